@@ -1,0 +1,23 @@
+# Front door: `make run` builds and starts the game, `make test` builds and runs every test.
+.PHONY: run test bench screenshots pictures clean
+
+run:
+	scripts/run.sh
+
+test:
+	scripts/test.sh
+
+bench:
+	scripts/setup.sh
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-bench -j$$(nproc)
+	for b in build-bench/*_bench; do $$b --benchmark_min_time=0.2; done
+
+pictures:
+	cmake -S . -B build >/dev/null && cmake --build build -j$$(nproc) --target picture-previews
+
+screenshots:
+	scripts/screenshots.sh
+
+clean:
+	rm -rf build build-asan build-fuzz build-bench

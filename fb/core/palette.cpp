@@ -1,0 +1,97 @@
+// The colour table: whole-table loads, 64-step fades paced by the retrace, and fixed tables.
+#include <cstdint>
+
+#include "fb/fb.h"
+#include "fb/fb_internal.h"
+#include "platform/dos_memory.h"
+#include "platform/platform.h"
+
+namespace {
+
+using Colours = uint8_t[platform::kPaletteBytes];
+
+void WriteTable(const uint8_t* rgb) {
+  // The colour registers hold six bits; the adapter drops the rest of what it is sent.
+  Colours masked;
+  for (int i = 0; i < platform::kPaletteBytes; ++i) masked[i] = rgb[i] & 63;
+  platform::Current().WriteColours(masked);
+}
+
+void WaitRetraces(uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) platform::Current().WaitRetraceStart();
+}
+
+uint16_t StepDelay(int16_t delay) {
+  // A negative delay counts as a large unsigned one; 0 still waits one retrace per step.
+  const auto d = static_cast<uint16_t>(delay);
+  return d == 0 ? 1 : d;
+}
+
+void LowerByOne(uint8_t* rgb) {
+  for (int i = 0; i < platform::kPaletteBytes; ++i)
+    if (rgb[i] != 0) --rgb[i];
+}
+
+}  // namespace
+
+void FbWaitRetrace() {
+  if (!FbReady()) return;
+  platform::Current().WaitRetraceStart();
+}
+
+void FbSetPalette(Segment segment, uint16_t offset) {
+  if (!FbReady()) return;
+  Colours rgb;
+  dosmem::Read(segment, offset, rgb, sizeof rgb);
+  WriteTable(rgb);
+}
+
+void FbFadeOut(int16_t delay) {
+  if (!FbReady()) return;
+  const uint16_t wait = StepDelay(delay);
+  Colours work;
+  platform::Current().ReadColours(work);
+  // Always 64 steps, even once everything is black, so a fade always takes the same time.
+  for (int step = 0; step < 64; ++step) {
+    LowerByOne(work);
+    WriteTable(work);
+    WaitRetraces(wait);
+  }
+}
+
+void FbFadeIn(int16_t delay, Segment segment, uint16_t offset) {
+  if (!FbReady()) return;
+  const uint16_t wait = StepDelay(delay);
+  Colours target;
+  dosmem::Read(segment, offset, target, sizeof target);
+  Colours work;
+  platform::Current().ReadColours(work);
+  for (int step = 0; step < 64; ++step) {
+    // Climbs by one and never passes the target; a value above its target drops to it at once.
+    for (int i = 0; i < platform::kPaletteBytes; ++i)
+      work[i] = target[i] > work[i] + 1 ? static_cast<uint8_t>(work[i] + 1) : target[i];
+    WriteTable(work);
+    WaitRetraces(wait);
+  }
+}
+
+void FbFadeStep() {
+  if (!FbReady()) return;
+  Colours work;
+  platform::Current().ReadColours(work);
+  LowerByOne(work);
+  WriteTable(work);
+}
+
+void FbGreyPalette() {
+  if (!FbReady()) return;
+  Colours rgb;
+  for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = static_cast<uint8_t>(i / 4);
+  WriteTable(rgb);
+}
+
+void FbBlackPalette() {
+  if (!FbReady()) return;
+  Colours rgb = {};
+  WriteTable(rgb);
+}

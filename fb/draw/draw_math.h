@@ -1,0 +1,52 @@
+// Arithmetic the drawing operations share: frame limits, 16-bit wrapping sums, the library's
+// rounding to the nearest pixel, and wrapped reads of an ImageBlock inside its window.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+namespace fbdraw {
+
+constexpr int16_t kMaxX = 319;
+constexpr int16_t kMaxY = 199;
+constexpr uint16_t kRowBytes = 320;
+
+inline int16_t ClampX(int16_t x) { return x < 0 ? 0 : (x > kMaxX ? kMaxX : x); }
+inline int16_t ClampY(int16_t y) { return y < 0 ? 0 : (y > kMaxY ? kMaxY : y); }
+
+// Coordinates and sizes are 16-bit: a sum that leaves -32768..32767 wraps, as the registers do.
+inline int16_t Add16(int a, int b) { return static_cast<int16_t>(a + b); }
+
+// Offset of (x, y) in the back buffer, formed modulo 65,536 so that off-frame positions land
+// somewhere inside the block (the tail, or the other end of the frame) and never outside it.
+inline uint16_t FrameOffset(int16_t x, int16_t y) {
+  return static_cast<uint16_t>(static_cast<int32_t>(y) * kRowBytes + x);
+}
+
+// Round to the nearest integer, halves to the even neighbour, into a 16-bit signed value.
+// A value beyond the 16-bit range becomes -32768, the "integer indefinite" the FPU stores when
+// a conversion overflows, rather than an undefined host conversion.
+inline int16_t Nearest16(long double v) {
+  const long double r = std::nearbyint(v);
+  if (!(r >= -32768.0L && r <= 32767.0L)) return INT16_MIN;
+  return static_cast<int16_t>(static_cast<long>(r));
+}
+
+// An ImageBlock seen through its segment's 65,536-byte window: every position is taken
+// relative to the block's offset and wraps at 65,536, so no header value can reach past it.
+struct ImageView {
+  const uint8_t* window;
+  uint16_t offset;
+
+  uint8_t At(uint32_t rel) const { return window[static_cast<uint16_t>(offset + rel)]; }
+  uint16_t Width() const { return static_cast<uint16_t>(At(0) | (At(1) << 8)); }
+  uint16_t Height() const { return static_cast<uint16_t>(At(2) | (At(3) << 8)); }
+  // Position of the first pixel byte.
+  uint16_t Pixels() const { return static_cast<uint16_t>(offset + 4); }
+};
+
+// Copies `count` bytes between two windows, each position wrapping at 65,536 inside its own
+// window. Byte for byte front to back, as a forward block move: when the destination starts
+// inside the source run, the bytes already copied are read again.
+void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uint16_t src, uint32_t count);
+
+}  // namespace fbdraw

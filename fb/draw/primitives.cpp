@@ -1,0 +1,89 @@
+// Pixels, horizontal and vertical lines and the boxes built from them, drawn into the back buffer.
+#include <cstring>
+
+#include "fb/draw/draw_math.h"
+#include "fb/fb.h"
+#include "fb/fb_internal.h"
+
+using fbdraw::Add16;
+using fbdraw::ClampX;
+using fbdraw::ClampY;
+using fbdraw::FrameOffset;
+
+void FbPutPixel(int16_t x, int16_t y, int16_t colour) {
+  if (!FbReady()) return;
+  if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return;
+  FbBackBuffer()[FrameOffset(x, y)] = static_cast<uint8_t>(colour);
+}
+
+int16_t FbGetPixel(int16_t x, int16_t y) {
+  if (!FbReady()) return 0;
+  return FbBackBuffer()[FrameOffset(ClampX(x), ClampY(y))];
+}
+
+void FbHLine(int16_t x1, int16_t y, int16_t x2, int16_t colour) {
+  if (!FbReady()) return;
+  x1 = ClampX(x1);
+  x2 = ClampX(x2);
+  const int16_t left = x1 < x2 ? x1 : x2;
+  const int16_t count = static_cast<int16_t>((x1 < x2 ? x2 - x1 : x1 - x2) + 1);
+  std::memset(FbBackBuffer() + FrameOffset(left, ClampY(y)), static_cast<uint8_t>(colour),
+              static_cast<size_t>(count));
+}
+
+void FbVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
+  if (!FbReady()) return;
+  x = ClampX(x);
+  y1 = ClampY(y1);
+  y2 = ClampY(y2);
+  uint8_t* buffer = FbBackBuffer();
+  const int16_t top = y1 < y2 ? y1 : y2;
+  const int16_t bottom = y1 < y2 ? y2 : y1;
+  for (int16_t y = top; y <= bottom; ++y) buffer[FrameOffset(x, y)] = static_cast<uint8_t>(colour);
+}
+
+void FbBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour) {
+  if (!FbReady()) return;
+  const int16_t x2 = Add16(x, width - 1);
+  const int16_t y2 = Add16(y, height - 1);
+  FbHLine(x, y, x2, colour);
+  FbHLine(x, y2, x2, colour);
+  FbVLine(x, y2, y, colour);
+  FbVLine(x2, y2, y, colour);
+}
+
+void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour) {
+  if (!FbReady()) return;
+  // A height of 0 or below would let the 16-bit row counter run through 65,536 + height
+  // clamped rows; nothing sensible is asked for, so nothing is drawn.
+  if (height < 1) return;
+  const int16_t x2 = Add16(x, width - 1);
+  // Rows are y + i in 16 bits: a box reaching past row 32,767 continues at -32,768, which
+  // clamps onto row 0.
+  for (int16_t i = 0; i < height; ++i) FbHLine(x, Add16(y, i), x2, colour);
+}
+
+void FbBevelBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
+                int16_t innerHigh) {
+  if (!FbReady()) return;
+  const int16_t x2 = Add16(x, width - 1);
+  const int16_t y2 = Add16(y, height - 1);
+  // The order matters where lines meet: each later line overwrites the earlier ones.
+  FbHLine(Add16(x, 1), y, Add16(x2, -1), edge);
+  FbHLine(Add16(x, 1), Add16(y, 1), Add16(x2, -2), innerHigh);
+  FbHLine(Add16(x, 2), Add16(y2, -1), Add16(x2, -1), edge);
+  FbHLine(Add16(x, 1), y2, Add16(x2, -1), outerLow);
+  FbVLine(x, Add16(y, 1), Add16(y2, -1), edge);
+  FbVLine(Add16(x, 1), Add16(y, 1), Add16(y2, -1), innerHigh);
+  FbVLine(Add16(x2, -1), y, Add16(y2, -1), edge);
+  FbVLine(x2, Add16(y, 1), Add16(y2, -1), outerLow);
+}
+
+void FbBevelFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
+                    int16_t innerHigh, int16_t face) {
+  if (!FbReady()) return;
+  // Below a height of 4 the face's fill height is 0 or less and FbFillBox draws nothing;
+  // the frame is still drawn.
+  FbFillBox(Add16(x, 1), Add16(y, 1), Add16(width, -3), Add16(height, -3), face);
+  FbBevelBox(x, y, width, height, outerLow, edge, innerHigh);
+}

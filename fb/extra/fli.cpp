@@ -1,0 +1,264 @@
+// FLI animation playback: frames decoded one call at a time into the back buffer, colour
+// chunks straight to the display's colour table.
+#include <algorithm>
+#include <cstring>
+
+#include "fb/fb.h"
+#include "fb/fb_internal.h"
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int64_t kFirstFrame = 128;
+constexpr uint32_t kChunkHeader = 6;
+constexpr int kRow = 320;
+constexpr int kRows = 200;
+constexpr uint32_t kFrameBytes = kRow * kRows;
+constexpr uint32_t kChunkBufferBytes = 0x10000;
+
+enum ChunkType : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, kCopy = 16 };
+
+bool ReadExactly(uint16_t handle, void* dst, uint32_t count) { return dosfile::Read(handle, dst, count) == count; }
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
+
+// Reads what a chunk read into the chunk buffer holds and nothing past it: every decoder
+// below takes its bytes from here, so a size, count or offset that points past the data
+// ends the frame instead of reading stale or foreign memory.
+class ChunkReader {
+ public:
+  ChunkReader(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
+  bool Byte(uint8_t* b) {
+    if (at_ >= size_) return false;
+    *b = data_[at_++];
+    return true;
+  }
+  bool Word(uint16_t* w) {
+    if (size_ - at_ < 2) return false;
+    *w = Le16(data_ + at_);
+    at_ += 2;
+    return true;
+  }
+  // `count` bytes in place, or null when fewer are left.
+  const uint8_t* Take(uint32_t count) {
+    if (size_ - at_ < count) return nullptr;
+    const uint8_t* p = data_ + at_;
+    at_ += count;
+    return p;
+  }
+
+ private:
+  const uint8_t* data_;
+  uint32_t size_;
+  uint32_t at_ = 0;
+};
+
+// Writes a run of pixels into one row, cut at the row's end: packets that pass column 319
+// lose their tail rather than spill into the next row.
+void PutRun(uint8_t* row, int x, const uint8_t* src, int count) {
+  if (x >= kRow) return;
+  std::memcpy(row + x, src, static_cast<size_t>(std::min(count, kRow - x)));
+}
+
+void FillRun(uint8_t* row, int x, uint8_t value, int count) {
+  if (x >= kRow) return;
+  std::memset(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
+}
+
+// Reads the chunk's data (its size minus the header) into the chunk buffer with one read. A
+// size the 64 KB buffer cannot hold ends the frame: reading only part of it would leave the
+// file inside the chunk and take its remaining bytes for the next chunk's header.
+bool ReadChunkData(const FliPlayer& player, uint32_t* got) {
+  const uint32_t size = gFb.ChunkSize - kChunkHeader;
+  if (size > kChunkBufferBytes) return false;
+  *got = dosfile::ReadToMemory(player.fileHandle, player.buffer, 0, size);
+  return true;
+}
+
+bool DecodeColours(const FliPlayer& player) {
+  if (gFb.ChunkSize < kChunkHeader) return false;
+  uint32_t left = gFb.ChunkSize - kChunkHeader;  // data bytes the chunk still holds
+  uint8_t word[2];
+  if (left < 2 || !ReadExactly(player.fileHandle, word, 2)) return false;
+  left -= 2;
+  gFb.PacketCount = Le16(word);
+  uint8_t table[platform::kPaletteBytes];
+  platform::Current().ReadColours(table);
+  int entry = 0;
+  for (uint32_t p = 0; p < gFb.PacketCount; ++p) {
+    uint8_t head[2];
+    if (left < 2 || !ReadExactly(player.fileHandle, head, 2)) return false;
+    left -= 2;
+    gFb.PacketSkip = head[0];
+    gFb.PacketChange = head[1];
+    const int count = gFb.PacketChange == 0 ? 256 : gFb.PacketChange;
+    entry += gFb.PacketSkip;
+    // A packet that would pass entry 255, or the end of its chunk, ends the frame before
+    // any of its colours are set.
+    const auto bytes = static_cast<uint32_t>(count * 3);
+    if (entry + count > 256 || left < bytes) return false;
+    if (!ReadExactly(player.fileHandle, gFb.ColourBuffer, bytes)) return false;
+    left -= bytes;
+    std::memcpy(table + entry * 3, gFb.ColourBuffer, bytes);
+    platform::Current().WriteColours(table);
+    entry += count;
+  }
+  return true;
+}
+
+bool DecodeLineDelta(const FliPlayer& player) {
+  uint32_t got = 0;
+  if (!ReadChunkData(player, &got)) return false;
+  ChunkReader in(dosmem::Window(player.buffer), got);
+  uint16_t first = 0, lines = 0;
+  if (!in.Word(&first) || !in.Word(&lines)) return false;
+  uint8_t* frame = FbBackBuffer();
+  for (uint32_t i = 0; i < lines; ++i) {
+    const uint32_t y = first + i;
+    if (y >= static_cast<uint32_t>(kRows)) return false;
+    uint8_t* row = frame + y * kRow;
+    uint8_t packets = 0;
+    if (!in.Byte(&packets)) return false;
+    int x = 0;
+    for (int p = 0; p < packets; ++p) {
+      uint8_t skip = 0, sizeByte = 0;
+      if (!in.Byte(&skip) || !in.Byte(&sizeByte)) return false;
+      x += skip;
+      const auto z = static_cast<int8_t>(sizeByte);
+      if (z >= 0) {
+        const uint8_t* src = in.Take(static_cast<uint32_t>(z));
+        if (src == nullptr) return false;
+        PutRun(row, x, src, z);
+        x += z;
+      } else {
+        uint8_t value = 0;
+        if (!in.Byte(&value)) return false;
+        FillRun(row, x, value, -z);
+        x -= z;
+      }
+    }
+  }
+  return true;
+}
+
+bool DecodeByteRun(const FliPlayer& player) {
+  uint32_t got = 0;
+  if (!ReadChunkData(player, &got)) return false;
+  ChunkReader in(dosmem::Window(player.buffer), got);
+  uint8_t* frame = FbBackBuffer();
+  for (int y = 0; y < kRows; ++y) {
+    uint8_t* row = frame + y * kRow;
+    uint8_t ignoredCount = 0;  // the line's packet count; the line ends by its width instead
+    if (!in.Byte(&ignoredCount)) return false;
+    int x = 0;
+    while (x < kRow) {
+      uint8_t sizeByte = 0;
+      if (!in.Byte(&sizeByte)) return false;
+      const auto z = static_cast<int8_t>(sizeByte);
+      if (z > 0) {
+        uint8_t value = 0;
+        if (!in.Byte(&value)) return false;
+        FillRun(row, x, value, z);
+        x += z;
+      } else if (z < 0) {
+        const uint8_t* src = in.Take(static_cast<uint32_t>(-z));
+        if (src == nullptr) return false;
+        PutRun(row, x, src, -z);
+        x -= z;
+      }
+      // A size byte of 0 writes nothing; it still uses up a byte, so a line of them ends
+      // when the chunk's data does.
+    }
+  }
+  return true;
+}
+
+bool DecodeCopy(const FliPlayer& player) {
+  // A copy chunk too small for a whole frame would read on into the next chunk.
+  if (gFb.ChunkSize < kChunkHeader + kFrameBytes) return false;
+  return dosfile::ReadToMemory(player.fileHandle, gFb.BufferSegment, 0, kFrameBytes) == kFrameBytes;
+}
+
+bool DecodeChunk(const FliPlayer& player) {
+  uint8_t header[kChunkHeader];
+  if (!ReadExactly(player.fileHandle, header, kChunkHeader)) return false;
+  gFb.ChunkSize = Le32(header);
+  gFb.ChunkType = Le16(header + 4);
+  // No chunk is smaller than its own header; one that claims to be says nothing reliable.
+  if (gFb.ChunkSize < kChunkHeader) return false;
+  switch (gFb.ChunkType) {
+    case kColour64: return DecodeColours(player);
+    case kLineDelta: return DecodeLineDelta(player);
+    case kBlack: FbClear(); return true;
+    case kByteRun: return DecodeByteRun(player);
+    case kCopy: return DecodeCopy(player);
+    default: return false;  // later variants' chunks are not handled: the frame ends here
+  }
+}
+
+int16_t DecodeFrame(const FliPlayer& player) {
+  uint8_t header[16];
+  if (!ReadExactly(player.fileHandle, header, sizeof header)) return 0;
+  gFb.ChunkCount = Le16(header + 6);
+  for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
+    if (!DecodeChunk(player)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+uint16_t FbFliOpen(const std::string& name, FliPlayer& player) {
+  if (!FbReady()) return 0;
+  if (!FbOpenNamedFile(name, 256)) return 0;
+  const uint16_t handle = gFb.FileHandle;
+  // A file shorter than its header leaves the fields 0: no frames, no delay.
+  uint8_t word[2] = {0, 0};
+  dosfile::Seek(handle, 6, dosfile::Whence::Start);
+  if (!ReadExactly(handle, word, 2)) word[0] = word[1] = 0;
+  gFb.AnimationFrames = Le16(word);
+  word[0] = word[1] = 0;
+  dosfile::Seek(handle, 16, dosfile::Whence::Start);
+  if (!ReadExactly(handle, word, 2)) word[0] = word[1] = 0;
+  gFb.AnimationSpeed = Le16(word);
+  dosfile::Seek(handle, kFirstFrame, dosfile::Whence::Start);
+  const Segment buffer = FbAllocBlock(0xFFFF);
+  if (buffer == 0) {
+    FbCloseFile();
+    player = FliPlayer{1, gFb.AnimationSpeed, 0, 0};
+    return 0;
+  }
+  player = FliPlayer{static_cast<int16_t>(gFb.AnimationFrames), gFb.AnimationSpeed, handle, buffer};
+  return buffer;
+}
+
+int16_t FbFliNextFrame(FliPlayer& player) {
+  if (!FbReady() || player.buffer == 0) return 0;
+  // A pass is N calls that each decode a frame, then one call that returns 0 without
+  // reading. The word goes below 0 at that 0, so the call after it starts the next pass.
+  if (player.framesLeft == 0) {
+    player.framesLeft = -1;
+    return 0;
+  }
+  if (player.framesLeft < 0) {
+    player.framesLeft = static_cast<int16_t>(gFb.AnimationFrames);
+    if (player.framesLeft <= 0) return 0;
+    dosfile::Seek(player.fileHandle, kFirstFrame, dosfile::Whence::Start);
+  }
+  --player.framesLeft;
+  return DecodeFrame(player);
+}
+
+void FbFliDelay(FliPlayer& player) {
+  if (!FbReady()) return;
+  for (uint32_t i = 0; i < player.speed; ++i) FbWaitRetrace();
+}
+
+void FbFliClose(FliPlayer& player) {
+  if (!FbReady() || player.buffer == 0) return;
+  dosfile::Close(player.fileHandle);
+  FbFreeBlock(player.buffer);
+}

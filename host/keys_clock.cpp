@@ -1,0 +1,25 @@
+// Typed keys, the time of day and waiting, taken from the machine the program runs on.
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace host {
+
+std::string PollKey() { return platform::Current().PollKey().value_or(""); }
+
+std::string UpperCase(const std::string& s) {
+  std::string upper = s;
+  // Only the 26 ASCII letters: other bytes, such as the 0 of an extended key, pass unchanged.
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
+
+void SleepOrKey(int32_t seconds) {
+  // A negative count waits like 0: for a key only.
+  platform::Current().SleepOrKey(seconds > 0 ? static_cast<double>(seconds) : 0.0);
+}
+
+}  // namespace host

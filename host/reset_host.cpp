@@ -1,0 +1,12 @@
+// Back to the host state a freshly started program has.
+#include "host/host.h"
+#include "host/host_internal.h"
+
+namespace host {
+
+void ResetHost() {
+  ResetRandomState();
+  CloseFile();
+}
+
+}  // namespace host

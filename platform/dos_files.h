@@ -1,0 +1,25 @@
+// Stand-in for the DOS file services the library uses: open for reading, read, move the file
+// pointer, close. Handles are small numbers as DOS gives them; names are relative to the
+// working directory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace dosfile {
+
+constexpr uint16_t kNoHandle = 0;
+enum class Whence { Start = 0, Current = 1, End = 2 };
+
+// 0 when the file cannot be opened (missing, a folder, no handle free).
+uint16_t OpenRead(const std::string& name);
+// Bytes read into `dst` (0 at end of file or on a bad handle).
+uint32_t Read(uint16_t handle, void* dst, uint32_t count);
+// Reads straight into emulated memory at seg:off, wrapping inside the window.
+uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t count);
+// New position from the start, or -1 on a bad handle or a position before the start.
+int64_t Seek(uint16_t handle, int64_t offset, Whence whence);
+bool Close(uint16_t handle);
+int OpenCount();  // files open now, for tests that every path closes its file
+void CloseAll();
+
+}  // namespace dosfile

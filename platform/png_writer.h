@@ -1,0 +1,11 @@
+// PNG files of what a display shows, for screenshots and picture conversion.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// `rgb` is width x height pixels, 3 bytes each, rows top first. False with `error` set on failure.
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error);
+
+}  // namespace platform

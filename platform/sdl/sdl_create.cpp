@@ -1,0 +1,31 @@
+// Opening the window machine, or saying why no window can be had.
+#include <SDL2/SDL.h>
+
+#include "platform/machines.h"
+#include "platform/quit_signal.h"
+#include "platform/sdl/sdl_machine.h"
+
+namespace platform {
+
+std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::string* error) {
+  // Our own handlers turn SIGINT and SIGTERM into the quit request; SDL's would only
+  // duplicate that as an SDL_QUIT event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallQuitSignals();
+  auto fail = [error](const std::string& reason) -> std::unique_ptr<Machine> {
+    if (error) {
+      *error = "cannot open a window: " + reason + "; run with --headless to use the headless machine";
+    }
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  std::string reason;
+  std::unique_ptr<sdl::Video> video = sdl::Video::Open(options, &reason);
+  if (!video) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(reason);
+  }
+  return std::make_unique<sdl::SdlMachine>(options, std::move(video));
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The SDL machine's window: shows the display frame through the colour table, scaled and
+// letterboxed, and converts pointer positions between the window and the picture.
+#pragma once
+#include <SDL2/SDL_render.h>
+#include <SDL2/SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/options.h"
+#include "platform/sdl/sdl_layout.h"
+
+namespace platform::sdl {
+
+class Video {
+ public:
+  // Null with `error` holding SDL's reason when no window or renderer can be had. Expects the
+  // video subsystem to be initialised.
+  static std::unique_ptr<Video> Open(const HostOptions& options, std::string* error);
+  ~Video();
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+
+  // Draws and presents: the frame through the colours when `picture`, else black (text mode).
+  void Show(const uint8_t* frame, const uint8_t* colours, bool picture);
+  void ToggleFullscreen();
+  // The renderer's textures are gone (device or target reset): make them again before use.
+  void ForgetTextures();
+
+  SDL_Window* Window() const { return window_; }
+  PictureLayout Layout() const;
+  // Window coordinates (points) to output pixels and back; they differ on HiDPI displays.
+  void WindowToPixels(int wx, int wy, double* px, double* py) const;
+  void PixelsToWindow(double px, double py, int* wx, int* wy) const;
+
+ private:
+  Video() = default;
+  void OutputSize(int* w, int* h) const;
+  bool Upload(const uint8_t* frame, const uint8_t* colours);
+  SDL_Texture* Stage(int w, int h);
+
+  bool square_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* stage_ = nullptr;
+  int stageW_ = 0, stageH_ = 0;
+  bool stageFailed_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the game and starts it in the user's data folder, where the record survives rebuilds
+# and cleaning the build tree. Arguments are passed on to giftrelay (e.g. --square).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target giftrelay pictures giftrelay-datadir
+data=$(build/giftrelay-datadir)
+cp build/pictures/*.pcx "$data"
+echo "Gift Relay keeps its record and pictures in: $data"
+exec build/giftrelay -C "$data" "$@"

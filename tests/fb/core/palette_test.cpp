@@ -1,0 +1,162 @@
+// Colour-table loads, the retrace wait and the 64-step fades.
+#include <array>
+#include <cstdio>
+#include <unistd.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+#include <vector>
+
+#include "tests/fb/core/library_fixture.h"
+
+namespace {
+
+using Rgb = std::array<uint8_t, 768>;
+
+class PaletteTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    ASSERT_EQ(Open(), 8);
+    FbSetMode(19);
+    palette_ = FbAllocBlock(768);
+    ASSERT_NE(palette_, 0);
+  }
+  void Load(const Rgb& rgb) {
+    dosmem::Write(palette_, 0, rgb.data(), 768);
+    FbSetPalette(palette_, 0);
+  }
+  static Rgb Shown() {
+    Rgb rgb;
+    Machine().ReadColours(rgb.data());
+    return rgb;
+  }
+  Segment palette_ = 0;
+};
+
+Rgb Filled(uint8_t v) {
+  Rgb rgb;
+  rgb.fill(v);
+  return rgb;
+}
+
+TEST_F(PaletteTest, SetPaletteWritesAllEntriesWithoutWaiting) {
+  Rgb rgb;
+  for (int i = 0; i < 768; ++i) rgb[i] = static_cast<uint8_t>(i % 64);
+  const int64_t before = Machine().Ticks();
+  Load(rgb);
+  EXPECT_EQ(Shown(), rgb);
+  EXPECT_EQ(Machine().Ticks(), before);
+}
+
+TEST_F(PaletteTest, WaitRetraceDuringARetraceReturnsAtTheNextOne) {
+  FbWaitRetrace();
+  const int64_t at = Machine().Ticks();
+  EXPECT_EQ(at % platform::kTicksPerRetrace, 0);
+  EXPECT_TRUE(Machine().InRetrace());
+  FbWaitRetrace();
+  EXPECT_EQ(Machine().Ticks(), at + platform::kTicksPerRetrace);
+}
+
+TEST_F(PaletteTest, FadeOutTakesSixtyFourStepsWhateverTheColours) {
+  Load(Filled(10));
+  const int64_t start = Machine().Retraces();
+  FbFadeOut(1);
+  EXPECT_EQ(Shown(), Filled(0));
+  EXPECT_EQ(Machine().Retraces() - start, 64);
+}
+
+TEST_F(PaletteTest, FadeOutWithDelayZeroIsDelayOne) {
+  Load(Filled(40));
+  const int64_t start = Machine().Retraces();
+  FbFadeOut(0);
+  EXPECT_EQ(Machine().Retraces() - start, 64);
+  Load(Filled(40));
+  FbFadeOut(3);
+  EXPECT_EQ(Machine().Retraces() - start, 64 + 192);
+}
+
+TEST_F(PaletteTest, FadeStepsFollowTheArithmeticStepByStep) {
+  // Each fade step is written right after the previous step's wait, so the table seen
+  // k retraces into a fade-out from 63 is 63 - (k + 1).
+  Load(Filled(63));
+  std::vector<uint8_t> seen;
+  for (int step = 0; step < 64; ++step) {
+    FbFadeStep();
+    seen.push_back(Shown()[0]);
+  }
+  for (int k = 0; k < 64; ++k) EXPECT_EQ(seen[k], 62 - k) << k;
+  EXPECT_EQ(Shown(), Filled(0));
+  FbFadeStep();
+  EXPECT_EQ(Shown(), Filled(0));
+}
+
+TEST_F(PaletteTest, FadeInClimbsByOneAndDropsAtOnceToALowerTarget) {
+  Rgb start = Filled(0);
+  start[0] = 50;  // above its target: drops to it at the first step
+  Load(start);
+  Rgb target = Filled(63);
+  target[0] = 20;
+  target[1] = 5;
+  dosmem::Write(palette_, 0, target.data(), 768);
+  const int64_t begin = Machine().Retraces();
+  FbFadeIn(1, palette_, 0);
+  EXPECT_EQ(Shown(), target);
+  EXPECT_EQ(Machine().Retraces() - begin, 64);
+}
+
+TEST(FadeScreenshots, FadeInFromBlackIsSeenStepByStepAndReachesTheTopAtStepSixtyThree) {
+  // Step k of a fade is written at retrace k - 1 and is what the display shows at retrace k.
+  char dir[] = "/tmp/fadeshotsXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  platform::HostOptions options;
+  options.headless = true;
+  for (int n : {1, 10, 62, 63, 64}) options.screenshots.push_back({n, std::string(dir) + "/" + std::to_string(n) + ".png"});
+  dosmem::Reset();
+  ResetFbState();
+  host::ResetHost();
+  std::string error;
+  ASSERT_TRUE(FbStartMachine(options, &error)) << error;
+  const int32_t keep = 65536;
+  ASSERT_EQ(FbOpen(keep), 8);
+  FbSetMode(19);
+  FbBlackPalette();
+  const Segment target = FbAllocBlock(768);
+  dosmem::Fill(target, 0, 63, 768);
+  FbFadeIn(1, target, 0);
+  FbWaitRetrace();
+  FbClose();
+  FbStopMachine();
+  for (auto [n, expected] : {std::pair{1, 4}, {10, 40}, {62, 251}, {63, 255}, {64, 255}}) {
+    int w = 0, h = 0, channels = 0;
+    const std::string path = std::string(dir) + "/" + std::to_string(n) + ".png";
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << path;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(pixels[0], expected) << "retrace " << n;
+    stbi_image_free(pixels);
+    std::remove(path.c_str());
+  }
+  rmdir(dir);
+}
+
+TEST_F(PaletteTest, FixedTables) {
+  FbGreyPalette();
+  Rgb grey = Shown();
+  EXPECT_EQ(grey[5 * 3], 1);
+  EXPECT_EQ(grey[3 * 3 + 2], 0);
+  EXPECT_EQ(grey[255 * 3 + 1], 63);
+  FbBlackPalette();
+  EXPECT_EQ(Shown(), Filled(0));
+}
+
+TEST_F(PaletteTest, PaletteValuesKeepOnlySixBits) {
+  Load(Filled(0xFF));
+  EXPECT_EQ(Shown(), Filled(63));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Opening and closing the library, the status word, blocks, clears and the flip.
+#include <cstring>
+
+#include "tests/fb/core/library_fixture.h"
+
+using StartupTest = LibraryTest;
+
+TEST_F(StartupTest, StatusIsZeroBeforeOpenAndEightAfter) {
+  EXPECT_EQ(FbStatus(), 0);
+  EXPECT_EQ(FbBufferSegment(), 0);
+  EXPECT_EQ(Open(), 8);
+  EXPECT_NE(FbBufferSegment(), 0);
+}
+
+TEST_F(StartupTest, OpenLeavesTheHostHeapTheBytesItAsksToKeep) {
+  Open();
+  EXPECT_EQ(host::HostFreeMemory(), 65536);
+}
+
+TEST_F(StartupTest, OpenFailsWhenConventionalMemoryCannotHoldTheBuffer) {
+  FbStopMachine();
+  platform::HostOptions small;
+  small.dosMemoryKB = 128;
+  StartMachine(small);
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(FbStatus(), 0);
+  EXPECT_EQ(FbBufferSegment(), 0);
+}
+
+TEST_F(StartupTest, NothingHappensBeforeTheLibraryIsOpen) {
+  FbSetMode(19);
+  FbClear();
+  FbFlip();
+  FbFreeBlock(0x2000);
+  FbShutdown();
+  FbWaitRetrace();
+  FbFadeOut(1);
+  FbSetPalette(0, 0);
+  EXPECT_EQ(FbAllocBlock(100), 0);
+  EXPECT_EQ(Machine().ModeSets(), 0);
+  EXPECT_EQ(Machine().FramesWritten(), 0);
+  EXPECT_EQ(Machine().ColourWrites(), 0);
+  EXPECT_EQ(Machine().Ticks(), 0);
+  EXPECT_EQ(dosmem::BlockCount(), 0u);
+}
+
+TEST_F(StartupTest, BlockSizesAreOneParagraphMoreThanTheWholeParagraphs) {
+  Open();
+  struct Case {
+    uint16_t bytes;
+    uint32_t paragraphs;
+  };
+  for (const Case c : {Case{0, 1}, Case{15, 1}, Case{16, 2}, Case{17, 2}, Case{65535, 4096}}) {
+    const uint16_t before = dosmem::LargestFree();
+    const Segment block = FbAllocBlock(c.bytes);
+    ASSERT_NE(block, 0) << c.bytes;
+    EXPECT_EQ(before - dosmem::LargestFree(), c.paragraphs) << c.bytes;
+    FbFreeBlock(block);
+    EXPECT_EQ(dosmem::LargestFree(), before);
+  }
+}
+
+TEST_F(StartupTest, ClearColorFillsTheFrameWithTheLowByteAndSparesTheTail) {
+  Open();
+  std::memset(Back() + 64000, 0x5A, 1536);
+  FbClearColor(0x1234);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(Back()[i], 0x34) << i;
+  for (int i = 64000; i < 65536; ++i) ASSERT_EQ(Back()[i], 0x5A) << i;
+  FbClear();
+  EXPECT_EQ(Back()[0], 0);
+  EXPECT_EQ(Back()[63999], 0);
+  EXPECT_EQ(Back()[64000], 0x5A);
+}
+
+TEST_F(StartupTest, FlipShowsExactlyTheFrame) {
+  Open();
+  FbSetMode(19);
+  for (int i = 0; i < 65536; ++i) Back()[i] = static_cast<uint8_t>(i * 7);
+  FbFlip();
+  EXPECT_EQ(std::memcmp(Machine().Frame(), Back(), 64000), 0);
+  EXPECT_EQ(std::memcmp(dosmem::Window(dosmem::kDisplaySegment), Back(), 64000), 0);
+  // The tail stays hidden: the byte after the display frame is not the tail's first byte.
+  EXPECT_NE(dosmem::Window(dosmem::kDisplaySegment)[64000], Back()[64000]);
+}
+
+TEST_F(StartupTest, AllocatingTheBufferAgainReplacesTheFirst) {
+  Open();
+  const Segment first = FbBufferSegment();
+  const uint32_t blocks = dosmem::BlockCount();
+  const Segment second = FbAllocBuffer();
+  EXPECT_NE(second, 0);
+  EXPECT_EQ(FbBufferSegment(), second);
+  EXPECT_EQ(dosmem::BlockCount(), blocks);
+  EXPECT_EQ(FbStatus(), 8);
+  (void)first;
+}
+
+TEST_F(StartupTest, ShutdownClearsTheFlagsAndASecondShutdownDoesNothing) {
+  Open();
+  gFb.MousePresent = 1;
+  gFb.XmsPresent = 1;
+  FbShutdown();
+  EXPECT_EQ(FbStatus(), 0);
+  EXPECT_EQ(FbBufferSegment(), 0);
+  EXPECT_EQ(dosmem::BlockCount(), 0u);
+  FbShutdown();
+  EXPECT_EQ(FbStatus(), 0);
+}
+
+TEST_F(StartupTest, ShutdownRestoresTheKeyboardVectorOnlyWhenTheHandlerIsHooked) {
+  Open();
+  Machine().SetKeyboardVector(0x12345678);
+  FbShutdown();
+  EXPECT_EQ(Machine().KeyboardVector(), 0x12345678u);
+
+  Open();
+  gFb.KbSavedVector = platform::kBiosKeyboardVector;
+  gFb.KeyboardInstalled = 1;
+  FbShutdown();
+  EXPECT_EQ(Machine().KeyboardVector(), platform::kBiosKeyboardVector);
+}
+
+TEST_F(StartupTest, StatusPacksTheFourFlags) {
+  Open();
+  gFb.MousePresent = 1;
+  gFb.KeyboardInstalled = 0;
+  gFb.XmsPresent = 1;
+  EXPECT_EQ(FbStatus(), 8 + 4 + 1);
+  gFb.KeyboardInstalled = 1;
+  EXPECT_EQ(FbStatus(), 15);
+  gFb.KeyboardInstalled = 0;
+}
+
+TEST_F(StartupTest, CloseGivesTheHeapBackItsMemory) {
+  const int32_t before = host::HostFreeMemory();
+  Open();
+  FbClose();
+  EXPECT_EQ(host::HostFreeMemory(), before);
+}

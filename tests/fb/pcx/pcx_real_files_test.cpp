@@ -1,0 +1,119 @@
+// Pictures written by ImageMagick and Pillow decode to what those tools read back from them.
+#include <sstream>
+
+#include "platform/platform.h"
+#include "tests/fb/pcx/pcx_test_support.h"
+
+namespace pcxtest {
+namespace {
+
+struct Expected {
+  std::string file;
+  uint16_t width = 0, height = 0;
+  uint32_t indicesCrc = 0, rgbCrc = 0, paletteCrc = 0;
+};
+
+std::vector<Expected> ReadExpected() {
+  std::ifstream in(FixturePath("expected.txt"));
+  std::vector<Expected> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    Expected e;
+    fields >> e.file >> e.width >> e.height >> e.indicesCrc >> e.rgbCrc >> e.paletteCrc;
+    rows.push_back(e);
+  }
+  return rows;
+}
+
+// Files whose lines the writer padded beyond the width; the loader shears these.
+bool Padded(const Bytes& file, uint16_t width) { return (file[66] | file[67] << 8) != width; }
+
+class RealFiles : public PcxTest {
+ protected:
+  // The fixture under a short name in the working directory: the palette loader takes 12 characters.
+  void UseFixture(const std::string& name) {
+    std::filesystem::copy_file(FixturePath(name), "f.pcx");
+  }
+};
+
+TEST_F(RealFiles, PixelsAndPaletteEqualWhatTheToolsReadBack) {
+  const auto rows = ReadExpected();
+  ASSERT_EQ(rows.size(), 6u);
+  for (const Expected& e : rows) {
+    SCOPED_TRACE(e.file);
+    std::filesystem::remove("f.pcx");
+    UseFixture(e.file);
+    const uint32_t pixels = uint32_t{e.width} * e.height;
+
+    ASSERT_EQ(FbPcxSize("f.pcx"), pixels + 4);
+    const Segment image = FbAllocBlock(FbPcxSize("f.pcx"));
+    ASSERT_NE(image, 0);
+    FbLoadPcx("f.pcx", image, 0);
+    EXPECT_EQ(dosmem::PeekWord(image, 0), e.width);
+    EXPECT_EQ(dosmem::PeekWord(image, 2), e.height);
+    Bytes loaded(pixels);
+    dosmem::Read(image, 4, loaded.data(), pixels);
+
+    const Segment palette = FbAllocBlock(768);
+    FbLoadPcxPalette("f.pcx", palette, 0);
+    Bytes colours(768);
+    dosmem::Read(palette, 0, colours.data(), 768);
+    EXPECT_EQ(Crc32(colours.data(), 768), e.paletteCrc);
+
+    if (!Padded(ReadFile("f.pcx"), e.width)) {
+      EXPECT_EQ(Crc32(loaded.data(), pixels), e.indicesCrc);
+      // The fixtures' colours are six-bit values widened as the display widens them, so the
+      // loaded palette shown through the display gives back ImageMagick's 8-bit colours.
+      Bytes rgb;
+      for (uint8_t index : loaded)
+        for (int c = 0; c < 3; ++c) rgb.push_back(platform::Expand6(colours[index * 3 + c]));
+      EXPECT_EQ(Crc32(rgb.data(), rgb.size()), e.rgbCrc);
+    }
+    EXPECT_EQ(dosfile::OpenCount(), 0);
+    FbFreeBlock(palette);
+    FbFreeBlock(image);
+  }
+}
+
+// Pillow pads the 9-pixel lines to 10 bytes. The loader ignores bytes per line, so each
+// padding byte is taken as a pixel and every line starts one pixel further on.
+TEST_F(RealFiles, PaddedLinesComeOutSheared) {
+  UseFixture("pil_9x4_pad.pcx");
+  const Bytes pillow = ReadFile(FixturePath("pil_9x4_pad.idx"));
+  ASSERT_EQ(pillow.size(), 36u);
+  const Segment image = FbAllocBlock(FbPcxSize("f.pcx"));
+  FbLoadPcx("f.pcx", image, 0);
+  Bytes loaded(36);
+  dosmem::Read(image, 4, loaded.data(), 36);
+
+  for (int p = 0; p < 36; ++p) {
+    const int line = p / 10, column = p % 10;
+    if (column < 9) EXPECT_EQ(loaded[p], pillow[line * 9 + column]) << "stream position " << p;
+  }
+  EXPECT_NE(loaded, pillow);
+}
+
+// Full-screen pictures go straight into the back buffer with their header in the last 4
+// bytes of its tail, so that the pixels land exactly on the frame.
+TEST_F(RealFiles, FullScreenPictureLoadsIntoTheBackBufferAtMinusFour) {
+  UseFixture("pil_320x200.pcx");
+  const Expected e = ReadExpected().back();
+  ASSERT_EQ(e.file, "pil_320x200.pcx");
+  const Segment back = FbBufferSegment();
+  dosmem::Fill(back, 0, 0x5A, 0x10000);
+
+  EXPECT_EQ(FbPcxSize("f.pcx"), 64004);
+  FbLoadPcx("f.pcx", back, 0xFFFC);
+
+  const Bytes window = WindowBytes(back);
+  EXPECT_EQ(dosmem::PeekWord(back, 0xFFFC), 320);
+  EXPECT_EQ(dosmem::PeekWord(back, 0xFFFE), 200);
+  EXPECT_EQ(Crc32(window.data(), 64000), e.indicesCrc);
+  EXPECT_EQ(Bytes(window.begin() + 64000, window.begin() + 0xFFFC), Bytes(0xFFFC - 64000, 0x5A));
+  EXPECT_EQ(dosfile::OpenCount(), 0);
+}
+
+}  // namespace
+}  // namespace pcxtest

@@ -1,0 +1,141 @@
+// Shared set-up for the PCX tests: a fresh headless machine with the library open, a temp
+// folder that is the working directory, and builders for hand-made PCX files.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fb/fb.h"
+#include "host/host.h"
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+
+namespace pcxtest {
+
+using Bytes = std::vector<uint8_t>;
+
+// The header fields real files vary in; the rest of the 128 bytes are zero.
+struct Header {
+  uint8_t maker = 0x0A, version = 5, encoding = 1, bits = 8;
+  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  uint8_t planes = 1;
+  uint16_t bytesPerLine = 0;
+};
+
+inline void PutWord(Bytes& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// A file of the header, the encoded `data`, and when `palette` is non-empty the 0Ch marker and
+// those 768 bytes.
+inline Bytes PcxFile(const Header& h, const Bytes& data, const Bytes& palette = {}) {
+  Bytes b(128, 0);
+  b[0] = h.maker;
+  b[1] = h.version;
+  b[2] = h.encoding;
+  b[3] = h.bits;
+  PutWord(b, 4, h.xmin);
+  PutWord(b, 6, h.ymin);
+  PutWord(b, 8, h.xmax);
+  PutWord(b, 10, h.ymax);
+  b[65] = h.planes;
+  PutWord(b, 66, h.bytesPerLine ? h.bytesPerLine : static_cast<uint16_t>(h.xmax + 1));
+  b.insert(b.end(), data.begin(), data.end());
+  if (!palette.empty()) {
+    b.push_back(0x0C);
+    b.insert(b.end(), palette.begin(), palette.end());
+  }
+  return b;
+}
+
+inline Header Sized(uint16_t width, uint16_t height) {
+  Header h;
+  h.xmax = static_cast<uint16_t>(width - 1);
+  h.ymax = static_cast<uint16_t>(height - 1);
+  return h;
+}
+
+// Encoded data for `count` pixels of `value`, as full runs of 63 and one shorter run.
+inline Bytes Runs(uint32_t count, uint8_t value) {
+  Bytes b;
+  for (; count > 0; count -= std::min<uint32_t>(count, 63)) {
+    b.push_back(static_cast<uint8_t>(0xC0 | std::min<uint32_t>(count, 63)));
+    b.push_back(value);
+  }
+  return b;
+}
+
+inline uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/" + name;
+}
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The window of a block as a vector, for whole-window comparisons.
+inline Bytes WindowBytes(Segment seg) {
+  Bytes b(0x10000);
+  dosmem::Read(seg, 0, b.data(), 0x10000);
+  return b;
+}
+
+class PcxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dosmem::Reset();
+    ResetFbState();
+    host::ResetHost();
+    platform::HostOptions o;
+    o.headless = true;
+    std::string e;
+    ASSERT_TRUE(FbStartMachine(o, &e)) << e;
+    int32_t keep = 65536;
+    ASSERT_NE(FbOpen(keep), 0);
+    char pattern[] = "/tmp/pcx_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    FbClose();
+    FbStopMachine();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // A full 65,536-byte window whose every byte is `fill`, so that any byte a load writes shows.
+  Segment FilledWindow(uint8_t fill = 0x5A) {
+    const Segment seg = FbAllocBlock(0xFFFF);
+    EXPECT_NE(seg, 0);
+    dosmem::Fill(seg, 0, fill, 0x10000);
+    return seg;
+  }
+
+  std::filesystem::path dir_, previous_;
+};
+
+}  // namespace pcxtest

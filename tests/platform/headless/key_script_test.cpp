@@ -1,0 +1,126 @@
+// Key scripts: key names, the line format and its errors, and loading a script from a file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/headless_machine.h"
+#include "platform/key_script.h"
+#include "platform/machines.h"
+
+namespace platform {
+namespace {
+
+std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+TEST(KeyScript, KeyNamesGiveTypedStringsAndScanCodes) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    uint8_t scan;
+    bool extended;
+  } cases[] = {
+      {"a", "a", 0x1E, false},     {"A", "A", 0x1E, false},      {"z", "z", 0x2C, false},
+      {"1", "1", 0x02, false},     {"0", "0", 0x0B, false},      {"#", "#", 0x04, false},
+      {"?", "?", 0x35, false},     {"~", "~", 0x29, false},      {"\\", "\\", 0x2B, false},
+      {"Esc", "\x1b", 0x01, false}, {"Enter", "\r", 0x1C, false}, {"Space", " ", 0x39, false},
+      {"Tab", "\t", 0x0F, false},  {"Backspace", "\b", 0x0E, false}, {"esc", "\x1b", 0x01, false},
+      {"Up", Ext(72), 0x48, true}, {"Down", Ext(80), 0x50, true}, {"Left", Ext(75), 0x4B, true},
+      {"Right", Ext(77), 0x4D, true}, {"Home", Ext(71), 0x47, true}, {"End", Ext(79), 0x4F, true},
+      {"PgUp", Ext(73), 0x49, true}, {"PgDn", Ext(81), 0x51, true}, {"Ins", Ext(82), 0x52, true},
+      {"Del", Ext(83), 0x53, true}, {"F1", Ext(59), 0x3B, false}, {"F10", Ext(68), 0x44, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedKey key;
+    ASSERT_TRUE(KeyFromName(c.name, &key)) << c.name;
+    EXPECT_EQ(key.typed, c.typed) << c.name;
+    EXPECT_EQ(key.scanCode, c.scan) << c.name;
+    EXPECT_EQ(key.extended, c.extended) << c.name;
+  }
+  for (const char* bad : {"", " ", "\x01", "\x7f", "F0", "F11", "Escape", "ab", "\xc3\xa9"}) {
+    ScriptedKey key;
+    EXPECT_FALSE(KeyFromName(bad, &key)) << "'" << bad << "'";
+  }
+}
+
+TEST(KeyScript, ParsesEventsCommentsAndBlankLines) {
+  KeyScript s = ParseKeyScript("# start\n\n0 u\n  70\tLeft   # after the key\r\n70 #\n140 Enter", "keys.txt");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.keys.size(), 4u);
+  EXPECT_EQ(s.keys[0].retrace, 0);
+  EXPECT_EQ(s.keys[0].typed, "u");
+  EXPECT_EQ(s.keys[0].line, 3);
+  EXPECT_EQ(s.keys[1].retrace, 70);
+  EXPECT_EQ(s.keys[1].typed, Ext(75));
+  EXPECT_EQ(s.keys[2].typed, "#");  // '#' in the key's place is the key
+  EXPECT_EQ(s.keys[3].retrace, 140);
+  EXPECT_EQ(s.keys[3].typed, "\r");
+  EXPECT_EQ(s.keys[3].line, 6);
+}
+
+TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"10 a\n20 b\nFoo\n", "keys.txt:3: expected 'RETRACE KEY'"},
+      {"10\n", "keys.txt:1: expected 'RETRACE KEY'"},
+      {"10 a b\n", "keys.txt:1: expected 'RETRACE KEY'"},
+      {"10 Foo\n", "keys.txt:1: unknown key 'Foo'"},
+      {"x a\n", "keys.txt:1: expected a whole number of retraces, got 'x'"},
+      {"-1 a\n", "keys.txt:1: expected a whole number of retraces, got '-1'"},
+      {"1.5 a\n", "keys.txt:1: expected a whole number of retraces, got '1.5'"},
+      {"99999999999999999999 a\n", "keys.txt:1: expected a whole number of retraces, got '99999999999999999999'"},
+      {"50 a\n# fine\n20 b\n", "keys.txt:3: retrace goes back from 50 to 20"},
+  };
+  for (const Case& c : cases) {
+    KeyScript s = ParseKeyScript(c.text, "keys.txt");
+    EXPECT_EQ(s.error, c.error) << c.text;
+    EXPECT_TRUE(s.keys.empty()) << c.text;
+  }
+}
+
+class KeyScriptFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/gr-keys-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(KeyScriptFileTest, LoadReportsUnreadableFiles) {
+  KeyScript missing = LoadKeyScript(dir_ + "/missing.txt");
+  EXPECT_EQ(missing.error, dir_ + "/missing.txt: cannot read (No such file or directory)");
+  KeyScript directory = LoadKeyScript(dir_);
+  EXPECT_EQ(directory.error, dir_ + ": cannot read (Is a directory)");
+  KeyScript empty = LoadKeyScript(Write("empty.txt", ""));
+  EXPECT_EQ(empty.error, "");
+  EXPECT_TRUE(empty.keys.empty());
+}
+
+TEST_F(KeyScriptFileTest, HeadlessMachineTakesItsKeysFromTheFile) {
+  HostOptions options;
+  options.keysFile = Write("good.txt", "3 Esc\n");
+  std::string error;
+  std::unique_ptr<Machine> m = CreateHeadlessMachine(options, &error);
+  ASSERT_NE(m, nullptr) << error;
+  m->SleepOrKey(0);
+  EXPECT_EQ(m->Ticks(), 3000);
+  EXPECT_EQ(m->PollKey(), "\x1b");
+
+  options.keysFile = Write("bad.txt", "3 Esc\n2 a\n");
+  EXPECT_EQ(CreateHeadlessMachine(options, &error), nullptr);
+  EXPECT_EQ(error, options.keysFile + ":2: retrace goes back from 3 to 2");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The shared host options: values in both spellings, what is left for the program, bad values.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/options.h"
+
+namespace platform {
+namespace {
+
+ParseResult Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "prog");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParseHostOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(HostOptions, DefaultsWhenNothingIsGiven) {
+  ParseResult r = Parse({});
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_DOUBLE_EQ(r.options.startTime, 43200.0);
+  EXPECT_EQ(r.options.maxRetraces, -1);
+  EXPECT_EQ(r.options.dosMemoryKB, 640u);
+  EXPECT_TRUE(r.rest.empty());
+}
+
+TEST(HostOptions, GoodArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const HostOptions&)> holds;
+  } cases[] = {
+      {{"--headless"}, [](const HostOptions& o) { return o.headless; }},
+      {{"--keys", "k.txt"}, [](const HostOptions& o) { return o.keysFile == "k.txt"; }},
+      {{"--keys=k=1.txt"}, [](const HostOptions& o) { return o.keysFile == "k=1.txt"; }},
+      {{"--start-time", "23:59:59.99"}, [](const HostOptions& o) { return o.startTime == 86399.99; }},
+      {{"--start-time=7:05:09"}, [](const HostOptions& o) { return o.startTime == 25509.0; }},
+      {{"--start-time", "00:00:00.00"}, [](const HostOptions& o) { return o.startTime == 0.0; }},
+      {{"--screenshot", "0:a.png", "--screenshot=12:dir/b:c.png"},
+       [](const HostOptions& o) {
+         return o.screenshots.size() == 2 && o.screenshots[0].retrace == 0 && o.screenshots[0].path == "a.png" &&
+                o.screenshots[1].retrace == 12 && o.screenshots[1].path == "dir/b:c.png";
+       }},
+      {{"--max-retraces", "1"}, [](const HostOptions& o) { return o.maxRetraces == 1; }},
+      {{"--max-retraces=600"}, [](const HostOptions& o) { return o.maxRetraces == 600; }},
+      {{"--scale", "16"}, [](const HostOptions& o) { return o.scale == 16; }},
+      {{"--square", "--fullscreen"}, [](const HostOptions& o) { return o.square && o.fullscreen; }},
+      {{"--dos-memory", "64"}, [](const HostOptions& o) { return o.dosMemoryKB == 64; }},
+      {{"--xms=0"}, [](const HostOptions& o) { return o.xmsKB == 0; }},
+      {{"--xms", "65535"}, [](const HostOptions& o) { return o.xmsKB == 65535; }},
+      {{"-C", "some dir"}, [](const HostOptions& o) { return o.directory == "some dir"; }},
+      {{"--trace", "t.txt"}, [](const HostOptions& o) { return o.traceFile == "t.txt"; }},
+      {{"-h"}, [](const HostOptions& o) { return o.help; }},
+      {{"--help"}, [](const HostOptions& o) { return o.help; }},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = Parse(c.args);
+    EXPECT_EQ(r.error, "") << c.args[0];
+    EXPECT_TRUE(c.holds(r.options)) << c.args[0];
+    EXPECT_TRUE(r.rest.empty()) << c.args[0];
+  }
+}
+
+TEST(HostOptions, OtherArgumentsAreLeftForTheProgramInOrder) {
+  ParseResult r = Parse({"--bogus", "x", "--headless", "-v", "file.pcx", "--", "--scale", "99"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.scale, 0);  // after "--": not an option
+  EXPECT_EQ(r.rest, (std::vector<std::string>{"--bogus", "x", "-v", "file.pcx", "--", "--scale", "99"}));
+}
+
+TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--max-retraces", "x"}, "--max-retraces: expected a whole number of retraces, got 'x'"},
+      {{"--max-retraces=-5"}, "--max-retraces: expected a whole number of retraces, got '-5'"},
+      {{"--max-retraces", "0"}, "--max-retraces: expected 1 to "},
+      {{"--max-retraces", "99999999999999999999"}, "--max-retraces: expected a whole number"},
+      {{"--scale", "17"}, "--scale: expected 1 to 16 times, got '17'"},
+      {{"--scale", "0"}, "--scale: expected 1 to 16"},
+      {{"--dos-memory", "63"}, "--dos-memory: expected 64 to 640 KB, got '63'"},
+      {{"--dos-memory", "641"}, "--dos-memory: expected 64 to 640 KB"},
+      {{"--xms", "65536"}, "--xms: expected 0 to 65535 KB"},
+      {{"--xms", "1e3"}, "--xms: expected a whole number of KB, got '1e3'"},
+      {{"--start-time", "24:00:00"}, "--start-time: expected HH:MM:SS"},
+      {{"--start-time", "12:60:00"}, "--start-time:"},
+      {{"--start-time", "12:00:60"}, "--start-time:"},
+      {{"--start-time", "12:00:00.5"}, "--start-time:"},
+      {{"--start-time", "12:00:00.100"}, "--start-time:"},
+      {{"--start-time", "12:00"}, "--start-time:"},
+      {{"--start-time", "noon"}, "--start-time:"},
+      {{"--screenshot", "5"}, "--screenshot: expected RETRACE:FILE.png, got '5'"},
+      {{"--screenshot", "5:"}, "--screenshot: expected RETRACE:FILE.png"},
+      {{"--screenshot", "x:a.png"}, "--screenshot: expected RETRACE:FILE.png"},
+      {{"--screenshot", "-1:a.png"}, "--screenshot: expected RETRACE:FILE.png"},
+      {{"--keys"}, "--keys: missing its value"},
+      {{"--headless", "-C"}, "-C: missing its value"},
+      {{"--keys="}, "--keys: expected a file or directory name, got ''"},
+      {{"--headless=yes"}, "--headless: takes no value"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = Parse(c.args);
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.args[0] << ": got '" << r.error << "'";
+  }
+}
+
+TEST(HostOptions, HelpMentionsEveryOption) {
+  std::string help = HostOptionsHelp();
+  for (const char* name : {"--headless", "--keys", "--start-time", "--screenshot", "--max-retraces", "--scale",
+                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--trace", "--help"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace platform

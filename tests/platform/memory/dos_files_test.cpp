@@ -1,0 +1,138 @@
+// DOS-like file handles: opening, reading into host and emulated memory, seeking, closing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+
+namespace {
+
+// Runs each test inside a fresh temporary folder holding "data.bin" = bytes 0, 1, ..., 9.
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gr_dosfile_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::ofstream("data.bin", std::ios::binary).write("\0\1\2\3\4\5\6\7\x08\x09", 10);
+    std::filesystem::create_directory("folder");
+    dosfile::CloseAll();
+    dosmem::Reset();
+  }
+  void TearDown() override {
+    dosfile::CloseAll();
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(DosFiles, OpenRefusesWhatIsNotAReadableFile) {
+  EXPECT_EQ(dosfile::OpenRead("missing.bin"), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenRead("folder"), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenRead(""), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenCount(), 0);
+}
+
+TEST_F(DosFiles, HandlesStartAtFiveAndRunOutAfterFifteen) {
+  uint16_t handles[15];
+  for (int i = 0; i < 15; ++i) {
+    handles[i] = dosfile::OpenRead("data.bin");
+    EXPECT_EQ(handles[i], 5 + i);
+  }
+  EXPECT_EQ(dosfile::OpenRead("data.bin"), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenCount(), 15);
+  EXPECT_TRUE(dosfile::Close(handles[3]));
+  EXPECT_EQ(dosfile::OpenRead("data.bin"), handles[3]) << "the lowest free handle is reused";
+  dosfile::CloseAll();
+  EXPECT_EQ(dosfile::OpenCount(), 0);
+  EXPECT_EQ(dosfile::OpenRead("data.bin"), 5);
+}
+
+TEST_F(DosFiles, CloseAndReadRefuseBadHandles) {
+  const uint16_t h = dosfile::OpenRead("data.bin");
+  uint8_t byte = 0xAA;
+  for (uint16_t bad : {uint16_t{0}, uint16_t{4}, uint16_t(h + 1), uint16_t{20}, uint16_t{0xFFFF}}) {
+    EXPECT_FALSE(dosfile::Close(bad)) << bad;
+    EXPECT_EQ(dosfile::Read(bad, &byte, 1), 0u) << bad;
+    EXPECT_EQ(dosfile::Seek(bad, 0, dosfile::Whence::Start), -1) << bad;
+    EXPECT_EQ(dosfile::ReadToMemory(bad, 0x1000, 0, 1), 0u) << bad;
+  }
+  EXPECT_EQ(byte, 0xAA);
+  EXPECT_TRUE(dosfile::Close(h));
+  EXPECT_FALSE(dosfile::Close(h)) << "closed twice";
+  EXPECT_EQ(dosfile::Read(h, &byte, 1), 0u);
+}
+
+TEST_F(DosFiles, ReadStopsAtEndOfFile) {
+  const uint16_t h = dosfile::OpenRead("data.bin");
+  uint8_t buf[16] = {};
+  EXPECT_EQ(dosfile::Read(h, buf, 4), 4u);
+  EXPECT_EQ(buf[3], 3);
+  EXPECT_EQ(dosfile::Read(h, buf, 16), 6u);
+  EXPECT_EQ(buf[0], 4);
+  EXPECT_EQ(buf[5], 9);
+  EXPECT_EQ(dosfile::Read(h, buf, 16), 0u);
+}
+
+struct SeekCase {
+  int64_t offset;
+  dosfile::Whence whence;
+  int64_t expected;    // -1: refused
+  uint8_t nextByte;    // what a read finds afterwards (the position before, when refused)
+};
+
+TEST_F(DosFiles, SeekMovesFromEachOriginAndRefusesBeforeTheStart) {
+  const SeekCase cases[] = {
+      {3, dosfile::Whence::Start, 3, 3},  {2, dosfile::Whence::Current, 6, 6},
+      {-1, dosfile::Whence::Current, 6, 6}, {-2, dosfile::Whence::End, 8, 8},
+      {-11, dosfile::Whence::End, -1, 9}, {0, dosfile::Whence::Start, 0, 0},
+      {-1, dosfile::Whence::Start, -1, 1},
+  };
+  const uint16_t h = dosfile::OpenRead("data.bin");
+  // Each case starts where the previous one's read left the file pointer.
+  for (const SeekCase& c : cases) {
+    const int64_t got = dosfile::Seek(h, c.offset, c.whence);
+    EXPECT_EQ(got, c.expected) << c.offset << " from " << static_cast<int>(c.whence);
+    uint8_t byte = 0xAA;
+    ASSERT_EQ(dosfile::Read(h, &byte, 1), 1u);
+    EXPECT_EQ(byte, c.nextByte) << c.offset << " from " << static_cast<int>(c.whence);
+  }
+  EXPECT_EQ(dosfile::Seek(h, 100, dosfile::Whence::Start), 100) << "past the end is allowed";
+  uint8_t byte;
+  EXPECT_EQ(dosfile::Read(h, &byte, 1), 0u);
+}
+
+TEST_F(DosFiles, ReadToMemoryWrapsInsideTheWindow) {
+  const uint16_t h = dosfile::OpenRead("data.bin");
+  EXPECT_EQ(dosfile::ReadToMemory(h, 0x2000, 0xFFFD, 100), 10u);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0xFFFD), 0);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0xFFFF), 2);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0x0000), 3);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0x0006), 9);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0x0007), 0);
+  EXPECT_EQ(dosmem::Peek(0x3000, 0x0000), 0) << "nothing spills into the next window";
+}
+
+TEST_F(DosFiles, ReadToMemoryOfMoreThanAWindowWrapsOverItself) {
+  {
+    std::ofstream big("big.bin", std::ios::binary);
+    for (uint32_t i = 0; i < 0x10000 + 4; ++i) big.put(static_cast<char>(i < 0x10000 ? 1 : 2));
+  }
+  const uint16_t h = dosfile::OpenRead("big.bin");
+  EXPECT_EQ(dosfile::ReadToMemory(h, 0x1000, 0, 0x20000), 0x10004u);
+  EXPECT_EQ(dosmem::Peek(0x1000, 0x0003), 2);
+  EXPECT_EQ(dosmem::Peek(0x1000, 0x0004), 1);
+  EXPECT_EQ(dosmem::Peek(0x2000, 0x0000), 0);
+}
+
+}  // namespace

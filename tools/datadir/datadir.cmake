@@ -1,0 +1,2 @@
+add_executable(giftrelay-datadir ${CMAKE_SOURCE_DIR}/tools/datadir/main.cpp)
+target_link_libraries(giftrelay-datadir PRIVATE PkgConfig::SDL2)
