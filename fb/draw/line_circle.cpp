@@ -9,34 +9,37 @@ using fbdraw::Add16;
 
 void FbLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   if (!FbReady()) return;
-  // Differences and the error term are 16-bit, as the registers hold them: end points more
-  // than 32,767 apart give a shortened line, and one over 16,383 apart a bent one, but the
-  // count stays at most 32,769 points, so the call always ends promptly.
-  const uint16_t dx = static_cast<uint16_t>(std::abs(static_cast<int16_t>(x2 - x1)));
-  const uint16_t dy = static_cast<uint16_t>(std::abs(static_cast<int16_t>(y2 - y1)));
+  // The differences and the error term are kept in 32 bits. In 16 bits, end points more than
+  // 32,767 apart would wrap to a short difference (a line across the whole frame from
+  // -32768 to 32767 would plot two points) and ones over 16,383 apart would overflow the
+  // error term and bend; within that range both give the same points. Every point lies
+  // between the end points, so the 16-bit coordinates never wrap, and at most 65,536 points
+  // are plotted.
+  const int32_t dx = std::abs(int32_t{x2} - x1);
+  const int32_t dy = std::abs(int32_t{y2} - y1);
   const int16_t sx = x2 >= x1 ? 1 : -1;
   const int16_t sy = y2 >= y1 ? 1 : -1;
   int16_t x = x1, y = y1;
   if (dx >= dy) {
-    int16_t d = static_cast<int16_t>(2 * dy - dx);
-    for (uint32_t n = uint32_t{dx} + 1; n > 0; --n) {
+    int32_t d = 2 * dy - dx;
+    for (int32_t n = dx + 1; n > 0; --n) {
       FbPutPixel(x, y, colour);
       if (d < 0) {
-        d = static_cast<int16_t>(d + 2 * dy);
+        d += 2 * dy;
       } else {
-        d = static_cast<int16_t>(d + 2 * (dy - dx));
+        d += 2 * (dy - dx);
         y = Add16(y, sy);
       }
       x = Add16(x, sx);
     }
   } else {
-    int16_t d = static_cast<int16_t>(2 * dx - dy);
-    for (uint32_t n = uint32_t{dy} + 1; n > 0; --n) {
+    int32_t d = 2 * dx - dy;
+    for (int32_t n = dy + 1; n > 0; --n) {
       FbPutPixel(x, y, colour);
       if (d < 0) {
-        d = static_cast<int16_t>(d + 2 * dx);
+        d += 2 * dx;
       } else {
-        d = static_cast<int16_t>(d + 2 * (dx - dy));
+        d += 2 * (dx - dy);
         x = Add16(x, sx);
       }
       y = Add16(y, sy);

@@ -1,16 +1,14 @@
-// The window machine's display state, waits and device operations.
+// The window machine's display, clock, keyboard and mouse operations.
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+#include <vector>
 
-#include "platform/machines.h"
 #include "platform/png_writer.h"
 #include "platform/quit_signal.h"
 
@@ -128,7 +126,7 @@ void SdlMachine::ServiceRetrace(int64_t retrace) {
     std::vector<uint8_t> rgb(kFrameBytes * 3);
     RenderRgb(rgb.data());
     std::string error;
-    if (!WritePng(shot.path, rgb, kWidth, kHeight, &error)) {
+    if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error)) {
       std::fprintf(stderr, "cannot write screenshot %s: %s\n", shot.path.c_str(), error.c_str());
     }
   }

@@ -80,15 +80,14 @@ TEST_F(PaletteTest, FadeOutWithDelayZeroIsDelayOne) {
 }
 
 TEST_F(PaletteTest, FadeStepsFollowTheArithmeticStepByStep) {
-  // Each fade step is written right after the previous step's wait, so the table seen
-  // k retraces into a fade-out from 63 is 63 - (k + 1).
   Load(Filled(63));
   std::vector<uint8_t> seen;
   for (int step = 0; step < 64; ++step) {
     FbFadeStep();
     seen.push_back(Shown()[0]);
   }
-  for (int k = 0; k < 64; ++k) EXPECT_EQ(seen[k], 62 - k) << k;
+  for (int k = 0; k < 63; ++k) EXPECT_EQ(seen[k], 62 - k) << k;
+  EXPECT_EQ(seen[63], 0);
   EXPECT_EQ(Shown(), Filled(0));
   FbFadeStep();
   EXPECT_EQ(Shown(), Filled(0));

@@ -76,11 +76,12 @@ TEST_F(StartupTest, FlipShowsExactlyTheFrame) {
   Open();
   FbSetMode(19);
   for (int i = 0; i < 65536; ++i) Back()[i] = static_cast<uint8_t>(i * 7);
+  std::memset(Back() + 64000, 0xAB, 1536);
   FbFlip();
   EXPECT_EQ(std::memcmp(Machine().Frame(), Back(), 64000), 0);
   EXPECT_EQ(std::memcmp(dosmem::Window(dosmem::kDisplaySegment), Back(), 64000), 0);
-  // The tail stays hidden: the byte after the display frame is not the tail's first byte.
-  EXPECT_NE(dosmem::Window(dosmem::kDisplaySegment)[64000], Back()[64000]);
+  // The tail stays hidden: nothing past the frame reaches the display memory.
+  EXPECT_EQ(dosmem::Window(dosmem::kDisplaySegment)[64000], 0);
 }
 
 TEST_F(StartupTest, AllocatingTheBufferAgainReplacesTheFirst) {

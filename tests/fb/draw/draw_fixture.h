@@ -56,13 +56,15 @@ class DrawTest : public ::testing::Test {
     const int32_t keep = 65536;
     ASSERT_NE(FbOpen(keep), 0);
     back_ = dosmem::Window(FbBufferSegment());
-    std::memset(back_, kBackground, 0x10000);
+    Repaint();
   }
   void TearDown() override {
     FbClose();
     FbStopMachine();
   }
 
+  // The whole 65,536-byte block back to the background colour.
+  void Repaint() { std::memset(back_, kBackground, 0x10000); }
   uint8_t* Back() const { return back_; }
   uint8_t At(int x, int y) const { return back_[y * 320 + x]; }
   void Set(int x, int y, uint8_t v) { back_[y * 320 + x] = v; }

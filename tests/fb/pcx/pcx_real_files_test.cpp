@@ -90,7 +90,9 @@ TEST_F(RealFiles, PaddedLinesComeOutSheared) {
 
   for (int p = 0; p < 36; ++p) {
     const int line = p / 10, column = p % 10;
-    if (column < 9) EXPECT_EQ(loaded[p], pillow[line * 9 + column]) << "stream position " << p;
+    if (column < 9) {
+      EXPECT_EQ(loaded[p], pillow[line * 9 + column]) << "stream position " << p;
+    }
   }
   EXPECT_NE(loaded, pillow);
 }

@@ -102,6 +102,16 @@ inline Bytes WindowBytes(Segment seg) {
   return b;
 }
 
+// "" when equal, else where and how two windows first differ.
+inline std::string FirstDifference(const Bytes& got, const Bytes& expected) {
+  if (got.size() != expected.size()) return "sizes differ";
+  for (size_t i = 0; i < got.size(); ++i)
+    if (got[i] != expected[i])
+      return "offset " + std::to_string(i) + ": " + std::to_string(got[i]) + " instead of " +
+             std::to_string(expected[i]);
+  return "";
+}
+
 class PcxTest : public ::testing::Test {
  protected:
   void SetUp() override {

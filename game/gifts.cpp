@@ -1,0 +1,97 @@
+// The gifts: where a new gift starts, and how a gift enters, falls, bounces, lands and leaves.
+#include "game/gifts.h"
+
+#include <cmath>
+
+#include "game/globals.h"
+#include "game/numbers.h"
+#include "game/scene.h"
+#include "host/host.h"
+
+namespace {
+
+struct Bounce {
+  float vx, vy;
+};
+// Each pair carries a gift about one lane (40 pixels) on between two catches.
+constexpr Bounce kBounceByKind[5] = {{0, 0}, {0.3f, -3.3f}, {0.28f, -3.52f}, {0.275f, -3.6f}, {0.29f, -3.41f}};
+
+constexpr double kEntryEndX = 60;
+constexpr double kCatchEndX = 200;
+constexpr double kDeliveredX = 350;
+constexpr double kElfTopY = 150;
+constexpr double kLostY = 160;
+
+void Deliver(Gift& g) {
+  G.Score = host::Add16(G.Score, 1);
+  G.Delivered = host::Add16(G.Delivered, 1);
+  if (G.Delivered % 5 == 0 && G.Level < kMaxLevel) G.Level = host::Add16(G.Level, 1);
+  DrawStatus();
+  g.kind = 0;
+}
+
+// Between x 60 and 200 a gift that comes down to the elf's height is caught in the elf's lane;
+// elsewhere it sinks at its present speed, without gravity, until it passes 160 and is lost.
+void CatchZone(Gift& g) {
+  const double next = static_cast<double>(g.y) + g.vy;
+  if (next > kElfTopY) {
+    if (LaneOfGift(g.x) == G.ElfLane) {
+      g.vx = g.bounceVx;
+      g.vy = g.bounceVy;
+    } else if (next > kLostY) {
+      g.kind = 0;
+      G.Score = host::Sub16(G.Score, 3);
+      DrawStatus();
+    }
+  } else {
+    g.vy = static_cast<float>(static_cast<double>(g.vy) + kGravity);
+  }
+}
+
+void ExitZone(Gift& g) {
+  if (static_cast<double>(g.y) + g.vy + kGravity < kElfTopY) {
+    g.vy = static_cast<float>(static_cast<double>(g.vy) + kGravity);
+  } else {
+    g.y = static_cast<float>(kElfTopY);
+    g.vx = kSlideSpeed;
+    g.vy = 0;
+  }
+}
+
+}  // namespace
+
+int16_t LaneOfGift(float x) {
+  return static_cast<int16_t>(RoundToInt16(static_cast<double>(x) - 67) / 40);
+}
+
+void SpawnObject(int16_t index, int16_t startY) {
+  Gift& g = G.Gifts[index];
+  // Two draws in this order: the kind, then the gap.
+  g.kind = static_cast<int16_t>(RandomBelow(4) + 1);
+  const int16_t spread = host::Sub16(host::Sub16(160, host::Mul16(10, G.Level)), 8);
+  const double gap = std::floor(static_cast<double>(host::Random()) * spread + 8);
+  g.x = static_cast<float>(static_cast<double>(G.SpawnCursorX) - gap);
+  G.SpawnCursorX = g.x;
+  g.y = startY;
+  // vx and vy stay as the slot left them: the first move sets both before they are used.
+  g.bounceVx = kBounceByKind[g.kind].vx;
+  g.bounceVy = kBounceByKind[g.kind].vy;
+}
+
+void MoveObject(int16_t index) {
+  Gift& g = G.Gifts[index];
+  const double x = g.x;
+  if (x < kEntryEndX) {
+    g.vx = kEntrySpeed;
+    g.vy = 0;
+  } else if (x > kDeliveredX) {
+    Deliver(g);
+  } else if (x > kCatchEndX) {
+    ExitZone(g);
+  } else {
+    CatchZone(g);
+  }
+  // A freed gift still moves once, so the erase that follows uses its new place.
+  g.x = static_cast<float>(static_cast<double>(g.x) + g.vx);
+  g.y = static_cast<float>(static_cast<double>(g.y) + g.vy);
+}
