@@ -18,10 +18,10 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$
 
 echo "== short fuzz runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGR_FUZZ=ON -DGR_SANITIZE=ON -DGR_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs"
-for fuzzer in build-fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
-  name=$(basename "$fuzzer")
+fuzzers=$(cd tests/fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+for name in $fuzzers; do
+  cmake --build build-fuzz -j"$jobs" --target "$name"
+  fuzzer=build-fuzz/$name
   corpus="tests/fuzz/corpus_${name#fuzz_}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/

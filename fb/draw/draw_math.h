@@ -22,13 +22,15 @@ inline uint16_t FrameOffset(int16_t x, int16_t y) {
   return static_cast<uint16_t>(static_cast<int32_t>(y) * kRowBytes + x);
 }
 
-// Round to the nearest integer, halves to the even neighbour, into a 16-bit signed value.
-// A value beyond the 16-bit range becomes -32768, the "integer indefinite" the FPU stores when
-// a conversion overflows, rather than an undefined host conversion.
+// Round to the nearest integer, halves to the even neighbour (the default rounding mode),
+// into a 16-bit signed value. A value beyond the 16-bit range, or not a number, becomes
+// -32768, the "integer indefinite" the FPU stores when a conversion overflows, rather than an
+// undefined host conversion. lrint rounds with one instruction; nearbyint saves and restores
+// the FPU environment and costs several times more per pixel.
 inline int16_t Nearest16(long double v) {
-  const long double r = std::nearbyint(v);
-  if (!(r >= -32768.0L && r <= 32767.0L)) return INT16_MIN;
-  return static_cast<int16_t>(static_cast<long>(r));
+  const long r = std::lrint(v);
+  if (r < INT16_MIN || r > INT16_MAX) return INT16_MIN;
+  return static_cast<int16_t>(r);
 }
 
 // An ImageBlock seen through its segment's 65,536-byte window: every position is taken
@@ -40,6 +42,10 @@ struct ImageView {
   uint8_t At(uint32_t rel) const { return window[static_cast<uint16_t>(offset + rel)]; }
   uint16_t Width() const { return static_cast<uint16_t>(At(0) | (At(1) << 8)); }
   uint16_t Height() const { return static_cast<uint16_t>(At(2) | (At(3) << 8)); }
+  // A block's pixels must fit in the window after its 4 header bytes. A header that claims
+  // more (a block read from memory that holds no image) would make the counters sweep the
+  // same window millions of times over; such a block draws nothing.
+  bool Drawable() const { return Width() != 0 && Height() != 0 && uint32_t{Width()} * Height() <= 65532u; }
   // Position of the first pixel byte.
   uint16_t Pixels() const { return static_cast<uint16_t>(offset + 4); }
 };

@@ -64,8 +64,9 @@ void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset) {
   const uint16_t width = image.Width();
   const uint16_t height = image.Height();
   // A height of 0 would let the 16-bit row counter run through 65,536 rows of whatever lies
-  // after the block; an empty image draws nothing.
-  if (height == 0) return;
+  // after the block; an empty image draws nothing, and so does one too large for its window.
+  // A width of 0 with rows copies nothing in each row, so it draws nothing either.
+  if (!image.Drawable()) return;
   uint8_t* frame = FbBackBuffer();
   uint16_t to = FrameOffset(x, y);
   uint16_t from = image.Pixels();
@@ -83,7 +84,7 @@ void FbPutImageTransparent(int16_t x, int16_t y, Segment segment, uint16_t offse
   const uint16_t height = image.Height();
   // Both counters here run 65,536 times from 0, so an image with no rows or no columns
   // draws nothing.
-  if (width == 0 || height == 0) return;
+  if (!image.Drawable()) return;
   const uint8_t skip = static_cast<uint8_t>(key);
   uint8_t* frame = FbBackBuffer();
   uint16_t to = FrameOffset(x, y);
@@ -116,8 +117,8 @@ void FbBlur() {
   constexpr uint32_t kFirst = kRowBytes;
   constexpr uint32_t kLast = 199u * kRowBytes - 1;
   for (uint32_t p = kFirst; p <= kLast; ++p) {
-    const uint16_t sum = static_cast<uint16_t>(frame[p - 1] + frame[p + 1] + frame[p - kRowBytes] +
-                                               frame[p + kRowBytes]);
+    const uint16_t sum =
+        static_cast<uint16_t>(frame[p - 1] + frame[p + 1] + frame[p - kRowBytes] + frame[p + kRowBytes]);
     frame[p] = static_cast<uint8_t>(sum / 4);
   }
 }

@@ -17,10 +17,12 @@ namespace {
 // row sh; a column sw on an earlier row is, by the layout, the next row's first pixel, but
 // any position past the last pixel would read bytes that belong to no image, so the last
 // pixel is taken instead.
+constexpr int32_t kMaxScaledPixels = 16 * 65536;
+
 uint8_t ScaledSource(const ImageView& image, uint16_t sw, uint16_t sh, int16_t row, int16_t col) {
-  const int32_t index = int32_t{row} * sw + col;
-  const int32_t pixels = int32_t{sw} * sh;
-  if (row >= 0 && col >= 0 && index >= pixels) return image.At(4u + static_cast<uint32_t>(pixels - 1));
+  const int64_t index = int64_t{row} * sw + col;
+  const int64_t pixels = int64_t{sw} * sh;  // up to 65,535 squared
+  if (row >= 0 && col >= 0 && index >= pixels) return image.At(static_cast<uint32_t>(4 + pixels - 1));
   return image.window[static_cast<uint16_t>(image.Pixels() + index)];
 }
 
@@ -31,10 +33,13 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   // The steps divide by the target size and the 16-bit counters would run 65,536 times from
   // 0, so a target of 0 or below draws nothing; so does an image with no pixels to take.
   if (width <= 0 || height <= 0) return;
+  // A target larger than sixteen back buffers only writes the same bytes over and over;
+  // refusing it keeps every call prompt.
+  if (int32_t{width} * height > kMaxScaledPixels) return;
   const ImageView image{dosmem::Window(segment), offset};
   const uint16_t sw = image.Width();
   const uint16_t sh = image.Height();
-  if (sw == 0 || sh == 0) return;
+  if (!image.Drawable()) return;
   // Quotients of the header values taken as signed 16-bit numbers. U and V are running sums
   // of the steps, not products, so the rounding of x + k * step decides ties by x's parity.
   const long double stepX = static_cast<long double>(static_cast<int16_t>(sw)) / width;
@@ -64,7 +69,7 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
   const uint16_t h = image.Height();
   // Both 16-bit counters would run 65,536 times from 0: an image with no rows or no columns
   // draws nothing.
-  if (w == 0 || h == 0) return;
+  if (!image.Drawable()) return;
   const uint16_t hw = w >> 1;
   const uint16_t hh = h >> 1;
   // Computed once in extended precision, then each rounded to single precision.

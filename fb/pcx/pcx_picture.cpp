@@ -86,7 +86,7 @@ uint16_t FbPcxSize(const std::string& name) {
   FbCloseFile();
   const uint16_t width = static_cast<uint16_t>(gFb.PictureXMax + 1);
   const uint16_t height = static_cast<uint16_t>(gFb.PictureYMax + 1);
-  return static_cast<uint16_t>(width * height + 4);
+  return static_cast<uint16_t>(uint32_t{width} * height + 4);
 }
 
 void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset) {
@@ -96,7 +96,7 @@ void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset) {
   dosmem::PokeWord(segment, offset, width);
   dosmem::PokeWord(segment, static_cast<uint16_t>(offset + 2), height);
   // 16 bits on purpose: a picture of more than 65,535 pixels cannot be held, and its count wraps.
-  const uint16_t count = static_cast<uint16_t>(width * height);
+  const uint16_t count = static_cast<uint16_t>(uint32_t{width} * height);
 
   const bool atData =
       dosfile::Seek(gFb.FileHandle, kDataOffset, dosfile::Whence::Start) == kDataOffset;

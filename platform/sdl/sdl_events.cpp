@@ -47,7 +47,8 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      OnPointer(event.button.x, event.button.y);
+      // The position comes from motion events only, which come before any click where the
+      // pointer moved; a click's own position may be the rounded echo of a warp.
       mouse_.SetButton(MouseButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:

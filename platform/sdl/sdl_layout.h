@@ -5,6 +5,7 @@ namespace platform::sdl {
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 struct PictureLayout {

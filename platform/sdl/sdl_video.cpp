@@ -24,6 +24,25 @@ void InitialWindowSize(const HostOptions& options, int* w, int* h) {
   WindowSizeForScale(scale, options.square, w, h);
 }
 
+// True when the renderer draws with the processor: SDL's software renderer, or OpenGL over a
+// software rasteriser (as on a virtual display).
+bool DrawsOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned char* name = getString(0x1F01);  // the GL renderer's name
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+    if (std::strstr(text, soft)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* error) {
@@ -42,16 +61,25 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   SDL_SetWindowMinimumSize(video->window_, kWidth / 2, kHeight / 2);
   // The clock is the emulated retrace, so presenting must never wait for the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  video->renderer_ = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!video->renderer_) video->renderer_ = SDL_CreateRenderer(video->window_, -1, 0);
-  if (!video->renderer_) {
+  // The software renderer writes straight to the window, not through an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer*& renderer = video->renderer_;
+  renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && DrawsOnProcessor(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(video->window_, -1, 0);
+  if (!renderer) {
     *error = SDL_GetError();
     return nullptr;
   }
+  video->scaleOnProcessor_ = DrawsOnProcessor(renderer);
   return video;
 }
 
 Video::~Video() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -59,9 +87,11 @@ Video::~Video() {
 }
 
 void Video::ForgetTextures() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
-  stage_ = picture_ = nullptr;
+  canvas_ = stage_ = picture_ = nullptr;
+  canvasW_ = canvasH_ = 0;
   stageW_ = stageH_ = 0;
   stageFailed_ = false;
 }
@@ -92,27 +122,48 @@ void Video::PixelsToWindow(double px, double py, int* wx, int* wy) const {
   *wy = static_cast<int>(oh > 0 ? py * wh / oh : py);
 }
 
-bool Video::Upload(const uint8_t* frame, const uint8_t* colours) {
+void Video::Colour(const uint8_t* frame, const uint8_t* colours) {
+  uint32_t lookup[256];
+  for (int i = 0; i < 256; ++i) {
+    lookup[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
+                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
+  }
+  rgb_.resize(kFrameBytes);
+  for (int i = 0; i < kFrameBytes; ++i) rgb_[i] = lookup[frame[i]];
+}
+
+bool Video::Upload() {
   if (!picture_) {
     picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!picture_) return false;
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   }
-  uint32_t lookup[256];
-  for (int i = 0; i < 256; ++i) {
-    lookup[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
-                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
+  return SDL_UpdateTexture(picture_, nullptr, rgb_.data(), kWidth * 4) == 0;
+}
+
+bool Video::ScaleToCanvas(const PictureLayout& layout) {
+  int w = layout.dest.w, h = layout.dest.h;
+  // Square pixels are whole multiples already: the stage is the picture's final size.
+  int stageW = layout.stageW > 0 ? layout.stageW : w;
+  int stageH = layout.stageH > 0 ? layout.stageH : h;
+  if (!canvas_ || canvasW_ != w || canvasH_ != h || canvasStageW_ != stageW ||
+      canvasStageH_ != stageH) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                w, h);
+    if (!canvas_) return false;
+    canvasW_ = w;
+    canvasH_ = h;
+    canvasStageW_ = stageW;
+    canvasStageH_ = stageH;
+    scaler_.Configure(kWidth, kHeight, stageW, stageH, w, h);
   }
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
-  for (int y = 0; y < kHeight; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    const uint8_t* src = frame + y * kWidth;
-    for (int x = 0; x < kWidth; ++x) row[x] = lookup[src[x]];
-  }
-  SDL_UnlockTexture(picture_);
+  if (SDL_LockTexture(canvas_, nullptr, &pixels, &pitch) != 0) return false;
+  scaler_.Scale(rgb_.data(), static_cast<uint32_t*>(pixels), pitch);
+  SDL_UnlockTexture(canvas_);
   return true;
 }
 
@@ -138,7 +189,10 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
   PictureLayout layout = Layout();
   SDL_Rect dest{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h};
   SDL_Texture* source = nullptr;
-  if (picture && Upload(frame, colours)) {
+  if (picture) Colour(frame, colours);
+  if (picture && scaleOnProcessor_ && ScaleToCanvas(layout)) {
+    source = canvas_;
+  } else if (picture && Upload()) {
     source = picture_;
     SDL_Texture* stage = layout.stageW > 0 ? Stage(layout.stageW, layout.stageH) : nullptr;
     if (stage && SDL_SetRenderTarget(renderer_, stage) == 0 &&

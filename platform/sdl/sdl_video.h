@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/options.h"
 #include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_scaler.h"
 
 namespace platform::sdl {
 
@@ -37,8 +39,11 @@ class Video {
  private:
   Video() = default;
   void OutputSize(int* w, int* h) const;
-  bool Upload(const uint8_t* frame, const uint8_t* colours);
+  void Colour(const uint8_t* frame, const uint8_t* colours);
+  bool Upload();
   SDL_Texture* Stage(int w, int h);
+  // Scales on the processor into a texture of the final size; false when it cannot.
+  bool ScaleToCanvas(const PictureLayout& layout);
 
   bool square_ = false;
   SDL_Window* window_ = nullptr;
@@ -47,6 +52,12 @@ class Video {
   SDL_Texture* stage_ = nullptr;
   int stageW_ = 0, stageH_ = 0;
   bool stageFailed_ = false;
+  // Without a graphics card the renderer's own scaling costs far more than ours.
+  bool scaleOnProcessor_ = false;
+  std::vector<uint32_t> rgb_;  // the picture through the colour table
+  SharpScaler scaler_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0, canvasStageW_ = 0, canvasStageH_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -19,12 +19,16 @@ struct XY {
   int x, y;
   auto operator<=>(const XY&) const = default;
 };
-inline std::ostream& operator<<(std::ostream& os, const XY& p) { return os << "(" << p.x << "," << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const XY& p) {
+  return os << "(" << p.x << "," << p.y << ")";
+}
 
 using Pixels = std::vector<XY>;
 
+// In (x, y) order without repeats, so that lists built from overlapping parts compare.
 inline Pixels Sorted(Pixels p) {
   std::sort(p.begin(), p.end());
+  p.erase(std::unique(p.begin(), p.end()), p.end());
   return p;
 }
 // Every pixel of the rectangle x1..x2, y1..y2, both ends included.
@@ -32,7 +36,7 @@ inline Pixels Rect(int x1, int x2, int y1, int y2) {
   Pixels p;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) p.push_back({x, y});
-  return p;
+  return Sorted(p);
 }
 inline Pixels Join(std::initializer_list<Pixels> parts) {
   Pixels all;
@@ -69,17 +73,18 @@ class DrawTest : public ::testing::Test {
   uint8_t At(int x, int y) const { return back_[y * 320 + x]; }
   void Set(int x, int y, uint8_t v) { back_[y * 320 + x] = v; }
 
-  // Frame pixels that no longer hold the background, in row order.
+  // Frame pixels that no longer hold the background, sorted.
   Pixels Drawn() const {
     Pixels p;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x)
+    for (int x = 0; x < 320; ++x)
+      for (int y = 0; y < 200; ++y)
         if (At(x, y) != kBackground) p.push_back({x, y});
     return p;
   }
   // Offsets 64,000 .. 65,535 that no longer hold the background.
   int TailChanges() const {
-    return static_cast<int>(std::count_if(back_ + kTail, back_ + 0x10000, [](uint8_t b) { return b != kBackground; }));
+    return static_cast<int>(
+        std::count_if(back_ + kTail, back_ + 0x10000, [](uint8_t b) { return b != kBackground; }));
   }
 
   // An image block of w x h pixels whose pixel (row i, column j) is pixel(i, j), followed by

@@ -104,7 +104,11 @@ TEST_F(PrimitivesTest, BevelsLeaveCornersAndDrawTheirLinesInOrder) {
     for (int r = 0; r < 6; ++r)
       for (int c = 0; c < 8; ++c) {
         const char cell = rows[r][c];
-        const uint8_t want = cell == 'E' ? 1 : cell == 'H' ? 2 : cell == 'L' ? 3 : cell == 'F' ? 4 : kBackground;
+        const uint8_t want = cell == 'E'   ? 1
+                             : cell == 'H' ? 2
+                             : cell == 'L' ? 3
+                             : cell == 'F' ? 4
+                                           : kBackground;
         EXPECT_EQ(At(10 + c, 10 + r), want) << "row " << 10 + r << " column " << 10 + c;
         marked += cell != '.';
       }

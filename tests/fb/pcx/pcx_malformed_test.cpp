@@ -66,6 +66,8 @@ std::vector<LoadCase> Cases() {
        Repeat(65535, 0x77)},
       {"height 65535", PcxFile(WithLimits(0, 0xFFFE), Runs(65535, 0x66)), 3, true, 1, 65535,
        Repeat(65535, 0x66)},
+      // 65,535 x 65,535 = 1 modulo 65,536.
+      {"width and height 65535", PcxFile(WithLimits(0xFFFE, 0xFFFE), {0x42, 0x43}), 5, true, 65535, 65535, {0x42}},
       {"data ends mid-run", PcxFile(Sized(4, 1), {0x41, 0xC3}), 8, true, 4, 1, {0x41}},
       {"data ends right after a run", PcxFile(Sized(4, 1), {0xC2, 0x07}), 8, true, 4, 1, {7, 7}},
       {"no data at all", PcxFile(Sized(4, 1), {}), 8, true, 4, 1, {}},

@@ -34,9 +34,9 @@ std::vector<PaletteCase> Cases() {
   Bytes early = Marked(picture);
   early.push_back(0);  // marker now 770 bytes before the end
   Bytes late = Marked(picture);
-  late.erase(late.begin() + 129);  // the byte before the marker: marker 768 before the end
+  late.pop_back();  // marker now 768 bytes before the end
   Bytes shortFile = Marked({});
-  shortFile.pop_back();
+  shortFile.erase(shortFile.begin());  // 768 bytes: the marker would lie before the start
   return {
       {"after a picture", "p.pcx", Marked(picture), "p.pcx", true},
       {"exactly 769 bytes, no header", "p.pcx", Marked({}), "p.pcx", true},

@@ -1,0 +1,89 @@
+// Speed of the drawing operations the game leans on and of the resized and turned images.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "fb/fb.h"
+#include "host/host.h"
+#include "platform/dos_memory.h"
+#include "platform/options.h"
+
+namespace {
+
+// The library open on the headless machine, with one w x h image block filled with a pattern.
+class Library {
+ public:
+  Library(uint16_t w, uint16_t h) {
+    dosmem::Reset();
+    ResetFbState();
+    host::ResetHost();
+    platform::HostOptions options;
+    options.headless = true;
+    std::string error;
+    ok_ = FbStartMachine(options, &error);
+    const int32_t keep = 65536;
+    ok_ = ok_ && FbOpen(keep) != 0;
+    if (!ok_) return;
+    image_ = FbAllocBlock(static_cast<uint16_t>(4u + uint32_t{w} * h));
+    ok_ = image_ != 0;
+    dosmem::PokeWord(image_, 0, w);
+    dosmem::PokeWord(image_, 2, h);
+    for (uint32_t k = 0; k < uint32_t{w} * h; ++k)
+      dosmem::Poke(image_, static_cast<uint16_t>(4 + k), static_cast<uint8_t>(k * 7));
+  }
+  ~Library() {
+    FbClose();
+    FbStopMachine();
+  }
+  bool Ok() const { return ok_; }
+  Segment Image() const { return image_; }
+
+ private:
+  bool ok_ = false;
+  Segment image_ = 0;
+};
+
+void BM_PutImage16x16(benchmark::State& state) {
+  Library lib(16, 16);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  int16_t x = 0;
+  for (auto _ : state) {
+    FbPutImage(x, 100, lib.Image(), 0);
+    x = static_cast<int16_t>((x + 17) % 300);
+  }
+}
+BENCHMARK(BM_PutImage16x16);
+
+void BM_FillBox16x16(benchmark::State& state) {
+  Library lib(1, 1);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  for (auto _ : state) FbFillBox(100, 100, 16, 16, 0);
+}
+BENCHMARK(BM_FillBox16x16);
+
+void BM_FillBoxWholeFrame(benchmark::State& state) {
+  Library lib(1, 1);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  for (auto _ : state) FbFillBox(0, 0, 320, 200, 0);
+}
+BENCHMARK(BM_FillBoxWholeFrame);
+
+void BM_ScaleImage64x64To128x128(benchmark::State& state) {
+  Library lib(64, 64);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  for (auto _ : state) FbScaleImage(96, 36, 128, 128, lib.Image(), 0);
+}
+BENCHMARK(BM_ScaleImage64x64To128x128);
+
+void BM_RotateImage64x64(benchmark::State& state) {
+  Library lib(64, 64);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  float angle = 0.0f;
+  for (auto _ : state) {
+    FbRotateImage(160, 100, angle, lib.Image(), 0);
+    angle += 0.01f;
+  }
+}
+BENCHMARK(BM_RotateImage64x64);
+
+}  // namespace

@@ -1,0 +1,140 @@
+// A game: its set-up, one frame with the player's keys or the demo pilot, and its end.
+#include "game/play.h"
+
+#include "fb/fb.h"
+#include "game/gifts.h"
+#include "game/globals.h"
+#include "game/keys.h"
+#include "game/map.h"
+#include "game/numbers.h"
+#include "game/pictures.h"
+#include "game/scene.h"
+#include "game/screen.h"
+#include "game/states.h"
+#include "game/trace.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr int16_t kLastLane = 3;
+constexpr int16_t kPilotPatience = 3;  // the pilot moves when the cooldown is above this
+constexpr int16_t kMaxCooldown = 5;
+constexpr double kStretchStartX = 60;
+constexpr double kStretchEndX = 200;
+
+bool gGameUnderWay = false;
+
+void ClearPlaySlots() {
+  for (int slot = 0; slot < kPlaySlots; ++slot) G.Gifts[slot].kind = 0;
+}
+
+void MoveGifts() {
+  // The bound is read once: a level rise brings its new slot in from the next frame.
+  const int16_t last = G.Level;
+  for (int16_t slot = 0; slot <= last; ++slot) {
+    if (G.Gifts[slot].kind != 0) {
+      DrawObject(slot, 0);
+      MoveObject(slot);
+      DrawObject(slot, 1);
+    } else {
+      SpawnObject(slot, kPlayStartY);
+    }
+  }
+}
+
+void PlayerKeys() {
+  if (G.KeyText == kLeftKey && G.ElfLane != 0 && G.Paused == 0) {
+    MoveElf(host::Sub16(G.ElfLane, 1));
+  } else if (G.KeyText == kRightKey && G.ElfLane != kLastLane && G.Paused == 0) {
+    MoveElf(host::Add16(G.ElfLane, 1));
+  } else if (host::UpperCase(G.KeyText) == "P") {
+    G.Paused = static_cast<int16_t>(~G.Paused);
+  }
+}
+
+}  // namespace
+
+bool PlayerGameUnderWay() { return gGameUnderWay; }
+
+void CountGameForRecord() {
+  if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  gGameUnderWay = false;
+}
+
+void ResetPlayState() { gGameUnderWay = false; }
+
+void RunPilot() {
+  G.PilotTargetX = 0;
+  G.PilotTargetY = 0;
+  // The lowest gift inside the bounce stretch; a tie keeps the earlier slot, and each gift is
+  // compared with the rounded y already taken.
+  for (int slot = 0; slot < kPlaySlots; ++slot) {
+    const Gift& g = G.Gifts[slot];
+    if (g.kind != 0 && g.y > G.PilotTargetY && g.x > kStretchStartX && g.x < kStretchEndX) {
+      G.PilotTargetX = RoundToInt16(g.x);
+      G.PilotTargetY = RoundToInt16(g.y);
+    }
+  }
+  // With no target, x is 0 and the lane is -1: the pilot walks the elf to lane 0.
+  const int16_t target = static_cast<int16_t>(host::Sub16(G.PilotTargetX, 67) / 40);
+  if (target > G.ElfLane) {
+    if (G.ElfLane != kLastLane && G.PilotCooldown > kPilotPatience) {
+      MoveElf(host::Add16(G.ElfLane, 1));
+      G.PilotCooldown = 0;
+    }
+  } else if (target < G.ElfLane) {
+    if (G.ElfLane != 0 && G.PilotCooldown > kPilotPatience) {
+      MoveElf(host::Sub16(G.ElfLane, 1));
+      G.PilotCooldown = 0;
+    }
+  }
+}
+
+State GameStart() {
+  G.SpawnCursorX = 0;
+  ClearPlaySlots();
+  FadeOutScreen();
+  LoadFullScreen("peli.pcx");
+  // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
+  MoveElf(0);
+  G.Score = 3;
+  G.Delivered = 0;
+  G.Level = 1;
+  G.Paused = 0;
+  // From here an end asked for from outside counts this game's Delivered, not the last one's.
+  gGameUnderWay = G.DemoMode == 0;
+  DrawStatus();
+  FbFlip();
+  FadeInScreen();
+  return State::PlayFrame;
+}
+
+State PlayFrame() {
+  if (G.Paused == 0) MoveGifts();
+  G.KeyText = host::PollKey();
+  if (G.DemoMode != 0) {
+    if (!G.KeyText.empty()) {
+      // Any key ends a demo at once; this frame is not shown.
+      TraceFrame("PlayFrame");
+      return State::GameEnd;
+    }
+    RunPilot();
+  } else {
+    PlayerKeys();
+  }
+  FbWaitRetrace();
+  FbFlip();
+  G.SpawnCursorX = static_cast<float>(static_cast<double>(G.SpawnCursorX) + kCursorStep);
+  if (G.SpawnCursorX > 0) G.SpawnCursorX = 0;
+  if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = host::Add16(G.PilotCooldown, 1);
+  const State next = (G.KeyText == kEscapeKey || G.Score < 0) ? State::GameEnd : State::PlayFrame;
+  TraceFrame("PlayFrame");
+  return next;
+}
+
+State GameEnd() {
+  CountGameForRecord();
+  ShowMap(G.Delivered);
+  ClearPlaySlots();
+  return State::MenuEnter;
+}

@@ -1,0 +1,70 @@
+// libFuzzer target: arbitrary bytes as a PCX file through the size query, the picture loader
+// (into a sprite block and into the back buffer at FFFCh) and the palette loader.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fb/fb.h"
+#include "host/host.h"
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+
+namespace {
+
+// The palette loader takes at most 12 characters, so the input goes to /tmp/f + the process
+// number in hex (at most 6 digits on Linux). The working folder is left alone: libFuzzer
+// reads its corpus folders by the names it was given.
+char gName[16];
+void RemoveInput() { std::remove(gName); }
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "fuzz_pcx: %s\n", what);
+    abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::snprintf(gName, sizeof gName, "/tmp/f%x", static_cast<unsigned>(getpid()));
+  Check(std::string(gName).size() <= 12, "input name longer than 12 characters");
+  std::atexit(RemoveInput);
+  dosmem::Reset();
+  ResetFbState();
+  host::ResetHost();
+  platform::HostOptions options;
+  options.headless = true;
+  std::string error;
+  Check(FbStartMachine(options, &error), "no headless machine");
+  const int32_t keep = 65536;
+  Check(FbOpen(keep) != 0, "no back buffer");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(gName, "wb");
+  Check(file != nullptr, "cannot write the input file");
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  const uint32_t blocks = dosmem::BlockCount();
+  const Segment sprite = FbAllocBlock(FbPcxSize(gName));
+  if (sprite != 0) {
+    FbLoadPcx(gName, sprite, 0);
+    FbFreeBlock(sprite);
+  }
+  FbLoadPcx(gName, FbBufferSegment(), 0xFFFC);
+  const Segment palette = FbAllocBlock(768);
+  if (palette != 0) {
+    FbLoadPcxPalette(gName, palette, 0);
+    FbFreeBlock(palette);
+  }
+  Check(dosfile::OpenCount() == 0, "a file was left open");
+  Check(dosmem::BlockCount() == blocks, "a memory block was left allocated");
+  return 0;
+}

@@ -1,0 +1,305 @@
+// The whole program driven headless by key scripts, from start-up to its exit.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/options.h"
+#include "tests/game/pcx_files.h"
+#include "tests/game/run_helpers.h"
+
+namespace {
+
+using e2e::Field;
+using e2e::Number;
+
+const std::string kEscText = "\"\\u001b\"";
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { testpics::PutPictureSet(dir_.path()); }
+  std::vector<uint8_t> RecordBytes() const { return testpics::ReadBytes(dir_ / "enkka.dat"); }
+  e2e::RunResult Run(const std::string& keys, const std::string& startTime = "") {
+    return e2e::RunInProcess(dir_, {keys, startTime, {}});
+  }
+  testpics::TempDir dir_;
+};
+
+int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST_F(EndToEnd, EscapeDuringTheTitleEndsTheProgramAtTheFirstMenuFrame) {
+  const e2e::RunResult r = Run("100 Esc\n");
+  EXPECT_EQ(r.status, platform::kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.trace.size(), 1u);
+  EXPECT_EQ(Field(r.trace[0], "state"), "\"MenuFrame\"");
+  EXPECT_EQ(Field(r.trace[0], "key"), kEscText);
+  // The title's two seconds are cut short: the menu comes two fades after the key, and the
+  // line is written after the fade that leaves the menu.
+  EXPECT_EQ(Number(r.trace[0], "retrace"), 2 * 64 + 2 * 64 + 1 + 64);
+  // First run: the record file is made and holds exactly two bytes.
+  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0}));
+}
+
+TEST_F(EndToEnd, AKeyThatEndsTheTitleStartsAGameFromTheMenu) {
+  const e2e::RunResult r = Run("50 u\n900 Esc\n1000 l\n");
+  EXPECT_EQ(r.status, platform::kExitOk) << r.err;
+  ASSERT_GE(r.trace.size(), 3u);
+  EXPECT_EQ(Field(r.trace[0], "key"), "\"U\"");
+  EXPECT_EQ(Field(r.trace[1], "state"), "\"PlayFrame\"");
+  // The game ends on Escape after the frame is shown; the key closing the map leaves the menu.
+  const std::string& last = r.trace.back();
+  EXPECT_EQ(Field(last, "state"), "\"MenuFrame\"");
+  EXPECT_EQ(Field(last, "key"), "\"L\"");
+  const std::string& escape = r.trace[r.trace.size() - 2];
+  EXPECT_EQ(Field(escape, "state"), "\"PlayFrame\"");
+  EXPECT_EQ(Field(escape, "key"), kEscText);
+  EXPECT_EQ(Number(escape, "level"), 1);
+  EXPECT_EQ(Number(escape, "score"), 3);
+}
+
+TEST_F(EndToEnd, TheKeyClosingTheRecordMapActsInTheMenu) {
+  testpics::WriteBytes(dir_ / "enkka.dat", {0x03, 0x00});
+  const e2e::RunResult r = Run("500 e\n800 u\n900 Esc\n1100 Esc\n1200 Esc\n");
+  EXPECT_EQ(r.status, platform::kExitOk) << r.err;
+  size_t e = 0;
+  while (e < r.trace.size() && Field(r.trace[e], "key") != "\"E\"") ++e;
+  ASSERT_LT(e + 2, r.trace.size());
+  EXPECT_EQ(Number(r.trace[e], "record"), 3);
+  // Three markers at 5 retraces each, the wait for the key, then the menu reads it.
+  EXPECT_EQ(Field(r.trace[e + 1], "state"), "\"MenuFrame\"");
+  EXPECT_EQ(Field(r.trace[e + 1], "key"), "\"U\"");
+  EXPECT_EQ(Field(r.trace[e + 2], "state"), "\"PlayFrame\"");
+  // A game of 0 deliveries leaves a record of 3 alone.
+  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0x03, 0x00}));
+}
+
+// The time of day the headless clock shows at `retrace`, as the game's timer reads it.
+float TimerAt(const std::string& start, long long retrace) {
+  int h = 0, m = 0, s = 0, hs = 0;
+  std::sscanf(start.c_str(), "%d:%d:%d.%d", &h, &m, &s, &hs);
+  const long long startHundredths = ((h * 60LL + m) * 60 + s) * 100 + hs;
+  const long long hundredths = (startHundredths + retrace * 1000 * 100 / 70086) % 8640000;
+  return static_cast<float>(hundredths / 100.0);
+}
+
+double Idle(float now, float since) {
+  double d = static_cast<double>(now) - since;
+  return d < 0 ? d + 86400 : d;
+}
+
+class IdleDemo : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IdleDemo, StartsInTheFirstFrameMoreThan30SecondsIdleAndAKeyEndsIt) {
+  const std::string start = GetParam();
+  // A key that is not "E" does not restart the idle time.
+  const e2e::RunResult r = Run("600 a\n3000 x\n3500 Esc\n", start);
+  EXPECT_EQ(r.status, platform::kExitOk) << r.err;
+  ASSERT_FALSE(r.trace.empty());
+  // The idle time starts just before the first menu frame, one retrace before its line.
+  const float since = TimerAt(start, Number(r.trace[0], "retrace") - 1);
+  size_t d = 0;
+  while (d < r.trace.size() && Number(r.trace[d], "demo") == 0) ++d;
+  ASSERT_LT(d + 1, r.trace.size());
+  const std::string& leaving = r.trace[d];
+  EXPECT_EQ(Field(leaving, "state"), "\"MenuFrame\"");
+  EXPECT_EQ(Field(leaving, "key"), "\"\"");
+  const long long rd = Number(leaving, "retrace");
+  EXPECT_GT(Idle(TimerAt(start, rd), since), 30);
+  EXPECT_LE(Idle(TimerAt(start, rd - 1), since), 30);
+  EXPECT_EQ(Field(r.trace[d + 1], "state"), "\"PlayFrame\"");
+  EXPECT_EQ(Number(r.trace[d + 1], "demo"), 1);
+  // The key ends the demo in its frame; no map follows, only the fades back to the menu.
+  size_t k = d + 1;
+  while (k < r.trace.size() && Field(r.trace[k], "key") != "\"x\"") ++k;
+  ASSERT_LT(k + 1, r.trace.size());
+  EXPECT_EQ(Field(r.trace[k], "state"), "\"PlayFrame\"");
+  EXPECT_EQ(Field(r.trace[k + 1], "state"), "\"MenuFrame\"");
+  EXPECT_EQ(Number(r.trace[k + 1], "demo"), 0);
+  EXPECT_LE(Number(r.trace[k + 1], "retrace") - Number(r.trace[k], "retrace"), 2 * 64 + 1);
+  EXPECT_EQ(Number(r.trace.back(), "record"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, IdleDemo, ::testing::Values("12:00:00.00", "23:59:40.50"));
+
+// The fields that a game played by the player shares with a demo that moved the elf alike.
+std::string SharedState(const std::string& line) {
+  std::string s;
+  for (const char* f : {"retrace", "score", "delivered", "level", "lane", "paused", "cursor", "gifts"})
+    s += Field(line, f) + "|";
+  return s;
+}
+
+TEST_F(EndToEnd, AGameWithArrowsAndPauseBeatsTheRecordAndSavesIt) {
+  // A demo shows how to play: its lane changes become the player's arrow keys.
+  const e2e::RunResult demo = Run("450 d\n6000 Space\n6200 Esc\n");
+  ASSERT_EQ(demo.status, platform::kExitOk) << demo.err;
+  std::vector<std::string> frames;
+  for (const std::string& line : demo.trace)
+    if (Field(line, "state") == "\"PlayFrame\"") frames.push_back(line);
+  ASSERT_GT(frames.size(), 100u);
+  const std::string& lastDemo = frames.back();
+  const long long delivered = Number(lastDemo, "delivered");
+  ASSERT_GT(delivered, 0) << "the pilot should deliver gifts";
+
+  std::string keys = "450 u\n";
+  long long lane = 0;
+  for (const std::string& f : frames) {
+    const long long now = Number(f, "lane");
+    // A key queued one retrace before a frame is the key that frame reads.
+    if (now != lane) keys += std::to_string(Number(f, "retrace") - 1) + (now > lane ? " Right\n" : " Left\n");
+    lane = now;
+  }
+  // Where the demo ended, the player pauses, tries an arrow while paused, resumes and leaves.
+  // The frame a key ended the demo in was not shown: its line has the clock of the one before,
+  // the clock at which that frame read the key.
+  const long long end = Number(lastDemo, "retrace");
+  keys += std::to_string(end) + " P\n";
+  keys += std::to_string(end + 1) + (lane == 0 ? " Right\n" : " Left\n");
+  keys += std::to_string(end + 2) + " p\n";
+  keys += std::to_string(end + 3) + " Esc\n";
+  keys += std::to_string(end + 400) + " Esc\n" + std::to_string(end + 600) + " Esc\n";
+
+  const struct {
+    int16_t before, after;
+  } records[] = {{-5, static_cast<int16_t>(delivered)},
+                 {static_cast<int16_t>(delivered - 1), static_cast<int16_t>(delivered)},
+                 {static_cast<int16_t>(delivered), static_cast<int16_t>(delivered)},
+                 {static_cast<int16_t>(delivered + 1), static_cast<int16_t>(delivered + 1)}};
+  for (const auto& rec : records) {
+    const auto lo = static_cast<uint8_t>(rec.before & 0xFF), hi = static_cast<uint8_t>((rec.before >> 8) & 0xFF);
+    testpics::WriteBytes(dir_ / "enkka.dat", {lo, hi});
+    const e2e::RunResult play = Run(keys);
+    ASSERT_EQ(play.status, platform::kExitOk) << play.err;
+    std::vector<std::string> played;
+    for (const std::string& line : play.trace)
+      if (Field(line, "state") == "\"PlayFrame\"") played.push_back(line);
+    ASSERT_EQ(played.size(), frames.size() + 3);
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+      ASSERT_EQ(SharedState(played[i]), SharedState(frames[i])) << "frame " << i;
+    // The frame the demo ended in is the one the player paused in: it was moved, then paused.
+    const std::string& paused = played[frames.size() - 1];
+    EXPECT_EQ(Field(paused, "gifts"), Field(lastDemo, "gifts"));
+    EXPECT_EQ(Number(paused, "paused"), -1);
+    const std::string& arrow = played[frames.size()];
+    EXPECT_EQ(Field(arrow, "gifts"), Field(paused, "gifts"));
+    EXPECT_EQ(Number(arrow, "lane"), lane);
+    const std::string& resumed = played[frames.size() + 1];
+    EXPECT_EQ(Number(resumed, "paused"), 0);
+    EXPECT_EQ(Field(resumed, "gifts"), Field(paused, "gifts"));
+    const std::string& escape = played.back();
+    EXPECT_EQ(Field(escape, "key"), kEscText);
+    EXPECT_NE(Field(escape, "gifts"), Field(paused, "gifts"));
+    EXPECT_EQ(Number(escape, "delivered"), delivered);
+    EXPECT_EQ(Number(play.trace.back(), "record"), rec.after);
+    const auto alo = static_cast<uint8_t>(rec.after & 0xFF), ahi = static_cast<uint8_t>((rec.after >> 8) & 0xFF);
+    EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{alo, ahi})) << "record before " << rec.before;
+  }
+}
+
+TEST_F(EndToEnd, AMissingOrForeignPictureEndsAtOnceAndKeepsTheRecordFile) {
+  const struct {
+    const char* file;
+    std::vector<uint8_t> content;  // empty: the file is removed
+  } cases[] = {{"peli.pcx", {}},
+               {"lakki.pcx", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'c', 'x'}},
+               {"ab.pcx", {0x0A, 0x05, 0x01}},
+               {"kartta.pcx", {0x0A, 0x05, 0x01, 0x04, 0, 0, 0, 0, 0, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    testpics::PutPictureSet(dir_.path());
+    if (c.content.empty()) std::filesystem::remove(dir_ / c.file);
+    else testpics::WriteBytes(dir_ / c.file, c.content);
+    testpics::WriteBytes(dir_ / "enkka.dat", {0x2C, 0x01, 0x77});
+    const e2e::RunResult r = Run("10 u\n");
+    EXPECT_EQ(r.status, platform::kExitStartFailure) << c.file;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir_.path()), std::string::npos) << r.err;
+    EXPECT_TRUE(r.trace.empty()) << c.file;
+    EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0x2C, 0x01, 0x77})) << c.file;
+  }
+}
+
+TEST_F(EndToEnd, AnUnwritableRecordIsReportedOnceAndTheGameRunsOn) {
+  std::filesystem::create_directory(dir_ / "enkka.dat");
+  const e2e::RunResult r = Run("450 u\n600 Esc\n800 e\n900 Esc\n1000 Esc\n");
+  EXPECT_EQ(r.status, platform::kExitOk) << r.err;
+  EXPECT_EQ(CountLines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("will not be kept"), std::string::npos) << r.err;
+  EXPECT_EQ(Number(r.trace.back(), "record"), 0);
+}
+
+// As a separate program: exit statuses and what a failed start leaves behind.
+class Program : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (!std::filesystem::exists(e2e::ProgramPath())) GTEST_SKIP() << "giftrelay is not built";
+  }
+};
+
+TEST_F(Program, ExitStatuses) {
+  testpics::WriteBytes(dir_ / "keys.txt", {'9', '9', ' ', 'E', 's', 'c', '\n'});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--help"}, platform::kExitOk},
+      {{"--headless", "--bogus"}, platform::kExitUsage},
+      {{"--headless", "extra"}, platform::kExitUsage},
+      {{"--headless", "--max-retraces", "0"}, platform::kExitUsage},
+      {{"--headless", "--keys", "keys.txt"}, platform::kExitOk},
+      {{"--headless", "--max-retraces", "50"}, platform::kExitRunLimit},
+      {{"--headless", "-C", "no-such-folder"}, platform::kExitStartFailure},
+  };
+  for (const auto& c : cases) {
+    const e2e::RunResult r = e2e::RunProgram(dir_, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+  }
+}
+
+TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {
+  const e2e::RunResult r =
+      e2e::RunProgram(dir_, {"--headless", "--dos-memory", "128", "--screenshot", "1:shot.png"});
+  EXPECT_EQ(r.status, platform::kExitStartFailure);
+  EXPECT_EQ(CountLines(r.err), 1) << r.err;
+  EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat"));
+  EXPECT_FALSE(testpics::Exists(dir_ / "shot.png"));  // no frame was ever waited for or shown
+}
+
+TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
+  testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
+  testpics::WriteBytes(dir_ / "keys.txt", std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir_.path().c_str()) != 0) ::_exit(120);
+    if (!std::freopen("/dev/null", "w", stderr)) ::_exit(121);
+    ::execl(e2e::ProgramPath().c_str(), "giftrelay", "--headless", "--keys", "keys.txt", "--trace", "trace.jsonl",
+            static_cast<char*>(nullptr));
+    ::_exit(123);
+  }
+  // Wait until the game is paused (it then runs frames for ever), then ask it to end.
+  bool paused = false;
+  for (int i = 0; i < 600 && !paused; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(dir_ / "trace.jsonl");
+    for (std::string line; std::getline(in, line);) paused = paused || line.find("\"paused\":-1") != std::string::npos;
+  }
+  ::kill(pid, SIGTERM);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(paused);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), platform::kExitOk);
+  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0}));
+}
+
+}  // namespace

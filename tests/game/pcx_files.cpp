@@ -1,0 +1,105 @@
+// Writing test pictures and picture sets.
+#include "tests/game/pcx_files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testpics {
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+void WritePcx(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> file(128, 0);
+  file[0] = 0x0A;
+  file[1] = 0x05;
+  file[2] = 0x01;
+  file[3] = 0x08;
+  auto word = [&file](size_t at, int v) {
+    file[at] = static_cast<uint8_t>(v & 0xFF);
+    file[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+  };
+  word(8, width - 1);
+  word(10, height - 1);
+  file[65] = 1;
+  word(66, width);
+  for (size_t i = 0; i < pixels.size();) {
+    size_t run = 1;
+    while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) ++run;
+    if (run > 1 || pixels[i] >= 0xC0) {
+      file.push_back(static_cast<uint8_t>(0xC0 | run));
+    }
+    file.push_back(pixels[i]);
+    i += run;
+  }
+  file.push_back(0x0C);
+  for (int i = 0; i < 256; ++i) {
+    file.push_back(static_cast<uint8_t>(i));
+    file.push_back(static_cast<uint8_t>(255 - i));
+    file.push_back(static_cast<uint8_t>(i / 2));
+  }
+  WriteBytes(path, file);
+}
+
+void WriteSolidPcx(const std::string& path, int width, int height, uint8_t colour) {
+  WritePcx(path, width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, colour));
+}
+
+void PutPlainPictureSet(const std::string& dir) {
+  WriteSolidPcx(dir + "/ab.pcx", 1, 1, 0);
+  for (int k = 1; k <= 4; ++k) WriteSolidPcx(dir + "/lahja" + std::to_string(k) + ".pcx", 16, 16, static_cast<uint8_t>(k));
+  WriteSolidPcx(dir + "/tonttu.pcx", 16, 32, 5);
+  WriteSolidPcx(dir + "/plahja.pcx", 8, 8, 6);
+  WriteSolidPcx(dir + "/lakki.pcx", 12, 8, 7);
+  WriteSolidPcx(dir + "/alku.pcx", 320, 200, 10);
+  WriteSolidPcx(dir + "/valikko.pcx", 320, 200, 11);
+  WriteSolidPcx(dir + "/peli.pcx", 320, 200, 12);
+  WriteSolidPcx(dir + "/kartta.pcx", 320, 200, 255);
+}
+
+bool PutPictureSet(const std::string& dir) {
+  const std::filesystem::path built = std::filesystem::path(GR_BINARY_DIR) / "pictures";
+  const char* names[] = {"ab.pcx",     "lahja1.pcx", "lahja2.pcx", "lahja3.pcx",  "lahja4.pcx", "tonttu.pcx",
+                         "plahja.pcx", "lakki.pcx",  "alku.pcx",   "valikko.pcx", "peli.pcx",   "kartta.pcx"};
+  for (const char* name : names) {
+    if (!std::filesystem::exists(built / name)) {
+      PutPlainPictureSet(dir);
+      return false;
+    }
+  }
+  for (const char* name : names) {
+    std::filesystem::copy_file(built / name, std::filesystem::path(dir) / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  return true;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "giftrelay-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Folders a test made read-only are opened up again so that they can be removed.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace testpics

@@ -1,0 +1,111 @@
+// Running the game for end-to-end tests.
+#include "tests/game/run_helpers.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/game.h"
+#include "platform/options.h"
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ArgsFor(const testpics::TempDir& dir, const RunSetup& setup) {
+  std::vector<std::string> args = {"giftrelay", "--headless", "-C", dir.path(), "--trace", dir / "trace.jsonl"};
+  testpics::WriteBytes(dir / "keys.txt", std::vector<uint8_t>(setup.keys.begin(), setup.keys.end()));
+  args.push_back("--keys");
+  args.push_back(dir / "keys.txt");
+  if (!setup.startTime.empty()) {
+    args.push_back("--start-time");
+    args.push_back(setup.startTime);
+  }
+  args.insert(args.end(), setup.extraArgs.begin(), setup.extraArgs.end());
+  return args;
+}
+
+}  // namespace
+
+RunResult RunInProcess(const testpics::TempDir& dir, const RunSetup& setup) {
+  std::vector<std::string> args = ArgsFor(dir, setup);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  const platform::ParseResult parsed = platform::ParseHostOptions(static_cast<int>(argv.size()), argv.data());
+  RunResult result;
+  if (!parsed.error.empty()) {
+    ADD_FAILURE() << parsed.error;
+    return result;
+  }
+  ::testing::internal::CaptureStderr();
+  result.status = RunGame(parsed.options);
+  result.err = ::testing::internal::GetCapturedStderr();
+  result.trace = ReadLines(dir / "trace.jsonl");
+  return result;
+}
+
+std::string ProgramPath() { return std::string(GR_BINARY_DIR) + "/giftrelay"; }
+
+RunResult RunProgram(const testpics::TempDir& dir, const std::vector<std::string>& args) {
+  RunResult result;
+  const std::string errPath = dir / "stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<std::string> all = {ProgramPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+    if (!std::freopen(errPath.c_str(), "w", stderr)) ::_exit(121);
+    if (!std::freopen("/dev/null", "w", stdout)) ::_exit(122);
+    ::execv(argv[0], argv.data());
+    ::_exit(123);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+  std::ifstream in(errPath);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  result.err = ss.str();
+  result.trace = ReadLines(dir / "trace.jsonl");
+  return result;
+}
+
+std::string Field(const std::string& line, const std::string& name) {
+  const std::string tag = "\"" + name + "\":";
+  const size_t at = line.find(tag);
+  if (at == std::string::npos) return "";
+  size_t i = at + tag.size(), end = i;
+  int depth = 0;
+  bool inString = false;
+  for (; end < line.size(); ++end) {
+    const char c = line[end];
+    if (inString) {
+      if (c == '\\') ++end;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[') ++depth;
+    else if (c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) break;
+  }
+  return line.substr(i, end - i);
+}
+
+long long Number(const std::string& line, const std::string& name) { return std::stoll(Field(line, name)); }
+
+}  // namespace e2e

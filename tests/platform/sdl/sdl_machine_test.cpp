@@ -1,0 +1,207 @@
+// The window machine on SDL's display-less video driver: it starts, shows frames, takes
+// keys, the mouse and the quit request from SDL events, and says why when no window opens.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/machines.h"
+#include "platform/quit_signal.h"
+
+namespace platform {
+namespace {
+
+std::vector<uint8_t> gScanBytes;
+void RecordScanByte(uint8_t b) { gScanBytes.push_back(b); }
+
+class SdlMachineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ClearQuitSignal();
+    gScanBytes.clear();
+    std::string error;
+    machine_ = CreateSdlMachine(HostOptions{}, &error);
+    ASSERT_TRUE(machine_) << error;
+  }
+
+  static void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+  }
+  static void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+  }
+  static void PushButton(int button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = static_cast<uint8_t>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+  }
+
+  std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(SdlMachineTest, ModesFramesAndColours) {
+  EXPECT_EQ(machine_->Mode(), 3);
+  machine_->SetMode(0x13);
+  EXPECT_EQ(machine_->Mode(), 0x13);
+  uint8_t colours[kPaletteBytes], expected[kPaletteBytes];
+  machine_->ReadColours(colours);
+  DefaultColours(expected);
+  EXPECT_EQ(std::memcmp(colours, expected, kPaletteBytes), 0);
+
+  std::vector<uint8_t> frame(kFrameBytes, 0);
+  frame[5 * kWidth + 7] = 1;
+  machine_->WriteFrame(frame.data());
+  colours[3] = 63;
+  colours[4] = 32;
+  colours[5] = 0;
+  machine_->WriteColours(colours);
+  machine_->WaitRetraceStart();  // presents; must not disturb what is shown
+  std::vector<uint8_t> rgb(kFrameBytes * 3);
+  machine_->RenderRgb(rgb.data());
+  const uint8_t* p = &rgb[(5 * kWidth + 7) * 3];
+  EXPECT_EQ(p[0], 255);
+  EXPECT_EQ(p[1], Expand6(32));
+  EXPECT_EQ(p[2], 0);
+
+  // A new mode 13h clears the frame again.
+  machine_->SetMode(0x13);
+  machine_->RenderRgb(rgb.data());
+  EXPECT_EQ(rgb[(5 * kWidth + 7) * 3], 0);
+}
+
+TEST_F(SdlMachineTest, WaitsEndAtTheNextRetraceStart) {
+  for (int i = 0; i < 3; ++i) {
+    int64_t before = machine_->Ticks();
+    machine_->WaitRetraceStart();
+    int64_t after = machine_->Ticks();
+    EXPECT_GT(after / kTicksPerRetrace, before / kTicksPerRetrace);
+  }
+  int64_t before = machine_->Ticks();
+  machine_->SleepOrKey(0.05);
+  EXPECT_GE(machine_->Ticks() - before, kTicksPerSecond / 20);
+}
+
+TEST_F(SdlMachineTest, KeysAreQueuedOnceAndReachTheKeyboardVector) {
+  machine_->SetKeyboardVector(RegisterKeyboardHandler(RecordScanByte));
+  PushKey(SDL_SCANCODE_LEFT, true);
+  PushKey(SDL_SCANCODE_LEFT, false);
+  PushKey(SDL_SCANCODE_X, true);
+  PushText("x");
+  PushKey(SDL_SCANCODE_X, false);
+  // A queued key ends a wait for a key at once, and stays queued.
+  machine_->SleepOrKey(0);
+  EXPECT_EQ(machine_->PollKey(), std::string("\0K", 2));
+  EXPECT_EQ(machine_->PollKey(), "x");
+  EXPECT_EQ(machine_->PollKey(), std::nullopt);
+  EXPECT_EQ(gScanBytes, (std::vector<uint8_t>{0xE0, 0x4B, 0xE0, 0xCB, 0x2D, 0xAD}));
+  machine_->SetKeyboardVector(kBiosKeyboardVector);
+}
+
+TEST_F(SdlMachineTest, MouseDriver) {
+  EXPECT_EQ(machine_->MouseReset(), -1);
+  machine_->MouseSetHorizontalRange(10, 300);
+  machine_->MouseSetVerticalRange(5, 50);
+  machine_->MouseSetPosition(400, 2);
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_RIGHT, true);
+  MouseReading r = machine_->MouseState();
+  EXPECT_EQ(r.x, 300);
+  EXPECT_EQ(r.y, 5);
+  EXPECT_EQ(r.buttons, 3);
+  PushButton(SDL_BUTTON_LEFT, false);
+  EXPECT_EQ(machine_->MouseState().buttons, 2);
+}
+
+TEST_F(SdlMachineTest, QuitRequestEndsEveryWait) {
+  EXPECT_FALSE(machine_->QuitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  machine_->WaitRetraceStart();
+  EXPECT_TRUE(machine_->QuitRequested());
+  machine_->SleepOrKey(0);  // would never return if the request were ignored
+  machine_->WaitRetraceStart();
+}
+
+TEST_F(SdlMachineTest, SignalIsAQuitRequest) {
+  EXPECT_FALSE(machine_->QuitRequested());
+  std::raise(SIGTERM);
+  EXPECT_TRUE(machine_->QuitRequested());
+  machine_->SleepOrKey(0);
+  ClearQuitSignal();
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* was = std::getenv(name);
+    saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
+  char emptyDir[] = "/tmp/sdl_no_display_XXXXXX";
+  ASSERT_NE(mkdtemp(emptyDir), nullptr);
+  struct Case {
+    const char* name;
+    const char* videoDriver;
+  } cases[] = {
+      {"a driver that does not exist", "no-such-display"},
+      // SDL would fall back to a driver that shows nothing; that is no window either.
+      {"no display server", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", c.videoDriver);
+    env.Set("DISPLAY", ":31999");
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("XDG_RUNTIME_DIR", emptyDir);
+    std::string error;
+    std::unique_ptr<Machine> machine = CreateSdlMachine(HostOptions{}, &error);
+    EXPECT_EQ(machine, nullptr);
+    EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
+    const std::string tail = "; run with --headless to use the headless machine";
+    ASSERT_GT(error.size(), tail.size() + 22);
+    EXPECT_EQ(error.substr(error.size() - tail.size()), tail);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  rmdir(emptyDir);
+}
+
+}  // namespace
+}  // namespace platform

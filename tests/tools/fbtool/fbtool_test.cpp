@@ -1,0 +1,326 @@
+// fbtool run as a program: its picture commands' output, files, exit statuses and error lines.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Fixture(const std::string& name) { return std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/" + name; }
+
+// A 128-byte header for width x height with the given fields, then `data`, then the palette.
+Bytes Pcx(uint16_t width, uint16_t height, const Bytes& data, const Bytes& palette = {}, uint8_t version = 5,
+          uint8_t bits = 8, uint8_t planes = 1) {
+  Bytes b(128, 0);
+  b[0] = 0x0A, b[1] = version, b[2] = 1, b[3] = bits;
+  const uint16_t xmax = static_cast<uint16_t>(width - 1), ymax = static_cast<uint16_t>(height - 1);
+  b[8] = static_cast<uint8_t>(xmax), b[9] = static_cast<uint8_t>(xmax >> 8);
+  b[10] = static_cast<uint8_t>(ymax), b[11] = static_cast<uint8_t>(ymax >> 8);
+  b[65] = planes;
+  b[66] = static_cast<uint8_t>(width), b[67] = static_cast<uint8_t>(width >> 8);
+  b.insert(b.end(), data.begin(), data.end());
+  if (!palette.empty()) {
+    b.push_back(0x0C);
+    b.insert(b.end(), palette.begin(), palette.end());
+  }
+  return b;
+}
+
+// Colours that survive the loader's divide by 4 and the display's widening unchanged.
+uint8_t Widened(int six) { return platform::Expand6(static_cast<uint8_t>(six)); }
+Bytes TestPalette() {
+  Bytes p;
+  for (int i = 0; i < 256; ++i) p.insert(p.end(), {Widened(i & 63), Widened(63 - (i & 63)), Widened(i >> 2)});
+  return p;
+}
+
+struct Png {
+  int width = 0, height = 0;
+  Bytes rgb;
+};
+
+bool ReadPng(const std::string& path, Png* png) {
+  int channels = 0;
+  uint8_t* data = stbi_load(path.c_str(), &png->width, &png->height, &channels, 3);
+  if (data == nullptr) return false;
+  png->rgb.assign(data, data + size_t(png->width) * png->height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+uint32_t Crc32(const Bytes& b) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t v : b) {
+    crc ^= v;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class Fbtool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fbtool_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = std::string("'") + GR_FBTOOL + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    Result r;
+    EXPECT_TRUE(WIFEXITED(raw)) << "fbtool " << command << " ended by a signal";
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(Path("out.txt"));
+    r.err = Slurp(Path("err.txt"));
+    return r;
+  }
+
+  std::string dir_;
+};
+
+// Every fixture converts to what ImageMagick shows of it (its 8-bit colours survive the loader's
+// six bits unchanged); the Pillow picture with padded lines comes out sheared, as the game shows it.
+TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
+  std::ifstream table(Fixture("expected.txt"));
+  std::string line;
+  int checked = 0;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string file;
+    int width = 0, height = 0;
+    uint32_t indices = 0, rgb = 0;
+    fields >> file >> width >> height >> indices >> rgb;
+    SCOPED_TRACE(file);
+    const Result r = Run({"topng", Fixture(file), Path("out.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("out.png"), &png));
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    if (file != "pil_9x4_pad.pcx") {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(Crc32(png.rgb), rgb);
+    } else {
+      EXPECT_NE(r.err.find("warning: bytes per line 10 is not the width 9"), std::string::npos) << r.err;
+      const std::string pcx = Slurp(Fixture(file));
+      const std::string pillow = Slurp(Fixture("pil_9x4_pad.idx"));
+      const size_t palette = pcx.size() - 768;
+      for (int p = 0; p < 36; ++p) {
+        if (p % 10 == 9) continue;  // the padding byte, taken as a pixel
+        const uint8_t index = static_cast<uint8_t>(pillow[(p / 10) * 9 + p % 10]);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_EQ(png.rgb[p * 3 + c], static_cast<uint8_t>(pcx[palette + index * 3 + c])) << "position " << p;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
+
+// No palette: entry i of the grey ramp is i div 4, widened as the display shows it.
+TEST_F(Fbtool, TopngWithoutAPaletteUsesTheGreyRamp) {
+  WriteFile(Path("grey.pcx"), Pcx(5, 1, {0x00, 0x04, 0x07, 0xC1, 0xFF, 0x80}));
+  const Result r = Run({"topng", Path("grey.pcx"), Path("grey.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Png png;
+  ASSERT_TRUE(ReadPng(Path("grey.png"), &png));
+  const uint8_t expected[5] = {0, 4, 4, 255, 130};
+  ASSERT_EQ(png.rgb.size(), 15u);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(png.rgb[i], expected[i / 3]) << "byte " << i;
+}
+
+struct InfoCase {
+  const char* what;
+  Bytes file;
+  int status;
+  std::vector<std::string> shown;  // lines of standard output that must appear
+  std::string error;               // the one error line after "fbtool: FILE: ", or ""
+};
+
+TEST_F(Fbtool, InfoReportsHeaderVerdictAndPalette) {
+  const Bytes pixels6 = {1, 2, 3, 4, 5, 6};
+  const std::vector<InfoCase> cases = {
+      {"accepted, with a palette", Pcx(3, 2, pixels6, TestPalette()), 0,
+       {"width x height:  3 x 2 (6 pixels)", "version:         5", "bits per pixel:  8", "bytes per line:  3",
+        "Xmax, Ymax:      2, 1", "palette:         256 colours (marker 0Ch at offset 134)", "loader:          accepts it"},
+       ""},
+      {"no palette", Pcx(3, 2, pixels6), 0, {"palette:         none (the file is shorter than 769 bytes)"}, ""},
+      {"version 3", Pcx(3, 2, pixels6, {}, 3), 1, {"version:         3"},
+       "the loader rejects it: version 3 (the loader reads only version 5)"},
+      {"4 bits", Pcx(3, 2, pixels6, {}, 5, 4), 1, {}, "the loader rejects it: 4 bits per pixel (the loader reads only 8)"},
+      {"three planes", Pcx(3, 2, pixels6, {}, 5, 8, 3), 0,
+       {"warning:         3 planes: the loader decodes one plane, so the picture will come out wrong"}, ""},
+      {"data ends early", Pcx(3, 2, {1, 2, 0xC3}), 0,
+       {"warning:         the encoded data ends after 2 of 6 pixels: the rest keep what the block held"}, ""},
+      {"too many pixels", Pcx(400, 300, {}), 1, {"width x height:  400 x 300 (120000 pixels)"},
+       "cannot be loaded: 400 x 300 = 120,000 pixels, more than the 65,535 the loader can count"},
+      {"width 0", Pcx(0, 5, {}), 1, {}, "cannot be loaded: width 0 (Xmax or Ymax is 65535): no pixels"},
+  };
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("x.pcx"), c.file);
+    const Result r = Run({"info", Path("x.pcx")});
+    EXPECT_EQ(r.status, c.status);
+    for (const std::string& s : c.shown) EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
+    EXPECT_EQ(r.err, c.error.empty() ? "" : "fbtool: " + Path("x.pcx") + ": " + c.error + "\n");
+  }
+}
+
+// Whatever the file, every command either works or says why in one line and exits 1.
+TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
+  std::filesystem::create_directory(Path("folder.pcx"));
+  WriteFile(Path("empty.pcx"), {});
+  WriteFile(Path("three.pcx"), {0x0A, 0x05, 0x01});
+  WriteFile(Path("text.pcx"), Bytes(200, 'x'));
+  WriteFile(Path("old.pcx"), Pcx(2, 2, {1, 2, 3, 4}, {}, 2));
+  WriteFile(Path("huge.pcx"), Pcx(320, 240, {}));
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"missing.pcx", "cannot open: No such file or directory"},
+      {"folder.pcx", "is a folder, not a file"},
+      {"empty.pcx", "not a PCX file: 0 bytes, shorter than the 128-byte header"},
+      {"three.pcx", "not a PCX file: 3 bytes, shorter than the 128-byte header"},
+      {"text.pcx", "not a PCX file: it starts with 78h, not 0Ah"},
+      {"old.pcx", "the loader rejects it: version 2 (the loader reads only version 5)"},
+      {"huge.pcx", "cannot be loaded: 320 x 240 = 76,800 pixels, more than the 65,535 the loader can count"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"info", "topng", "view"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      std::vector<std::string> args = {command, Path(c.file)};
+      if (std::string(command) == "topng") args.push_back(Path("out.png"));
+      if (std::string(command) == "view") args.insert(args.begin(), "--headless");
+      const Result r = Run(args);
+      EXPECT_EQ(r.status, 1);
+      const bool headerShown = std::string(command) == "info" && r.out.find("version:") != std::string::npos;
+      EXPECT_EQ(headerShown, std::string(command) == "info" && (std::string(c.file) == "old.pcx" ||
+                                                                 std::string(c.file) == "huge.pcx"));
+      EXPECT_EQ(r.err, "fbtool: " + Path(c.file) + ": " + c.reason + "\n");
+      EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+    }
+  }
+}
+
+TEST_F(Fbtool, UsageErrorsAndHelp) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // must appear on standard output
+    const char* err;  // must appear on standard error
+  } cases[] = {
+      {{}, 2, "", "fbtool: no command given"},
+      {{"paint"}, 2, "", "fbtool: unknown command 'paint'"},
+      {{"topng", "a.pcx"}, 2, "", "fbtool: too few arguments for 'topng'\nusage: fbtool topng FILE.pcx OUT.png\n"},
+      {{"info", "a.pcx", "b.pcx"}, 2, "", "fbtool: too many arguments for 'info'"},
+      {{"info", "--colour", "a.pcx"}, 2, "", "fbtool: unknown option '--colour'"},
+      {{"--help"}, 0, "  topng FILE.pcx OUT.png", ""},
+      {{"--help"}, 0, "  view FILE.pcx", ""},
+      {{"--help"}, 0, "--screenshot N:FILE.png", ""},
+      {{"topng", "--help"}, 0, "usage: fbtool topng FILE.pcx OUT.png\n", ""},
+      {{"view", "-h"}, 0, "--headless", ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// The headless view shows the picture at the top left over colour 0 in its own palette;
+// what does not fit the screen is cut off.
+TEST_F(Fbtool, HeadlessViewScreenshotsThePicture) {
+  const Bytes palette = TestPalette();
+  Bytes wide;  // 400 x 100: pixel (x, y) has index (x + y) mod 190 + 1, below C0h so stored as itself
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 400; ++x) wide.push_back(static_cast<uint8_t>((x + y) % 190 + 1));
+  const struct {
+    const char* what;
+    uint16_t width, height;
+    Bytes data;
+    const char* warning;
+  } cases[] = {
+      {"small", 3, 2, {1, 2, 3, 0xC2, 0xF0, 6}, ""},
+      {"wider than the screen", 400, 100, wide, "only the top-left 320 x 200 pixels of the 400 x 100 picture are shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path("shot.png"));
+    WriteFile(Path("v.pcx"), Pcx(c.width, c.height, c.data, palette));
+    const Result r = Run({"--headless", "--screenshot", "5:" + Path("shot.png"), "view", Path("v.pcx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    EXPECT_LE(Lines(r.err), 1);
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("shot.png"), &png));
+    ASSERT_EQ(png.width, 320);
+    ASSERT_EQ(png.height, 200);
+
+    Bytes indices;
+    for (size_t i = 0; i < c.data.size(); ++i) {
+      if (c.data[i] >= 0xC0) {
+        indices.insert(indices.end(), c.data[i] & 0x3F, c.data[i + 1]);
+        ++i;
+      } else {
+        indices.push_back(c.data[i]);
+      }
+    }
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const uint8_t index = (x < c.width && y < c.height) ? indices[size_t(y) * c.width + x] : 0;
+        for (int k = 0; k < 3; ++k) wrong += png.rgb[(y * 320 + x) * 3 + k] != palette[index * 3 + k];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace

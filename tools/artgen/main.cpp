@@ -1,0 +1,68 @@
+// artgen: draws the game's pictures and its font and writes them as PCX files and a font file.
+//   artgen OUTDIR           the twelve .pcx files and font8x8.fnt
+//   artgen --png DIR        PNG previews of every picture, through the shared palette
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "tools/artgen/font.h"
+#include "tools/artgen/pcx_writer.h"
+#include "tools/artgen/pictures.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: artgen OUTDIR | artgen --png DIR\n");
+  return 2;
+}
+
+bool WritePreview(const std::string& path, const artgen::Canvas& c, std::string* error) {
+  const artgen::Palette& pal = artgen::SharedPalette();
+  std::vector<uint8_t> rgb;
+  rgb.reserve(c.pixels.size() * 3);
+  for (uint8_t v : c.pixels) {
+    rgb.push_back(static_cast<uint8_t>(pal[v].r * 255 / 63));
+    rgb.push_back(static_cast<uint8_t>(pal[v].g * 255 / 63));
+    rgb.push_back(static_cast<uint8_t>(pal[v].b * 255 / 63));
+  }
+  return platform::WritePng(path, rgb.data(), c.width, c.height, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bool png = false;
+  if (!args.empty() && args[0] == "--png") {
+    png = true;
+    args.erase(args.begin());
+  }
+  if (args.size() != 1) return Usage();
+  const std::string dir = args[0];
+  std::string error;
+  for (const artgen::NamedPicture& p : artgen::AllPictures()) {
+    bool ok;
+    if (png) {
+      std::string name = p.file.substr(0, p.file.size() - 4) + ".png";
+      ok = WritePreview(dir + "/" + name, p.canvas, &error);
+    } else {
+      ok = artgen::WriteFile(dir + "/" + p.file,
+                             artgen::EncodePcx(p.canvas.width, p.canvas.height, p.canvas.pixels,
+                                               artgen::SharedPalette()),
+                             &error);
+    }
+    if (!ok) {
+      std::fprintf(stderr, "artgen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (!png) {
+    const auto& font = artgen::FontBytes();
+    if (!artgen::WriteFile(dir + "/font8x8.fnt", std::vector<uint8_t>(font.begin(), font.end()), &error)) {
+      std::fprintf(stderr, "artgen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+// fbtool: command-line tools for the game's pictures, built on the frame-buffer library.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "host/host.h"
+#include "platform/platform.h"
+#include "tools/fbtool/commands.h"
+
+namespace {
+
+std::vector<FbtoolCommand> AllCommands() {
+  std::vector<FbtoolCommand> all;
+  for (auto list : {PictureCommands, AnimationCommands, ShowcaseCommands}) {
+    const std::vector<FbtoolCommand> some = list();
+    all.insert(all.end(), some.begin(), some.end());
+  }
+  return all;
+}
+
+void PrintHelp(std::ostream& out, const std::vector<FbtoolCommand>& commands) {
+  out << "usage: fbtool [HOST OPTIONS] COMMAND ARGUMENTS...\n"
+         "       fbtool COMMAND --help\n\nCommands:\n";
+  for (const FbtoolCommand& c : commands) {
+    std::string line = std::string("  ") + c.name + " " + c.usage;
+    if (line.size() < 28) line.resize(28, ' ');
+    out << line << "  " << c.summary << "\n";
+  }
+  out << "\n" << platform::HostOptionsHelp();
+}
+
+int Run(int argc, char** argv) {
+  const std::vector<FbtoolCommand> commands = AllCommands();
+  platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::cerr << "fbtool: " << parsed.error << "\n";
+    return platform::kExitUsage;
+  }
+  std::vector<std::string>& rest = parsed.rest;
+  if (!rest.empty() && rest.front() == "--") rest.erase(rest.begin());
+  if (rest.empty()) {
+    if (parsed.options.help) {
+      PrintHelp(std::cout, commands);
+      return platform::kExitOk;
+    }
+    std::cerr << "fbtool: no command given (fbtool --help lists them)\n";
+    return platform::kExitUsage;
+  }
+  const std::string name = rest.front();
+  std::vector<std::string> args(rest.begin() + 1, rest.end());
+  // The host parser takes --help wherever it stands; after a command it asks for that command's help.
+  if (parsed.options.help) args.insert(args.begin(), "--help");
+  for (const FbtoolCommand& c : commands) {
+    if (name != c.name) continue;
+    if (!parsed.options.directory.empty() && ::chdir(parsed.options.directory.c_str()) != 0) {
+      std::cerr << "fbtool: " << parsed.options.directory << ": cannot change to it: " << std::strerror(errno)
+                << "\n";
+      return platform::kExitStartFailure;
+    }
+    return c.run(args, parsed.options);
+  }
+  std::cerr << "fbtool: unknown command '" << name << "' (fbtool --help lists them)\n";
+  return platform::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const platform::RunLimitReached& limit) {
+    std::cerr << "fbtool: " << limit.reason << "\n";
+    return limit.status;
+  } catch (const host::ProgramEnd& end) {
+    return end.status;
+  }
+}

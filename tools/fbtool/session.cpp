@@ -1,0 +1,92 @@
+// fbtool's shared command plumbing: errors, the session, short names.
+#include "tools/fbtool/session.h"
+
+#include <stdlib.h>
+
+#include <iostream>
+#include <system_error>
+
+#include "fb/fb.h"
+
+namespace fbtool {
+
+int Fail(const std::string& subject, const std::string& reason) {
+  std::cerr << "fbtool: " << subject << ": " << reason << "\n";
+  return platform::kExitStartFailure;
+}
+
+void Warn(const std::string& subject, const std::string& text) {
+  std::cerr << "fbtool: " << subject << ": warning: " << text << "\n";
+}
+
+int UsageError(const std::string& message, const std::string& command, const std::string& usage) {
+  std::cerr << "fbtool: " << message << "\nusage: fbtool " << command << " " << usage << "\n";
+  return platform::kExitUsage;
+}
+
+bool SplitArguments(const std::vector<std::string>& args, std::vector<std::string>* plain, bool* help,
+                    std::string* error) {
+  bool options = true;
+  for (const std::string& a : args) {
+    if (options && a == "--") {
+      options = false;
+    } else if (options && (a == "--help" || a == "-h")) {
+      *help = true;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      *error = "unknown option '" + a + "'";
+      return false;
+    } else {
+      plain->push_back(a);
+    }
+  }
+  return true;
+}
+
+Session::~Session() {
+  if (open_) FbClose();
+  if (machine_) FbStopMachine();
+}
+
+bool Session::Start(const platform::HostOptions& host, std::string* error) {
+  if (!FbStartMachine(host, error)) return false;
+  machine_ = true;
+  // The game keeps 64 KB of its own heap; the rest goes to DOS for the library's blocks.
+  const int32_t keep = 65536;
+  if (FbOpen(keep) == 0) {
+    *error = "no room in " + std::to_string(host.dosMemoryKB) + " KB of DOS memory for the back buffer";
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+ShortName::ShortName(const std::string& path) : name_(path) {
+  if (path.size() <= 12) return;
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::absolute(path, ec);
+  char pattern[] = "/tmp/fbtool_XXXXXX";
+  previous_ = std::filesystem::current_path(ec);
+  if (ec || mkdtemp(pattern) == nullptr) {
+    ok_ = false;
+    return;
+  }
+  folder_ = pattern;
+  std::filesystem::create_symlink(target, folder_ / "f", ec);
+  if (!ec) std::filesystem::current_path(folder_, ec);
+  if (ec) {
+    ok_ = false;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+    return;
+  }
+  name_ = "f";
+}
+
+ShortName::~ShortName() {
+  if (folder_.empty()) return;
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+  std::filesystem::remove_all(folder_, ec);
+}
+
+}  // namespace fbtool

@@ -1,0 +1,59 @@
+// What fbtool's commands share: one-line errors, the machine and library for a command, and
+// short names for the library's file operations.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace fbtool {
+
+// "fbtool: SUBJECT: REASON" on standard error; returns exit status 1.
+int Fail(const std::string& subject, const std::string& reason);
+void Warn(const std::string& subject, const std::string& text);
+// "fbtool: MESSAGE" and the command's usage line on standard error; returns exit status 2.
+int UsageError(const std::string& message, const std::string& command, const std::string& usage);
+
+// Splits a command's arguments: a "--" makes the rest plain; before it "--help"/"-h" asks for
+// help and any other word starting with '-' is an error. False with `error` set then.
+bool SplitArguments(const std::vector<std::string>& args, std::vector<std::string>* plain, bool* help,
+                    std::string* error);
+
+// The machine the host options ask for with the library opened on it, for one command.
+// Closed in reverse order when the session goes.
+class Session {
+ public:
+  Session() = default;
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  // False with one line in `error` when the machine cannot be had (no display for a window)
+  // or the library finds no room for its back buffer.
+  bool Start(const platform::HostOptions& host, std::string* error);
+
+ private:
+  bool machine_ = false;
+  bool open_ = false;
+};
+
+// The library opens files by names of at most 12 characters (palettes) or 256 (pictures),
+// relative to the working directory. A longer path gets a short name: a link in a fresh
+// temporary folder that is the working directory while this lives. Keep it alive only around
+// the library calls that need it: relative paths of the caller mean something else meanwhile.
+class ShortName {
+ public:
+  explicit ShortName(const std::string& path);
+  ~ShortName();
+  ShortName(const ShortName&) = delete;
+  ShortName& operator=(const ShortName&) = delete;
+  const std::string& name() const { return name_; }
+  bool ok() const { return ok_; }  // false: no short name could be made (name() is the path)
+
+ private:
+  std::string name_;
+  std::filesystem::path folder_, previous_;
+  bool ok_ = true;
+};
+
+}  // namespace fbtool
