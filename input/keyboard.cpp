@@ -24,7 +24,11 @@ void KbHandler(uint8_t eventByte) {
   if (gFb.KbSavedVector != OwnVector()) platform::ChainKeyboard(gFb.KbSavedVector, eventByte);
 }
 
-uint32_t OwnVector() { return platform::RegisterKeyboardHandler(&KbHandler); }
+// Registering the same handler again gives the same address, so it is asked for once.
+uint32_t OwnVector() {
+  static const uint32_t vector = platform::RegisterKeyboardHandler(&KbHandler);
+  return vector;
+}
 
 }  // namespace
 

@@ -231,6 +231,7 @@ uint16_t FbFliOpen(const std::string& name, FliPlayer& player) {
     player = FliPlayer{1, gFb.AnimationSpeed, 0, 0};
     return 0;
   }
+  // A count above 32,767 does not fit the record's signed word: such a file shows no frame.
   player = FliPlayer{static_cast<int16_t>(gFb.AnimationFrames), gFb.AnimationSpeed, handle, buffer};
   return buffer;
 }

@@ -18,20 +18,24 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     }
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string reason = SDL_GetError();
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // what the failed start set up
+    return fail(reason);
+  }
   // With no display SDL falls back to drivers that show nothing; only a caller that names one
   // (tests do) wants that.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
       !(asked && SDL_strcasecmp(asked, driver) == 0)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl::ReleaseVideo();
     return fail("no display found (DISPLAY and WAYLAND_DISPLAY name none that answers)");
   }
   std::string reason;
   std::unique_ptr<sdl::Video> video = sdl::Video::Open(options, &reason);
   if (!video) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl::ReleaseVideo();
     return fail(reason);
   }
   return std::make_unique<sdl::SdlMachine>(options, std::move(video));

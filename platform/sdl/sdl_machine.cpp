@@ -24,7 +24,7 @@ SdlMachine::SdlMachine(const HostOptions& options, std::unique_ptr<Video> video)
 SdlMachine::~SdlMachine() {
   SDL_StopTextInput();
   video_.reset();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ReleaseVideo();
 }
 
 void SdlMachine::SetMode(uint16_t ax) {

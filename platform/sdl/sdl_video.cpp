@@ -45,6 +45,11 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
 
 }  // namespace
 
+void ReleaseVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* error) {
   std::unique_ptr<Video> video(new Video);
   video->square_ = options.square;

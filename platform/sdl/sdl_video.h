@@ -15,6 +15,10 @@
 
 namespace platform::sdl {
 
+// Ends SDL's video subsystem, and SDL itself once nothing else of it is in use, so that what
+// it set up for the session (its D-Bus connection, for one) goes too.
+void ReleaseVideo();
+
 class Video {
  public:
   // Null with `error` holding SDL's reason when no window or renderer can be had. Expects the

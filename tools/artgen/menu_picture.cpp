@@ -21,6 +21,7 @@ void Aurora(Canvas& c, int y0, int y1) {
       if (above < 0 || above > 34) continue;
       double streak = 0.6 + 0.4 * Noise(x * 0.22, 0.0, 9);
       double t = (1.0 - above / 34.0) * streak * 0.75;
+      t *= std::min(1.0, (y - y0) / 14.0);  // fade out before the snow rows, no hard edge
       if (t < 0.08) continue;
       c.Set(x, y, Dither2(kSky, Dither(kAurora, t, x, y), std::min(1.0, t * 2.2), x, y));
     }

@@ -21,8 +21,9 @@ void SnowBank(Canvas& c, int x0, int x1, int top, int bottom, uint32_t seed, dou
     int surface = top + static_cast<int>(std::lround(bumps * Noise(x * 0.08, 0.5, seed)));
     for (int y = surface; y <= bottom; ++y) {
       double depth = static_cast<double>(y - surface) / std::max(1, bottom - surface);
-      double t = 0.95 - 0.55 * depth - 0.18 * Noise(x * 0.15, y * 0.3, seed + 1);
+      double t = 0.92 - 0.7 * depth - 0.22 * Noise(x * 0.12, y * 0.35, seed + 1);
       if (y == surface) t = 1.0;
+      if (y == surface + 1) t = 0.9;
       c.Set(x, y, Dither(kSnow, t, x, y));
     }
   }
@@ -185,14 +186,21 @@ Canvas DrawPlayField() {
   // Snow drifts in front of the workshop and the sleigh's runners.
   SnowBank(c, 0, 50, 184, 199, 12, 2);
   SnowBank(c, 208, 319, 186, 199, 13, 2);
-  // Lane marks: a small rug under each of the four places the elf can stand.
+  // Lane marks: a striped mat under each of the four places the elf can stand, with its
+  // shadow on the snow.
   for (int lane = 0; lane < 4; ++lane) {
-    int x0 = 67 + 40 * lane;
-    for (int x = x0 - 1; x <= x0 + 16; ++x) {
-      c.Set(x, 183, (x / 2) % 2 ? kRed[11] : kSnow[15]);
-      c.Set(x, 184, (x / 2) % 2 ? kRed[7] : kSnow[11]);
+    const int x0 = 67 + 40 * lane - 2, x1 = x0 + 19;
+    for (int x = x0; x <= x1; ++x) {
+      const bool red = ((x - x0) / 3) % 2 == 0;
+      const bool end = x == x0 || x == x1;
+      c.Set(x, 183, end ? kRed[5] : red ? kRed[12] : kSnow[15]);
+      c.Set(x, 184, end ? kRed[4] : red ? kRed[9] : kSnow[12]);
+      c.Set(x, 185, kSnow[4]);
     }
   }
+  // Glints in the snow.
+  Rng glint(99);
+  for (int i = 0; i < 40; ++i) c.Set(glint.Below(320), 186 + glint.Below(13), kSnow[15]);
   // Little pines on the ground between the sleigh struts and beside the workshop.
   DrawPine(c, 232, 186, 30, 3);
   return c;

@@ -12,12 +12,12 @@ namespace {
 // A lidded box seen from the front: bow on top, ribbon down the middle, lit from the upper
 // left. Digits 1..5 are box shades (dark to light), a..e ribbon shades, o the outline.
 const std::vector<std::string> kGiftBanded = {
-    "................",
-    "..ooo......ooo..",
-    ".oedco....ocdeo.",
-    ".odbbco..ocbbdo.",
-    "..obbccooccbbo..",
-    "...oocceeccoo...",
+    "..oooo....oooo..",
+    ".oeddco..ocddeo.",
+    ".odaabcoocbaado.",
+    "..odbbcddcbbdo..",
+    "...ooccedccoo...",
+    ".....obedbo.....",
     "oooooooedooooooo",
     "o555555ed444444o",
     "o444444ed333333o",
@@ -32,12 +32,12 @@ const std::vector<std::string> kGiftBanded = {
 
 // The same box with the ribbon running down only, leaving room for a pattern on its sides.
 const std::vector<std::string> kGiftPlain = {
-    "................",
-    "..ooo......ooo..",
-    ".oedco....ocdeo.",
-    ".odbbco..ocbbdo.",
-    "..obbccooccbbo..",
-    "...oocceeccoo...",
+    "..oooo....oooo..",
+    ".oeddco..ocddeo.",
+    ".odaabcoocbaado.",
+    "..odbbcddcbbdo..",
+    "...ooccedccoo...",
+    ".....obedbo.....",
     "oooooooedooooooo",
     "o555555ed444444o",
     "o444444ed333333o",

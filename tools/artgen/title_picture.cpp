@@ -44,9 +44,11 @@ Canvas DrawTitle() {
     }
   FillPolygon(c, {{hx - 6.0, hy + 0.0}, {hx + hw / 2.0, hy - 22.0}, {hx + hw + 6.0, hy + 0.0}},
               [&](int x, int y) { return Dither(kSnow, 0.95 - 0.4 * (x - hx) / double(hw) - 0.1 * ((y - hy) % 3 == 0), x, y); });
-  for (int y = hy - 30; y < hy - 12; ++y)
-    for (int x = hx + 38; x < hx + 45; ++x) c.Set(x, y, Dither(kRed, 0.3 + 0.04 * (x - hx - 38), x, y));
-  c.HLine(hx + 37, hx + 45, hy - 31, kSnow[15]);
+  // Chimney on the left slope, clear of the lettering above.
+  for (int y = hy - 22; y < hy - 9; ++y)
+    for (int x = hx + 8; x < hx + 15; ++x) c.Set(x, y, Dither(kRed, 0.55 - 0.05 * (x - hx - 8), x, y));
+  c.HLine(hx + 7, hx + 15, hy - 23, kSnow[15]);
+  c.HLine(hx + 7, hx + 15, hy - 22, kSnow[12]);
   for (int w = 0; w < 2; ++w) {
     int wx = hx + 8 + w * 28, wy = hy + 8;
     for (int y = wy; y < wy + 12; ++y)
@@ -55,9 +57,12 @@ Canvas DrawTitle() {
     c.HLine(wx, wx + 11, wy + 5, kBrown[5]);
   }
   // Smoke curling from the chimney.
-  for (int i = 0; i < 30; ++i) {
-    double y = hy - 33 - i * 1.6, x = hx + 41 + 5 * std::sin(i * 0.35) + i * 0.5;
-    c.FillEllipse(x, y, 1.2 + i * 0.08, 1.0 + i * 0.05, Grey(30 - i / 2));
+  for (int i = 0; i < 16; ++i) {
+    const double y = hy - 26 - i * 1.7, x = hx + 11 - i * 0.9 + 2.5 * std::sin(i * 0.5);
+    const double alpha = 0.75 * (1.0 - i / 17.0);
+    FillEllipse(c, x, y, 1.4 + i * 0.2, 1.1 + i * 0.12, [&c, i, alpha](int px, int py) {
+      return Dither2(c.Get(px, py), Grey(44 - i), alpha, px, py);
+    });
   }
   // Near pines on both sides.
   DrawPine(c, 16, 186, 64, 7);

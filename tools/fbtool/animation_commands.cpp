@@ -120,8 +120,10 @@ int Play(const std::vector<std::string>& args, const platform::HostOptions& host
   FliPlayer player;
   if (!OpenAnimation(path, &player)) return platform::kExitStartFailure;
   platform::Machine& machine = platform::Current();
-  // Headless, a looping animation plays until the last screenshot asked for is taken.
+  // Headless, a looping animation plays until the last screenshot asked for is taken, and
+  // once when none is.
   const int64_t lastShot = LastScreenshot(host);
+  if (host.headless && lastShot < 0) loop = false;
   bool stop = false;
   int badFrame = 0;
   while (!stop) {

@@ -14,6 +14,10 @@
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
 
+// When SDL looks for a display and finds none, libdbus keeps a read buffer it never frees:
+// not ours to mend, so the leak check is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace platform {
 namespace {
 

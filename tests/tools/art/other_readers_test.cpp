@@ -53,12 +53,12 @@ TEST_F(OtherReaders, ImageMagickShowsTheSameColours) {
 }
 
 TEST_F(OtherReaders, PillowReadsTheSameIndicesAndPalette) {
-  if (!Have("python3 -c 'import PIL'")) GTEST_SKIP() << "python3 with Pillow is not installed";
+  if (!Have("/usr/bin/python3 -c 'import PIL'")) GTEST_SKIP() << "python3 with Pillow is not installed";
   for (const PictureFile& f : AllPictureFiles()) {
     SCOPED_TRACE(f.name);
     const Picture p = Load(f.name);
     const std::filesystem::path idx = temp_ / "out.idx", pal = temp_ / "out.pal";
-    const std::string cmd = "python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+    const std::string cmd = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                             "assert im.mode == 'P'; open(sys.argv[2], 'wb').write(im.tobytes()); "
                             "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\" '" +
                             (PictureDir() / f.name).string() + "' '" + idx.string() + "' '" + pal.string() + "'";

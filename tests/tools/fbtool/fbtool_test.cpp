@@ -166,6 +166,12 @@ TEST_F(Fbtool, TopngWithoutAPaletteUsesTheGreyRamp) {
   const uint8_t expected[5] = {0, 4, 4, 255, 130};
   ASSERT_EQ(png.rgb.size(), 15u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(png.rgb[i], expected[i / 3]) << "byte " << i;
+
+  // Names short enough for the library go to it as they are, relative to -C.
+  ASSERT_EQ(Run({"-C", dir_, "topng", "grey.pcx", "again.png"}).status, 0);
+  Png again;
+  ASSERT_TRUE(ReadPng(Path("again.png"), &again));
+  EXPECT_EQ(again.rgb, png.rgb);
 }
 
 struct InfoCase {

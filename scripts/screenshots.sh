@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Refreshes docs/screenshots/*.png: the title, the menu with snow and parade, a game at level 10
+# and the record map with markers, each taken by a headless run driven by a key script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target giftrelay pictures
+out=$PWD/docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp build/pictures/*.pcx "$work"
+
+run() {  # run NAME KEYS SCREENSHOT...: a headless run in its own folder, from a fresh record
+  local name=$1 keys=$2
+  shift 2
+  mkdir -p "$work/$name"
+  cp "$work"/*.pcx "$work/$name"
+  printf '%b' "$keys" >"$work/$name/keys.txt"
+  [ "$name" = map ] && printf '\x28\x00' >"$work/$name/enkka.dat"  # a record of 40 gifts
+  local shots=()
+  for s in "$@"; do shots+=(--screenshot "$s"); done
+  build/giftrelay --headless -C "$work/$name" --keys keys.txt "${shots[@]}"
+}
+
+# The title is faded in by retrace 128 and shown until 268; the menu's first frame is at 397.
+run title '1000 Esc\n' "200:$out/title.png"
+# 600 menu frames: the snow has fallen for ten cycles and the parade is under way.
+run menu '1100 Esc\n' "1000:$out/menu.png"
+# A demo reaches level 10 after about 45 deliveries, some 15,000 frames in.
+run game '450 d\n20000 Space\n20300 Esc\n' "19000:$out/game.png"
+# "E" shows the record: 40 markers, 5 retraces each, after the two fades.
+run map '450 e\n1000 Esc\n1200 Esc\n' "900:$out/map.png"
+echo "Screenshots written to $out"
