@@ -4,9 +4,11 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/machines.h"
+#include "platform/xms.h"
 
 bool FbStartMachine(const platform::HostOptions& options, std::string* error) {
   dosmem::Reset(options.dosMemoryKB);
+  xms::Reset(options.xmsKB);
   auto machine = platform::CreateMachine(options, error);
   if (!machine) return false;
   platform::SetCurrent(std::move(machine));
