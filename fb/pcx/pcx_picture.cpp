@@ -14,7 +14,7 @@ constexpr size_t kPictureNameChars = 256;
 constexpr uint8_t kHeaderStart[4] = {0x0A, 0x05, 0x01, 0x08};  // maker, version 5, RLE, 8 bits
 constexpr int64_t kLimitsOffset = 8;
 constexpr int64_t kDataOffset = 128;
-constexpr uint16_t kInputBytes = 65534;
+constexpr uint16_t kInputBytes = 65535;
 
 // Opens the picture and reads its header. On success the file stays open and PictureXMax /
 // PictureYMax hold the header's limits; on failure the file is closed again.

@@ -24,6 +24,10 @@ Header WithOrigin() { Header h; h.xmin = 5; h.ymin = 7; h.xmax = 6; h.ymax = 0; 
 Header WithPlanes(uint8_t planes) { Header h = Sized(2, 1); h.planes = planes; return h; }
 
 Bytes Repeat(size_t n, uint8_t v) { return Bytes(n, v); }
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // 64,000 pixels stored as 128,000 bytes: each a run of one, as for values C0h..FFh.
 Bytes PairsOfOne(size_t pixels, uint8_t v) {
@@ -88,6 +92,8 @@ std::vector<LoadCase> Cases() {
       // Only 65,535 bytes of data are read: 32,767 pairs and a run byte without its value.
       {"encoded data longer than 65,535 bytes", PcxFile(Sized(320, 200), PairsOfOne(64000, 0xC5)), 64004, true,
        320, 200, Repeat(32767, 0xC5)},
+      {"65,535th data byte completes a run", PcxFile(Sized(320, 200), Join({0x01}, PairsOfOne(64000, 0xC5))), 64004,
+       true, 320, 200, Join({0x01}, Repeat(32767, 0xC5))},
   };
 }
 
