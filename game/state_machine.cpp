@@ -33,20 +33,6 @@ State Step(State s) {
 
 }  // namespace
 
-const char* StateName(State s) {
-  switch (s) {
-    case State::StartUp: return "StartUp";
-    case State::Title: return "Title";
-    case State::MenuEnter: return "MenuEnter";
-    case State::MenuFrame: return "MenuFrame";
-    case State::GameStart: return "GameStart";
-    case State::PlayFrame: return "PlayFrame";
-    case State::GameEnd: return "GameEnd";
-    case State::Shutdown: return "Shutdown";
-  }
-  return "?";
-}
-
 State StartUp() {
   const int32_t keep = kKeepHeapBytes;
   if (FbOpen(keep) == 0) {

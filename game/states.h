@@ -3,8 +3,6 @@
 
 enum class State { StartUp, Title, MenuEnter, MenuFrame, GameStart, PlayFrame, GameEnd, Shutdown };
 
-const char* StateName(State s);
-
 State StartUp();
 State Title();
 State MenuEnter();

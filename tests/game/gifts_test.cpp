@@ -49,6 +49,8 @@ const MoveCase kMoves[] = {
      {0, Sum(350.5f, 1.2f), 150, 1.2f, 0, 0.29f, -3.41f}, 1},
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class MoveObjectTest : public GameTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveObjectTest, OneFrame) {

@@ -33,6 +33,8 @@ const PilotCase kPilot[] = {
     {"lane 3 is the last", {{0, 199, 100}}, 3, 5, 199, 100, 3, 5},
 };
 
+void PrintTo(const PilotCase& c, std::ostream* os) { *os << c.name; }
+
 class PilotTest : public GameTest, public ::testing::WithParamInterface<PilotCase> {};
 
 TEST_P(PilotTest, Step) {
