@@ -2,14 +2,14 @@
 .PHONY: run test bench screenshots pictures clean
 
 run:
-	scripts/run.sh
+	scripts/run.sh $(ARGS)
 
 test:
 	scripts/test.sh
 
 bench:
 	scripts/setup.sh
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build-bench -j$$(nproc)
 	for b in build-bench/*_bench; do $$b --benchmark_min_time=0.2; done
 

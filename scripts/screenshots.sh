@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Refreshes docs/screenshots/*.png: the title, the menu with snow and parade, a game at level 10
-# and the record map with markers, each taken by a headless run driven by a key script.
+# and the record map with markers, each taken by a headless run driven by a key script, and
+# the library's showcase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target giftrelay pictures
+cmake --build build -j"$(nproc)" --target giftrelay pictures fbtool
 out=$PWD/docs/screenshots
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -32,4 +33,6 @@ run menu '1100 Esc\n' "1000:$out/menu.png"
 run game '450 d\n20000 Space\n20300 Esc\n' "19000:$out/game.png"
 # "E" shows the record: 40 markers, 5 retraces each, after the two fades.
 run map '450 e\n1000 Esc\n1200 Esc\n' "900:$out/map.png"
+# The library's showcase, with the project's font.
+(cd build/pictures && ../fbtool --headless --screenshot "60:$out/fbtool-demo.png" demo)
 echo "Screenshots written to $out"

@@ -116,9 +116,12 @@ int Text(const std::vector<std::string>& args, const platform::HostOptions& host
   if (font == 0) return platform::kExitStartFailure;
   FbSetMode(0x13);
   FbClear();
-  // Text longer than a row of 40 cells goes on at the left of the next text row, as the
-  // library draws it; the picture is as wide and as tall as the cells used.
-  FbDrawText(0, 0, kWhite, text, font, 0);
+  // Text longer than a row of 40 cells goes on at the left of the next text row (the library
+  // alone would go on one pixel row down, over the first row); the picture is as wide and as
+  // tall as the cells used, at most the screen's 25 text rows.
+  for (size_t row = 0; row * 40 < text.size() && row < 25; ++row) {
+    FbDrawText(0, static_cast<int16_t>(row * 8), kWhite, text.substr(row * 40, 40), font, 0);
+  }
   FbFlip();
   const int cells = static_cast<int>(text.size());
   const int width = std::min(cells, 40) * 8;

@@ -1,40 +1,15 @@
 // fbtool run as a program: its picture commands' output, files, exit statuses and error lines.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "platform/platform.h"
+#define STB_IMAGE_IMPLEMENTATION
+#include "tests/tools/fbtool/fbtool_run.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using namespace fbtool_test;
 
 std::string Fixture(const std::string& name) { return std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/" + name; }
 
@@ -64,20 +39,6 @@ Bytes TestPalette() {
   return p;
 }
 
-struct Png {
-  int width = 0, height = 0;
-  Bytes rgb;
-};
-
-bool ReadPng(const std::string& path, Png* png) {
-  int channels = 0;
-  uint8_t* data = stbi_load(path.c_str(), &png->width, &png->height, &channels, 3);
-  if (data == nullptr) return false;
-  png->rgb.assign(data, data + size_t(png->width) * png->height * 3);
-  stbi_image_free(data);
-  return true;
-}
-
 uint32_t Crc32(const Bytes& b) {
   uint32_t crc = 0xFFFFFFFFu;
   for (uint8_t v : b) {
@@ -86,35 +47,6 @@ uint32_t Crc32(const Bytes& b) {
   }
   return ~crc;
 }
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-class Fbtool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fbtool_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  Result Run(const std::vector<std::string>& args) {
-    std::string command = std::string("'") + GR_FBTOOL + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    Result r;
-    EXPECT_TRUE(WIFEXITED(raw)) << "fbtool " << command << " ended by a signal";
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
-  }
-
-  std::string dir_;
-};
 
 // Every fixture converts to what ImageMagick shows of it (its 8-bit colours survive the loader's
 // six bits unchanged); the Pillow picture with padded lines comes out sheared, as the game shows it.

@@ -1,0 +1,82 @@
+// Running the built fbtool program from tests: a fresh folder per test, the exit status and
+// both output streams of a run, and PNG files read back as RGB.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>  // one test file defines STB_IMAGE_IMPLEMENTATION
+
+namespace fbtool_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Png {
+  int width = 0, height = 0;
+  Bytes rgb;
+};
+
+inline bool ReadPng(const std::string& path, Png* png) {
+  int channels = 0;
+  uint8_t* data = stbi_load(path.c_str(), &png->width, &png->height, &channels, 3);
+  if (data == nullptr) return false;
+  png->rgb.assign(data, data + size_t(png->width) * png->height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+inline int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class Fbtool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fbtool_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = std::string("'") + GR_FBTOOL + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    Result r;
+    EXPECT_TRUE(WIFEXITED(raw)) << "fbtool " << command << " ended by a signal";
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(Path("out.txt"));
+    r.err = Slurp(Path("err.txt"));
+    return r;
+  }
+
+  std::string dir_;
+};
+
+}  // namespace fbtool_test
