@@ -47,27 +47,23 @@ void FbFillTriangle(const FbPoint& p1, const FbPoint& p2, const FbPoint& p3, int
   const long double longSlope = Slope(v[0], v[2]);
   const long double upperSlope = Slope(v[0], v[1]);
   const long double lowerSlope = Slope(v[1], v[2]);
-  long double p = v[0][0];  // on the long edge
-  long double q = v[0][0];  // on the current short edge
+  long double p = v[0][0];  // on the long edge, carried from the upper half into the lower
 
+  // One half: the rows between the long edge and the short edge from `from` to `to`.
   // Each half draws at least one row, even when it is flat: the upper half then draws the
   // single pixel at P1, and a flat bottom gets its row once, from the long edge to P2.
   // Rows count as unsigned 16-bit numbers, like the sort, so a row of 32,767 steps to 32,768
   // and ends the half rather than wrapping to -32,768.
-  uint16_t row = static_cast<uint16_t>(v[0][1]);
-  do {
-    FbHLine(Nearest16(p), static_cast<int16_t>(row), Nearest16(q), colour);
-    p += longSlope;
-    q += upperSlope;
-    ++row;
-  } while (row < static_cast<uint16_t>(v[1][1]));
-
-  q = v[1][0];
-  row = static_cast<uint16_t>(v[1][1]);
-  do {
-    FbHLine(Nearest16(p), static_cast<int16_t>(row), Nearest16(q), colour);
-    p += longSlope;
-    q += lowerSlope;
-    ++row;
-  } while (row < static_cast<uint16_t>(v[2][1]));
+  const auto half = [&](const Vertex& from, const Vertex& to, long double slope) {
+    long double q = from[0];
+    uint16_t row = static_cast<uint16_t>(from[1]);
+    do {
+      FbHLine(Nearest16(p), static_cast<int16_t>(row), Nearest16(q), colour);
+      p += longSlope;
+      q += slope;
+      ++row;
+    } while (row < static_cast<uint16_t>(to[1]));
+  };
+  half(v[0], v[1], upperSlope);
+  half(v[1], v[2], lowerSlope);
 }

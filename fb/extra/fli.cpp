@@ -262,4 +262,8 @@ void FbFliClose(FliPlayer& player) {
   if (!FbReady() || player.buffer == 0) return;
   dosfile::Close(player.fileHandle);
   FbFreeBlock(player.buffer);
+  // Ended, as after a failed open: closing it again must not close a file or free a block
+  // that has since been handed out under the same number.
+  player.fileHandle = 0;
+  player.buffer = 0;
 }

@@ -55,6 +55,9 @@ void FbMirrorImage(Segment segment, uint16_t offset) {
   if (!FbReady()) return;
   const uint16_t width = dosmem::PeekWord(segment, offset);
   const uint16_t height = dosmem::PeekWord(segment, static_cast<uint16_t>(offset + 2));
+  // A header claiming more pixels than fit after it in the window holds no image; mirroring
+  // it would sweep the window millions of times, so such a block is left as it is.
+  if (uint32_t{width} * height > 65532u) return;
   uint8_t* window = dosmem::Window(segment);
   // Rows follow one another with no gap; every address wraps inside the segment's window.
   auto row = static_cast<uint16_t>(offset + 4);

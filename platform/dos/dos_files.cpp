@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "platform/dos_memory.h"
+#include "platform/posix_io.h"
 
 namespace dosfile {
 namespace {
@@ -31,18 +31,6 @@ int* Slot(uint16_t handle) {
   return *slot >= 0 ? slot : nullptr;
 }
 
-// Reads until `count` bytes or the end of the file; an error ends it like the end of the file.
-uint32_t ReadFully(int fd, uint8_t* dst, uint32_t count) {
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(fd, dst + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<uint32_t>(got);
-  }
-  return done;
-}
-
 }  // namespace
 
 uint16_t OpenRead(const std::string& name) {
@@ -62,7 +50,8 @@ uint16_t OpenRead(const std::string& name) {
 uint32_t Read(uint16_t handle, void* dst, uint32_t count) {
   int* slot = Slot(handle);
   if (slot == nullptr) return 0;
-  return ReadFully(*slot, static_cast<uint8_t*>(dst), count);
+  // A read error ends the transfer like the end of the file.
+  return static_cast<uint32_t>(platform::ReadFully(*slot, dst, count));
 }
 
 uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t count) {
@@ -73,7 +62,7 @@ uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t coun
   uint32_t total = 0;
   while (total < count) {
     const uint32_t want = std::min<uint32_t>(count - total, sizeof staging);
-    const uint32_t got = ReadFully(*slot, staging, want);
+    const auto got = static_cast<uint32_t>(platform::ReadFully(*slot, staging, want));
     dosmem::Write(seg, static_cast<uint16_t>(off + total), staging, got);
     total += got;
     if (got < want) break;

@@ -98,26 +98,36 @@ bool Resolve(uint16_t handle, uint32_t offset, uint32_t length, Span* span) {
 }
 
 // Conventional memory is read and written in pieces that start at a normalised segment
-// (offset below 16), so no piece wraps inside its window.
-constexpr uint32_t kPiece = 0x10000 - 16;
+// (offset below 16), so no piece wraps inside its window. Segment numbers end at FFFFh: the
+// bytes above 1 MB are reached through that segment, with offsets from 10h up.
+struct Piece {
+  uint16_t segment, offset;
+  uint32_t count;
+};
+
+Piece PieceAt(uint32_t linear, uint32_t count) {
+  const uint32_t segment = std::min<uint32_t>(linear >> 4, 0xFFFF);
+  const uint32_t offset = linear - segment * 16;
+  return {static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), std::min(count, 0x10000 - offset)};
+}
 
 void ReadConventional(uint32_t linear, uint8_t* dst, uint32_t count) {
   while (count > 0) {
-    const uint32_t n = std::min(count, kPiece);
-    dosmem::Read(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15), dst, n);
-    linear += n;
-    dst += n;
-    count -= n;
+    const Piece p = PieceAt(linear, count);
+    dosmem::Read(p.segment, p.offset, dst, p.count);
+    linear += p.count;
+    dst += p.count;
+    count -= p.count;
   }
 }
 
 void WriteConventional(uint32_t linear, const uint8_t* src, uint32_t count) {
   while (count > 0) {
-    const uint32_t n = std::min(count, kPiece);
-    dosmem::Write(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15), src, n);
-    linear += n;
-    src += n;
-    count -= n;
+    const Piece p = PieceAt(linear, count);
+    dosmem::Write(p.segment, p.offset, src, p.count);
+    linear += p.count;
+    src += p.count;
+    count -= p.count;
   }
 }
 

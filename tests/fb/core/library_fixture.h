@@ -5,29 +5,19 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"
+#include "tests/support/headless_library.h"
 
 class LibraryTest : public ::testing::Test {
  protected:
-  void StartMachine(platform::HostOptions options = {}) {
-    options.headless = true;
-    dosmem::Reset(options.dosMemoryKB);
-    ResetFbState();
-    host::ResetHost();
+  void StartMachine(const platform::HostOptions& options = {}) {
     std::string error;
-    ASSERT_TRUE(FbStartMachine(options, &error)) << error;
+    ASSERT_TRUE(testsupport::StartHeadlessProgram(options, &error)) << error;
   }
   void SetUp() override { StartMachine(); }
-  void TearDown() override {
-    FbClose();
-    FbStopMachine();
-  }
-  static int16_t Open() {
-    const int32_t keep = 65536;
-    return FbOpen(keep);
-  }
+  void TearDown() override { testsupport::CloseProgram(); }
+  static int16_t Open() { return testsupport::OpenLibrary(); }
   static platform::HeadlessMachine& Machine() {
     return static_cast<platform::HeadlessMachine&>(platform::Current());
   }

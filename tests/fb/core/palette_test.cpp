@@ -1,7 +1,5 @@
 // Colour-table loads, the retrace wait and the 64-step fades.
 #include <array>
-#include <cstdio>
-#include <unistd.h>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "tests/fb/core/library_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -109,38 +108,30 @@ TEST_F(PaletteTest, FadeInClimbsByOneAndDropsAtOnceToALowerTarget) {
 
 TEST(FadeScreenshots, FadeInFromBlackIsSeenStepByStepAndReachesTheTopAtStepSixtyThree) {
   // Step k of a fade is written at retrace k - 1 and is what the display shows at retrace k.
-  char dir[] = "/tmp/fadeshotsXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const testsupport::TempFolder dir("fadeshots");
+  const auto shot = [&dir](int n) { return dir / (std::to_string(n) + ".png"); };
   platform::HostOptions options;
-  options.headless = true;
-  for (int n : {1, 10, 62, 63, 64}) options.screenshots.push_back({n, std::string(dir) + "/" + std::to_string(n) + ".png"});
-  dosmem::Reset();
-  ResetFbState();
-  host::ResetHost();
+  for (int n : {1, 10, 62, 63, 64}) options.screenshots.push_back({n, shot(n)});
   std::string error;
-  ASSERT_TRUE(FbStartMachine(options, &error)) << error;
-  const int32_t keep = 65536;
-  ASSERT_EQ(FbOpen(keep), 8);
+  ASSERT_TRUE(testsupport::StartHeadlessProgram(options, &error)) << error;
+  ASSERT_EQ(testsupport::OpenLibrary(), 8);
   FbSetMode(19);
   FbBlackPalette();
   const Segment target = FbAllocBlock(768);
   dosmem::Fill(target, 0, 63, 768);
   FbFadeIn(1, target, 0);
   FbWaitRetrace();
-  FbClose();
-  FbStopMachine();
+  testsupport::CloseProgram();
   for (auto [n, expected] : {std::pair{1, 4}, {10, 40}, {62, 251}, {63, 255}, {64, 255}}) {
     int w = 0, h = 0, channels = 0;
-    const std::string path = std::string(dir) + "/" + std::to_string(n) + ".png";
+    const std::string path = shot(n);
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
     ASSERT_NE(pixels, nullptr) << path;
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
     EXPECT_EQ(pixels[0], expected) << "retrace " << n;
     stbi_image_free(pixels);
-    std::remove(path.c_str());
   }
-  rmdir(dir);
 }
 
 TEST_F(PaletteTest, FixedTables) {

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
-#include "platform/options.h"
+#include "tests/support/headless_library.h"
 
 struct XY {
   int x, y;
@@ -50,22 +49,13 @@ class DrawTest : public ::testing::Test {
   static constexpr int kTail = 64000;
 
   void SetUp() override {
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions options;
-    options.headless = true;
     std::string error;
-    ASSERT_TRUE(FbStartMachine(options, &error)) << error;
-    const int32_t keep = 65536;
-    ASSERT_NE(FbOpen(keep), 0);
+    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
+    ASSERT_NE(testsupport::OpenLibrary(), 0);
     back_ = dosmem::Window(FbBufferSegment());
     Repaint();
   }
-  void TearDown() override {
-    FbClose();
-    FbStopMachine();
-  }
+  void TearDown() override { testsupport::CloseProgram(); }
 
   // The whole 65,536-byte block back to the background colour.
   void Repaint() { std::memset(back_, kBackground, 0x10000); }

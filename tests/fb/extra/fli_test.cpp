@@ -55,6 +55,18 @@ TEST_F(FliTest, OpenReadsCountAndSpeedAndTakesAChunkBuffer) {
   player_ = FliPlayer{};
 }
 
+TEST_F(FliTest, ClosingTwiceLeavesWhatWasHandedOutSinceAlone) {
+  Open(fliw::MovingPicture(2, 1));
+  FbFliClose(player_);
+  // The same numbers may be given out again; a second close must not reach them.
+  const Segment block = FbAllocBlock(100);
+  ASSERT_NE(block, 0);
+  const uint32_t blocks = dosmem::BlockCount();
+  FbFliClose(player_);
+  EXPECT_EQ(dosmem::BlockCount(), blocks);
+  FbFreeBlock(block);
+}
+
 TEST_F(FliTest, MissingFileLeavesTheRecordUntouched) {
   player_ = FliPlayer{9, 9, 9, 0};
   EXPECT_EQ(FbFliOpen(TempPath("none.fli"), player_), 0);

@@ -2,10 +2,9 @@
 // the files a test writes.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fb/fb.h"
@@ -15,40 +14,29 @@
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/xms.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 class OpenLibrary : public ::testing::Test {
  protected:
+  // The machine's start also gives a fresh extended-memory store of the default size.
   void SetUp() override {
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    xms::Reset(xms::kDefaultKB);
-    platform::HostOptions o;
-    o.headless = true;
-    std::string e;
-    ASSERT_TRUE(FbStartMachine(o, &e)) << e;
-    int32_t keep = 65536;
-    ASSERT_EQ(FbOpen(keep), 8);
+    std::string error;
+    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
+    ASSERT_EQ(testsupport::OpenLibrary(), 8);
     FbSetMode(0x13);
   }
-  void TearDown() override {
-    FbClose();
-    FbStopMachine();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { testsupport::CloseProgram(); }
 
   platform::HeadlessMachine& Machine() { return static_cast<platform::HeadlessMachine&>(platform::Current()); }
   uint8_t* Back() { return FbBackBuffer(); }
 
   // A path in this test's own temporary folder.
   std::string TempPath(const std::string& name) {
-    if (dir_.empty()) {
-      char pattern[] = "/tmp/gr_extra_XXXXXX";
-      dir_ = mkdtemp(pattern);
-    }
-    return dir_ + "/" + name;
+    if (!folder_) folder_.emplace("gr_extra_");
+    return *folder_ / name;
   }
 
  private:
-  std::string dir_;
+  std::optional<testsupport::TempFolder> folder_;
 };

@@ -109,6 +109,17 @@ TEST_F(TransformTest, MirrorWrapsInsideTheSegmentsWindow) {
   EXPECT_EQ(Bytes(Back(), Back() + 4), (Bytes{4, 3, 2, 1}));
 }
 
+TEST_F(TransformTest, MirrorLeavesABlockWhoseHeaderCannotBeAnImage) {
+  // 257 x 255 pixels do not fit after the header in one window: the block holds no image.
+  const Segment seg = gFb.BufferSegment;
+  dosmem::PokeWord(seg, 0, 257);
+  dosmem::PokeWord(seg, 2, 255);
+  const Bytes row = {1, 2, 3, 4};
+  dosmem::Write(seg, 4, row.data(), 4);
+  FbMirrorImage(seg, 0);
+  EXPECT_EQ(Bytes(Back() + 4, Back() + 8), row);
+}
+
 TEST(TransformInert, NothingChangesBeforeTheLibraryIsOpen) {
   dosmem::Reset();
   ResetFbState();

@@ -155,7 +155,7 @@ TEST_F(Malformed, NoRoomForTheInputBlock) {
 // Picture names are cut at 256 characters: a path of exactly 256 with more after it still
 // names the file, so the cut is neither shorter nor longer.
 TEST_F(Malformed, PictureNamesAreCutAt256Characters) {
-  const std::string folder = dir_.string() + "/" + std::string(256 - dir_.string().size() - 7, 'd');
+  const std::string folder = folder_ / std::string(256 - folder_.path().size() - 7, 'd');
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/p.pcx";
   ASSERT_EQ(path.size(), 256u);

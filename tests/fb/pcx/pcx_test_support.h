@@ -2,19 +2,17 @@
 // folder that is the working directory, and builders for hand-made PCX files.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace pcxtest {
 
@@ -115,27 +113,11 @@ inline std::string FirstDifference(const Bytes& got, const Bytes& expected) {
 class PcxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions o;
-    o.headless = true;
-    std::string e;
-    ASSERT_TRUE(FbStartMachine(o, &e)) << e;
-    int32_t keep = 65536;
-    ASSERT_NE(FbOpen(keep), 0);
-    char pattern[] = "/tmp/pcx_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::string error;
+    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
+    ASSERT_NE(testsupport::OpenLibrary(), 0);
   }
-  void TearDown() override {
-    FbClose();
-    FbStopMachine();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { testsupport::CloseProgram(); }
 
   // A full 65,536-byte window whose every byte is `fill`, so that any byte a load writes shows.
   Segment FilledWindow(uint8_t fill = 0x5A) {
@@ -145,7 +127,8 @@ class PcxTest : public ::testing::Test {
     return seg;
   }
 
-  std::filesystem::path dir_, previous_;
+  testsupport::TempFolder folder_{"pcx_test_"};
+  testsupport::WorkingDirectory inFolder_{folder_.path()};
 };
 
 }  // namespace pcxtest
