@@ -1,12 +1,9 @@
 // Speed of the drawing operations the game leans on and of the resized and turned images.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
-#include "platform/options.h"
+#include "tests/support/headless_library.h"
 
 namespace {
 
@@ -14,16 +11,7 @@ namespace {
 class Library {
  public:
   Library(uint16_t w, uint16_t h) {
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions options;
-    options.headless = true;
-    std::string error;
-    ok_ = FbStartMachine(options, &error);
-    const int32_t keep = 65536;
-    ok_ = ok_ && FbOpen(keep) != 0;
-    if (!ok_) return;
+    if (!library_.ok) return;
     image_ = FbAllocBlock(static_cast<uint16_t>(4u + uint32_t{w} * h));
     ok_ = image_ != 0;
     dosmem::PokeWord(image_, 0, w);
@@ -31,14 +19,11 @@ class Library {
     for (uint32_t k = 0; k < uint32_t{w} * h; ++k)
       dosmem::Poke(image_, static_cast<uint16_t>(4 + k), static_cast<uint8_t>(k * 7));
   }
-  ~Library() {
-    FbClose();
-    FbStopMachine();
-  }
   bool Ok() const { return ok_; }
   Segment Image() const { return image_; }
 
  private:
+  testsupport::HeadlessLibrary library_;
   bool ok_ = false;
   Segment image_ = 0;
 };

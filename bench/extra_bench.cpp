@@ -1,42 +1,32 @@
 // Speed of FLI decoding (a byte-run frame, then line deltas, every frame of a pass) and of
 // drawing a 40-character line of 8 x 8 text.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
 #include "tests/fb/extra/fli_writer.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-void OpenLibrary() {
-  dosmem::Reset();
-  ResetFbState();
-  host::ResetHost();
-  platform::HostOptions o;
-  o.headless = true;
-  std::string e;
-  if (!FbStartMachine(o, &e)) std::abort();
-  int32_t keep = 65536;
-  if (FbOpen(keep) == 0) std::abort();
-  FbSetMode(0x13);
-}
-
-void CloseLibrary() {
-  FbClose();
-  FbStopMachine();
-}
+// The library open in mode 13h for one benchmark; a benchmark without it means nothing.
+struct OpenLibrary {
+  OpenLibrary() {
+    if (!library.ok) std::abort();
+    FbSetMode(0x13);
+  }
+  testsupport::HeadlessLibrary library;
+};
 
 void BM_FliDecodePass(benchmark::State& state) {
-  OpenLibrary();
-  char pattern[] = "/tmp/gr_bench_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string path = dir + "/moving.fli";
+  OpenLibrary library;
+  testsupport::TempFolder dir("gr_bench_");
+  const std::string path = dir / "moving.fli";
   const int frames = 30;
   fliw::Save(path, fliw::Write(fliw::MovingPicture(frames)));
   FliPlayer player;
@@ -50,13 +40,11 @@ void BM_FliDecodePass(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * frames);
   FbFliClose(player);
-  CloseLibrary();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FliDecodePass)->Unit(benchmark::kMillisecond);
 
 void BM_DrawText40(benchmark::State& state) {
-  OpenLibrary();
+  OpenLibrary library;
   const Segment font = FbAllocBlock(1792);
   // Half the bits of every glyph set, so that both the test and the write are exercised.
   for (uint16_t i = 0; i < 1792; ++i) dosmem::Poke(font, i, static_cast<uint8_t>(i % 2 ? 0xAA : 0x55));
@@ -66,7 +54,6 @@ void BM_DrawText40(benchmark::State& state) {
     benchmark::DoNotOptimize(FbBackBuffer()[96 * 320]);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size()));
-  CloseLibrary();
 }
 BENCHMARK(BM_DrawText40);
 

@@ -1,22 +1,19 @@
 // Speed of the game: one play frame at level 10 with eleven gifts in flight, and a whole demo
 // run on the headless machine as fast as it goes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "fb/fb.h"
 #include "game/game.h"
 #include "game/globals.h"
 #include "game/states.h"
 #include "host/host.h"
-#include "platform/dos_memory.h"
-#include "platform/headless/headless_machine.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,15 +28,9 @@ Segment SolidBlock(int w, int h, uint8_t colour) {
 // A demo at level 10, every one of its eleven slots holding a gift on the screen. On the
 // headless machine the retrace wait only moves the virtual clock, so the time is the frame's work.
 void BM_PlayFrameLevel10(benchmark::State& state) {
-  platform::HostOptions options;
-  options.headless = true;
-  dosmem::Reset(options.dosMemoryKB);
-  ResetFbState();
-  host::ResetHost();
+  if (!testsupport::StartHeadlessProgram()) return state.SkipWithError("no headless machine");
   ResetGlobals();
-  platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options));
-  const int32_t keep = 65536;
-  FbOpen(keep);
+  testsupport::OpenLibrary();
   FbSetMode(19);
   FbClearColor(12);
   const int sizes[kSprites][2] = {{16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 32}, {8, 8}, {12, 8}};
@@ -66,8 +57,7 @@ void BM_PlayFrameLevel10(benchmark::State& state) {
     benchmark::DoNotOptimize(PlayFrame());
   }
   state.SetItemsProcessed(state.iterations());
-  FbClose();
-  FbStopMachine();
+  testsupport::CloseProgram();
 }
 BENCHMARK(BM_PlayFrameLevel10);
 
@@ -79,19 +69,18 @@ void BM_HeadlessDemoRun(benchmark::State& state) {
     state.SkipWithError("build the pictures target first");
     return;
   }
-  char pattern[] = "/tmp/giftrelay-bench-XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const testsupport::TempFolder dir("giftrelay-bench-");
   for (const auto& entry : std::filesystem::directory_iterator(pictures))
-    if (entry.path().extension() == ".pcx") std::filesystem::copy_file(entry.path(), std::filesystem::path(dir) / entry.path().filename());
+    if (entry.path().extension() == ".pcx") std::filesystem::copy_file(entry.path(), std::filesystem::path(dir.path()) / entry.path().filename());
   {
-    std::ofstream keys(dir + "/keys.txt");
+    std::ofstream keys(dir / "keys.txt");
     // The demo's first frame comes after the two fades of the game's start.
     keys << "450 d\n" << 580 + kDemoFrames << " Space\n" << 580 + kDemoFrames + 300 << " Esc\n";
   }
   platform::HostOptions options;
   options.headless = true;
-  options.directory = dir;
-  options.keysFile = dir + "/keys.txt";
+  options.directory = dir.path();
+  options.keysFile = dir / "keys.txt";
   for (auto _ : state) {
     if (RunGame(options) != platform::kExitOk) {
       state.SkipWithError("the demo run did not end normally");
@@ -100,7 +89,6 @@ void BM_HeadlessDemoRun(benchmark::State& state) {
   }
   state.counters["demo_frames_per_second"] =
       benchmark::Counter(static_cast<double>(kDemoFrames), benchmark::Counter::kIsIterationInvariantRate);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessDemoRun)->Unit(benchmark::kMillisecond);
 

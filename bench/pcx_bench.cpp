@@ -7,36 +7,17 @@
 #include <vector>
 
 #include "fb/fb.h"
-#include "host/host.h"
-#include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
 
 namespace {
 
-// The library open on a fresh headless machine for the length of one benchmark.
-struct OpenLibrary {
-  OpenLibrary() {
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions options;
-    options.headless = true;
-    std::string error;
-    ok = FbStartMachine(options, &error);
-    const int32_t keep = 65536;
-    ok = ok && FbOpen(keep) != 0;
-  }
-  ~OpenLibrary() {
-    FbClose();
-    FbStopMachine();
-  }
-  bool ok = false;
-};
+using testsupport::HeadlessLibrary;
 
 const std::string kPicture = std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/pil_320x200.pcx";
 
 // As the game loads its screens: straight into the back buffer with the header at FFFCh.
 void BM_LoadPcx320x200(benchmark::State& state) {
-  OpenLibrary library;
+  HeadlessLibrary library;
   if (!library.ok || FbPcxSize(kPicture) != 64004) {
     state.SkipWithError("no library or no picture");
     return;
@@ -50,7 +31,7 @@ void BM_LoadPcx320x200(benchmark::State& state) {
 BENCHMARK(BM_LoadPcx320x200);
 
 void BM_FbFlip(benchmark::State& state) {
-  OpenLibrary library;
+  HeadlessLibrary library;
   if (!library.ok) {
     state.SkipWithError("no library");
     return;

@@ -5,24 +5,12 @@
 #include <cerrno>
 
 #include "host/host.h"
+#include "platform/posix_io.h"
 
 namespace host {
 namespace {
 
 int gFd = -1;
-
-// Reads or writes until `count` bytes are moved, the end of the file, or an error.
-template <typename Op>
-size_t Transfer(Op op, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = op(done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
 
 }  // namespace
 
@@ -40,7 +28,7 @@ bool OpenRecordFile(const std::string& name) {
 void ReadInt16(int16_t* value) {
   if (gFd < 0) return;
   unsigned char bytes[2] = {0, 0};
-  const size_t got = Transfer([&](size_t done) { return ::read(gFd, bytes + done, 2 - done); }, 2);
+  const size_t got = platform::ReadFully(gFd, bytes, 2);
   // A lone last byte is the low byte of a value whose high byte was never written.
   if (got > 0) *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -49,7 +37,7 @@ bool WriteInt16(int16_t value) {
   if (gFd < 0) return false;
   const auto v = static_cast<uint16_t>(value);
   const unsigned char bytes[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)};
-  return Transfer([&](size_t done) { return ::write(gFd, bytes + done, 2 - done); }, 2) == 2;
+  return platform::WriteFully(gFd, bytes, 2) == 2;
 }
 
 void CloseFile() {

@@ -2,42 +2,32 @@
 // Besides the sanitizers it checks what they cannot see inside the emulated memory: the back
 // buffer's tail and the block right after the chunk buffer stay as they were.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string& Path() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/fuzz_fli_XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/in.fli";
-  }();
+const std::string& Path() {
+  static const testsupport::TempFolder folder("fuzz_fli_");
+  static const std::string path = folder / "in.fli";
   return path;
 }
 
+// The library stays open for the whole run: every input is played on the same program.
 void OpenOnce() {
   static bool open = false;
   if (open) return;
-  dosmem::Reset();
-  ResetFbState();
-  host::ResetHost();
-  platform::HostOptions o;
-  o.headless = true;
-  std::string e;
-  if (!FbStartMachine(o, &e)) abort();
-  int32_t keep = 65536;
-  if (FbOpen(keep) == 0) abort();
+  if (!testsupport::StartHeadlessProgram() || testsupport::OpenLibrary() == 0) abort();
   FbSetMode(0x13);
   open = true;
 }

@@ -2,7 +2,6 @@
 // colour, the rest the font file; every code 0..255 is then drawn. Nothing outside the back
 // buffer may change: the spare bytes of the font's block and the block after it are checked.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +9,10 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,19 +24,11 @@ struct Setup {
 };
 
 Setup& Once() {
+  static const testsupport::TempFolder folder("fuzz_font_");
   static Setup s = [] {
     Setup s;
-    char pattern[] = "/tmp/fuzz_font_XXXXXX";
-    s.path = std::string(mkdtemp(pattern)) + "/in.fnt";
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions o;
-    o.headless = true;
-    std::string e;
-    if (!FbStartMachine(o, &e)) abort();
-    int32_t keep = 65536;
-    if (FbOpen(keep) == 0) abort();
+    s.path = folder / "in.fnt";
+    if (!testsupport::StartHeadlessProgram() || testsupport::OpenLibrary() == 0) abort();
     s.font = FbAllocBlock(kFontBytes + 16);
     s.guard = FbAllocBlock(4096);
     if (s.font == 0 || s.guard == 0) abort();

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
 
 namespace {
 
@@ -34,15 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::snprintf(gName, sizeof gName, "/tmp/f%x", static_cast<unsigned>(getpid()));
   Check(std::string(gName).size() <= 12, "input name longer than 12 characters");
   std::atexit(RemoveInput);
-  dosmem::Reset();
-  ResetFbState();
-  host::ResetHost();
-  platform::HostOptions options;
-  options.headless = true;
-  std::string error;
-  Check(FbStartMachine(options, &error), "no headless machine");
-  const int32_t keep = 65536;
-  Check(FbOpen(keep) != 0, "no back buffer");
+  Check(testsupport::StartHeadlessProgram(), "no headless machine");
+  Check(testsupport::OpenLibrary() != 0, "no back buffer");
   return 0;
 }
 

@@ -12,10 +12,10 @@
 #include "game/globals.h"
 #include "game/play.h"
 #include "game/record.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/platform.h"
+#include "tests/support/headless_library.h"
 
 class GameTest : public ::testing::Test {
  protected:
@@ -25,23 +25,18 @@ class GameTest : public ::testing::Test {
   static constexpr uint8_t kCapColour = 7;
 
   void SetUp() override { Start({}); }
-  void TearDown() override {
-    FbClose();
-    FbStopMachine();
-  }
+  void TearDown() override { testsupport::CloseProgram(); }
 
+  // The machine is made here rather than by FbStartMachine, so that it starts with `keys`.
   void Start(std::vector<platform::ScriptedKey> keys) {
     platform::HostOptions options;
     options.headless = true;
-    dosmem::Reset(options.dosMemoryKB);
-    ResetFbState();
-    host::ResetHost();
+    testsupport::ResetProgram(options.dosMemoryKB);
     ResetGlobals();
     ResetPlayState();
     ResetRecordWarning();
     platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
-    const int32_t keep = 65536;
-    ASSERT_NE(FbOpen(keep), 0);
+    ASSERT_NE(testsupport::OpenLibrary(), 0);
     FbSetMode(19);
     FbClear();
     const struct {

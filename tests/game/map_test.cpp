@@ -7,6 +7,7 @@
 #include "game/map.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ class MapTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
     testpics::WriteSolidPcx("valikko.pcx", 320, 200, 11);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(before_);
-    GameTest::TearDown();
   }
   // White (255) where `white` says, 0 elsewhere.
   template <typename F>
@@ -46,7 +41,7 @@ class MapTest : public GameTest {
   }
 
   testpics::TempDir dir_;
-  std::filesystem::path before_;
+  testsupport::WorkingDirectory inDir_{dir_.path()};
 };
 
 TEST_F(MapTest, OnAWhiteBandEachMarkerTakesItsFirstCandidate) {

@@ -1,8 +1,6 @@
 // Writing test pictures and picture sets.
 #include "tests/game/pcx_files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,19 +85,6 @@ bool PutPictureSet(const std::string& dir) {
                                std::filesystem::copy_options::overwrite_existing);
   }
   return true;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "giftrelay-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Folders a test made read-only are opened up again so that they can be removed.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace testpics

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace testpics {
 
 // An 8-bit run-length PCX file with a 256-colour palette (entry i is (i, 255 - i, i / 2)).
@@ -20,17 +22,8 @@ bool PutPictureSet(const std::string& dir);
 void PutPlainPictureSet(const std::string& dir);
 
 // A fresh temporary folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+struct TempDir : testsupport::TempFolder {
+  TempDir() : TempFolder("giftrelay-test-") {}
 };
 
 }  // namespace testpics

@@ -9,22 +9,14 @@
 #include "game/record.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class RecordTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override {
-    std::filesystem::current_path(before_);
-    GameTest::TearDown();
-  }
   testpics::TempDir dir_;
-  std::filesystem::path before_;
+  testsupport::WorkingDirectory inDir_{dir_.path()};
 };
 
 TEST_F(RecordTest, ReadsAndWritesTheFirstTwoBytes) {

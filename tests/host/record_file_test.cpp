@@ -129,7 +129,7 @@ TEST_F(RecordFile, WithoutWriteAccessTheRecordCanStillBeRead) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Store("enkka.dat", std::string("\x07\x00", 2));
   std::filesystem::permissions("enkka.dat", std::filesystem::perms::owner_read);
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
   int16_t value = 0;
   host::ReadInt16(&value);

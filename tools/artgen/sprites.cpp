@@ -9,9 +9,9 @@
 namespace artgen {
 namespace {
 
-// A lidded box seen from the front: bow on top, ribbon down the middle, lit from the upper
-// left. Digits 1..5 are box shades (dark to light), a..e ribbon shades, o the outline.
-const std::vector<std::string> kGiftBanded = {
+// The lid of a box seen from the front, with the bow on top, lit from the upper left. Digits
+// 1..5 are box shades (dark to light), a..e ribbon shades, o the outline.
+const std::vector<std::string> kGiftLid = {
     "..oooo....oooo..",
     ".oeddco..ocddeo.",
     ".odaabcoocbaado.",
@@ -22,33 +22,34 @@ const std::vector<std::string> kGiftBanded = {
     "o555555ed444444o",
     "o444444ed333333o",
     "oooooooedooooooo",
+};
+
+// A box: the lid, then the six rows of `body` below it.
+std::vector<std::string> Gift(std::initializer_list<std::string> body) {
+  std::vector<std::string> rows = kGiftLid;
+  rows.insert(rows.end(), body);
+  return rows;
+}
+
+// The ribbon runs down the middle and crosses the box.
+const std::vector<std::string> kGiftBanded = Gift({
     ".o44444ed22222o.",
     ".o33333ed22222o.",
     ".odddddedccccco.",
     ".obbbbbdcaaaaao.",
     ".o33333ed11111o.",
     ".oooooooooooooo.",
-};
+});
 
 // The same box with the ribbon running down only, leaving room for a pattern on its sides.
-const std::vector<std::string> kGiftPlain = {
-    "..oooo....oooo..",
-    ".oeddco..ocddeo.",
-    ".odaabcoocbaado.",
-    "..odbbcddcbbdo..",
-    "...ooccedccoo...",
-    ".....obedbo.....",
-    "oooooooedooooooo",
-    "o555555ed444444o",
-    "o444444ed333333o",
-    "oooooooedooooooo",
+const std::vector<std::string> kGiftPlain = Gift({
     ".o44444ed22222o.",
     ".o44444ed22222o.",
     ".o33333ed22222o.",
     ".o33333ed11111o.",
     ".o33333ed11111o.",
     ".oooooooooooooo.",
-};
+});
 
 struct GiftLook {
   const std::vector<std::string>* grid;

@@ -8,6 +8,7 @@
 #include "platform/headless/headless_machine.h"
 #include "platform/key_script.h"
 #include "platform/machines.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -83,25 +84,19 @@ TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
 
 class KeyScriptFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/gr-keys-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir_ + "/" + name;
+    std::string path = folder_ / name;
     std::ofstream(path) << text;
     return path;
   }
-  std::string dir_;
+  const testsupport::TempFolder folder_{"gr-keys-"};
 };
 
 TEST_F(KeyScriptFileTest, LoadReportsUnreadableFiles) {
-  KeyScript missing = LoadKeyScript(dir_ + "/missing.txt");
-  EXPECT_EQ(missing.error, dir_ + "/missing.txt: cannot read (No such file or directory)");
-  KeyScript directory = LoadKeyScript(dir_);
-  EXPECT_EQ(directory.error, dir_ + ": cannot read (Is a directory)");
+  KeyScript missing = LoadKeyScript(folder_.path() + "/missing.txt");
+  EXPECT_EQ(missing.error, folder_.path() + "/missing.txt: cannot read (No such file or directory)");
+  KeyScript directory = LoadKeyScript(folder_.path());
+  EXPECT_EQ(directory.error, folder_.path() + ": cannot read (Is a directory)");
   KeyScript empty = LoadKeyScript(Write("empty.txt", ""));
   EXPECT_EQ(empty.error, "");
   EXPECT_TRUE(empty.keys.empty());

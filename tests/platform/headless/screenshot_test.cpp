@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_machine.h"
 #include "platform/png_writer.h"
+#include "tests/support/temp_folder.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -38,16 +39,10 @@ Picture ReadPng(const std::string& path) {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/gr-shots-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_ / name; }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
-  std::string dir_;
+  const testsupport::TempFolder folder_{"gr-shots-"};
 };
 
 // A frame of one colour index everywhere, with index `mark` at (x, y).

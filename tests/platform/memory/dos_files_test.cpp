@@ -1,16 +1,14 @@
 // DOS-like file handles: opening, reading into host and emulated memory, seeking, closing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,22 +16,15 @@ namespace {
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gr_dosfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     std::ofstream("data.bin", std::ios::binary).write("\0\1\2\3\4\5\6\7\x08\x09", 10);
     std::filesystem::create_directory("folder");
     dosfile::CloseAll();
     dosmem::Reset();
   }
-  void TearDown() override {
-    dosfile::CloseAll();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, old_;
+  void TearDown() override { dosfile::CloseAll(); }
+
+  testsupport::TempFolder folder_{"gr_dosfile_"};
+  testsupport::WorkingDirectory inFolder_{folder_.path()};
 };
 
 TEST_F(DosFiles, OpenRefusesWhatIsNotAReadableFile) {

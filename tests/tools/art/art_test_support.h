@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fb/fb.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
+#include "tests/support/headless_library.h"
+#include "tests/support/temp_folder.h"
 
 namespace arttest {
 
@@ -46,24 +48,16 @@ class ArtTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(PictureDir() / "ab.pcx"))
         << "build the `pictures` target first: " << PictureDir();
-    dosmem::Reset();
-    ResetFbState();
-    host::ResetHost();
-    platform::HostOptions o;
-    o.headless = true;
-    std::string e;
-    ASSERT_TRUE(FbStartMachine(o, &e)) << e;
-    int32_t keep = 65536;
-    ASSERT_NE(FbOpen(keep), 0);
-    previous_ = std::filesystem::current_path();
+    std::string error;
+    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
+    ASSERT_NE(testsupport::OpenLibrary(), 0);
     // The palette loader takes at most 12 characters of a name, so open the files by their
     // short names from inside their folder.
-    std::filesystem::current_path(PictureDir());
+    inPictures_.emplace(PictureDir());
   }
   void TearDown() override {
-    FbClose();
-    FbStopMachine();
-    std::filesystem::current_path(previous_);
+    testsupport::CloseProgram();
+    inPictures_.reset();
   }
 
   // The picture as the game gets it: size from FbPcxSize, pixels from FbLoadPcx, palette
@@ -90,7 +84,7 @@ class ArtTest : public ::testing::Test {
     return p;
   }
 
-  std::filesystem::path previous_;
+  std::optional<testsupport::WorkingDirectory> inPictures_;
 };
 
 }  // namespace arttest

@@ -1,11 +1,10 @@
 // Other programs read the pictures as the library does: ImageMagick to the same colours at
 // every pixel, Pillow to the same indices and palette. Skipped where the tool is missing.
-#include <stdlib.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/art/art_test_support.h"
 
 namespace arttest {
@@ -20,17 +19,7 @@ bool Have(const std::string& probe) { return std::system((probe + " >/dev/null 2
 
 class OtherReaders : public ArtTest {
  protected:
-  void SetUp() override {
-    ArtTest::SetUp();
-    char pattern[] = "/tmp/art_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp_ = pattern;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(temp_);
-    ArtTest::TearDown();
-  }
-  std::filesystem::path temp_;
+  const testsupport::TempFolder temp_{"art_test_"};
 };
 
 TEST_F(OtherReaders, ImageMagickShowsTheSameColours) {
