@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libstb-dev)
-test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil)
+test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" = "--tests" ]; then wanted+=("${test_packages[@]}"); fi
