@@ -54,6 +54,7 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        video_->Redraw();
         changed_ = true;
       }
       break;

@@ -13,6 +13,7 @@ struct PictureLayout {
   // multiples of 320 and 200), then filtered linearly into `dest`. 0 x 0 means drawn straight.
   int stageW = 0, stageH = 0;
   Rect dest;  // in output pixels, centred, the rest of the window black
+  bool operator==(const PictureLayout&) const = default;
 };
 
 // `outW` x `outH` is the drawable size in pixels (larger than the window's size on HiDPI).

@@ -31,6 +31,7 @@ void SdlMachine::SetMode(uint16_t ax) {
   if (ax >> 8) return;  // another video function, not a mode change
   mode_ = ax & 0x7F;
   if (mode_ == 0x13) {
+    video_->Reveal();
     DefaultColours(colours_);
     std::memset(frame_, 0, sizeof frame_);
   }

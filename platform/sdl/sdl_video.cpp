@@ -43,7 +43,28 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// Both formats keep red, green and blue where the scaler puts them; the top byte is unused.
+bool HoldsScalerPixels(const SDL_Surface* surface) {
+  const uint32_t format = surface->format->format;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// The colour table's 256 entries as opaque 0xAARRGGBB pixels.
+void ColourPixels(const uint8_t* colours, uint32_t* pixels) {
+  for (int i = 0; i < 256; ++i) {
+    pixels[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
+                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
+  }
+}
+
 }  // namespace
+
+void Video::Reveal() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(window_);
+    redraw_ = true;
+  }
+}
 
 void ReleaseVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -55,7 +76,9 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   video->square_ = options.square;
   int w = 0, h = 0;
   InitialWindowSize(options, &w, &h);
-  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until the program switches to the picture mode: a program that gives up before
+  // that (no memory for its frame, say) shows nothing at all.
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   video->window_ = SDL_CreateWindow("Gift Relay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     w, h, flags);
@@ -69,15 +92,20 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   // The software renderer writes straight to the window, not through an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer*& renderer = video->renderer_;
-  renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && DrawsOnProcessor(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!renderer) renderer = SDL_CreateRenderer(video->window_, -1, 0);
-  if (!renderer) {
-    *error = SDL_GetError();
-    return nullptr;
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer || DrawsOnProcessor(renderer)) {
+      // Without a graphics card every renderer copies the whole window each time; drawing on
+      // the window's surface ourselves lets a frame send only the rows that changed.
+      if (renderer) SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      SDL_Surface* surface = SDL_GetWindowSurface(video->window_);
+      if (surface && HoldsScalerPixels(surface)) {
+        video->onSurface_ = true;
+        return video;
+      }
+      renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   video->scaleOnProcessor_ = DrawsOnProcessor(renderer);
   return video;
@@ -99,10 +127,12 @@ void Video::ForgetTextures() {
   canvasW_ = canvasH_ = 0;
   stageW_ = stageH_ = 0;
   stageFailed_ = false;
+  redraw_ = true;
 }
 
 void Video::OutputSize(int* w, int* h) const {
-  if (SDL_GetRendererOutputSize(renderer_, w, h) != 0) SDL_GetWindowSize(window_, w, h);
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, w, h) == 0) return;
+  SDL_GetWindowSizeInPixels(window_, w, h);
 }
 
 PictureLayout Video::Layout() const {
@@ -129,10 +159,7 @@ void Video::PixelsToWindow(double px, double py, int* wx, int* wy) const {
 
 void Video::Colour(const uint8_t* frame, const uint8_t* colours) {
   uint32_t lookup[256];
-  for (int i = 0; i < 256; ++i) {
-    lookup[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
-                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
-  }
+  ColourPixels(colours, lookup);
   rgb_.resize(kFrameBytes);
   for (int i = 0; i < kFrameBytes; ++i) rgb_[i] = lookup[frame[i]];
 }
@@ -188,7 +215,83 @@ SDL_Texture* Video::Stage(int w, int h) {
   return stage_;
 }
 
+void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool picture) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const PictureLayout layout = LayoutPicture(surface->w, surface->h, square_);
+  // A resized window gets a new surface, possibly at the old address: the size tells.
+  const bool sameWindow = !redraw_ && surface == shownSurface_ && surface->pixels == shownPixels_ &&
+                          surface->w == shownW_ && surface->h == shownH_ && layout == shownLayout_;
+  if (!sameWindow) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  std::vector<SDL_Rect> sent;
+  if (!sameWindow) sent.push_back(whole);
+  if (!picture && sameWindow && shownPicture_) {
+    SDL_Rect dest{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h};
+    SDL_FillRect(surface, &dest, SDL_MapRGB(surface->format, 0, 0, 0));
+    sent.push_back(dest);
+  }
+  bool drawn = true;
+  if (picture) {
+    if (!sameWindow) {
+      int stageW = layout.stageW > 0 ? layout.stageW : layout.dest.w;
+      int stageH = layout.stageH > 0 ? layout.stageH : layout.dest.h;
+      scaler_.Configure(kWidth, kHeight, stageW, stageH, layout.dest.w, layout.dest.h);
+    }
+    uint32_t lookup[256];
+    ColourPixels(colours, lookup);
+    std::vector<RowSpan> spans;
+    if (sameWindow && shownPicture_) {
+      // A row is drawn again when its pixels changed or one of its colours now looks
+      // different: in a fade, black stays black.
+      uint8_t recoloured[256];
+      uint8_t any = 0;
+      for (int i = 0; i < 256; ++i) any |= recoloured[i] = lookup[i] != lookup_[i];
+      spans = ChangedRows(shownFrame_.data(), frame, kWidth, kHeight, any ? recoloured : nullptr);
+    } else {
+      spans.push_back(RowSpan{0, kHeight});
+    }
+    std::memcpy(lookup_, lookup, sizeof lookup_);
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (!HoldsScalerPixels(surface) || (lock && SDL_LockSurface(surface) != 0)) {
+      drawn = false;
+    } else {
+      uint8_t* pixels = static_cast<uint8_t*>(surface->pixels) + layout.dest.y * surface->pitch +
+                        layout.dest.x * 4;
+      for (RowSpan span : spans) {
+        RowSpan out = scaler_.ScaleRows(frame, lookup_, span, reinterpret_cast<uint32_t*>(pixels),
+                                        surface->pitch);
+        if (!out.Empty() && sameWindow) {
+          sent.push_back(SDL_Rect{layout.dest.x, layout.dest.y + out.first, layout.dest.w,
+                                  out.end - out.first});
+        }
+      }
+      if (lock) SDL_UnlockSurface(surface);
+    }
+  }
+  if (!drawn) {
+    redraw_ = true;
+    return;
+  }
+  shownSurface_ = surface;
+  shownPixels_ = surface->pixels;
+  shownW_ = surface->w;
+  shownH_ = surface->h;
+  shownLayout_ = layout;
+  shownPicture_ = picture;
+  redraw_ = false;
+  if (picture) shownFrame_.assign(frame, frame + kFrameBytes);
+  if (!sent.empty() &&
+      SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) {
+    redraw_ = true;
+  }
+}
+
 void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
+  if (onSurface_) {
+    ShowOnSurface(frame, colours, picture);
+    return;
+  }
   // The stage is drawn before the window is cleared: some renderers lose what was drawn to
   // the window when the target changes.
   PictureLayout layout = Layout();

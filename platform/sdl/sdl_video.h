@@ -30,6 +30,12 @@ class Video {
 
   // Draws and presents: the frame through the colours when `picture`, else black (text mode).
   void Show(const uint8_t* frame, const uint8_t* colours, bool picture);
+  // What the window shows was lost (exposed, resized): the next Show draws all of it.
+  void Redraw() { redraw_ = true; }
+  // Shows the window, which starts hidden.
+  void Reveal();
+  // True when the picture is drawn by us straight into the window's surface.
+  bool DrawsOnSurface() const { return onSurface_; }
   void ToggleFullscreen();
   // The renderer's textures are gone (device or target reset): make them again before use.
   void ForgetTextures();
@@ -43,6 +49,7 @@ class Video {
  private:
   Video() = default;
   void OutputSize(int* w, int* h) const;
+  void ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool picture);
   void Colour(const uint8_t* frame, const uint8_t* colours);
   bool Upload();
   SDL_Texture* Stage(int w, int h);
@@ -62,6 +69,18 @@ class Video {
   SharpScaler scaler_;
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0, canvasStageW_ = 0, canvasStageH_ = 0;
+
+  // Drawing on the window's surface: only the rows whose pixels or colours changed since the
+  // picture last shown are scaled again and sent to the display, unless the window changed.
+  bool onSurface_ = false;
+  bool redraw_ = true;
+  SDL_Surface* shownSurface_ = nullptr;
+  void* shownPixels_ = nullptr;
+  int shownW_ = 0, shownH_ = 0;
+  PictureLayout shownLayout_;
+  bool shownPicture_ = false;
+  std::vector<uint8_t> shownFrame_;
+  uint32_t lookup_[256] = {};  // the colours of the picture shown, as pixels
 };
 
 }  // namespace platform::sdl

@@ -89,6 +89,18 @@ TEST_F(SdlMachineTest, ModesFramesAndColours) {
   EXPECT_EQ(rgb[(5 * kWidth + 7) * 3], 0);
 }
 
+TEST_F(SdlMachineTest, TheWindowStaysHiddenUntilThePictureModeIsSet) {
+  // Each machine has the one live window; earlier tests' windows are gone.
+  SDL_Window* window = nullptr;
+  for (uint32_t id = 1; window == nullptr && id < 4096; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+  machine_->SetMode(3);
+  EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+  machine_->SetMode(0x13);
+  EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+}
+
 TEST_F(SdlMachineTest, WaitsEndAtTheNextRetraceStart) {
   for (int i = 0; i < 3; ++i) {
     int64_t before = machine_->Ticks();
