@@ -86,14 +86,12 @@ TEST_F(StartupTest, FlipShowsExactlyTheFrame) {
 
 TEST_F(StartupTest, AllocatingTheBufferAgainReplacesTheFirst) {
   Open();
-  const Segment first = FbBufferSegment();
   const uint32_t blocks = dosmem::BlockCount();
   const Segment second = FbAllocBuffer();
   EXPECT_NE(second, 0);
   EXPECT_EQ(FbBufferSegment(), second);
   EXPECT_EQ(dosmem::BlockCount(), blocks);
   EXPECT_EQ(FbStatus(), 8);
-  (void)first;
 }
 
 TEST_F(StartupTest, ShutdownClearsTheFlagsAndASecondShutdownDoesNothing) {
