@@ -21,8 +21,7 @@ constexpr const char* kFramesSummary = "Writes each frame of an FLI animation as
 
 constexpr char kEscape = 27;
 
-// Takes `--loop` out when `loopAllowed`, then the plain arguments; prints help or the usage
-// error itself. False when the command should end with `*status`.
+// Takes `--loop` out when `loopAllowed`, then the plain arguments as every command does.
 bool TakeArguments(const std::vector<std::string>& args, size_t count, const char* name, const char* usage,
                    const char* summary, bool loopAllowed, std::vector<std::string>* plain, bool* loop,
                    int* status) {
@@ -34,22 +33,7 @@ bool TakeArguments(const std::vector<std::string>& args, size_t count, const cha
       rest.push_back(a);
     }
   }
-  bool help = false;
-  std::string error;
-  if (!fbtool::SplitArguments(rest, plain, &help, &error)) {
-    *status = fbtool::UsageError(error, name, usage);
-    return false;
-  }
-  if (help) {
-    std::cout << "usage: fbtool " << name << " " << usage << "\n" << summary << "\n";
-    *status = platform::kExitOk;
-    return false;
-  }
-  if (plain->size() != count) {
-    *status = fbtool::UsageError("wrong number of arguments", name, usage);
-    return false;
-  }
-  return true;
+  return fbtool::TakeArguments(rest, count, count, name, usage, summary, plain, status);
 }
 
 // The library reads any bytes as an animation; the tool checks the header's type word first

@@ -70,31 +70,6 @@ bool LoadPicture(const std::string& path, LoadedPicture* picture) {
   return true;
 }
 
-// Parses `args` into exactly `count` plain arguments; else prints help or a usage error.
-bool TakeArguments(const std::vector<std::string>& args, size_t count, const char* command, const char* usage,
-                   const char* summary, std::vector<std::string>* plain, int* status) {
-  bool help = false;
-  std::string error;
-  if (!fbtool::SplitArguments(args, plain, &help, &error)) {
-    *status = fbtool::UsageError(error, command, usage);
-    return false;
-  }
-  if (help) {
-    std::cout << "usage: fbtool " << command << " " << usage << "\n" << summary << "\n\n"
-              << platform::HostOptionsHelp();
-    *status = platform::kExitOk;
-    return false;
-  }
-  if (plain->size() != count) {
-    *status = fbtool::UsageError(
-        plain->size() < count ? "too few arguments for '" + std::string(command) + "'"
-                              : "too many arguments for '" + std::string(command) + "'",
-        command, usage);
-    return false;
-  }
-  return true;
-}
-
 constexpr const char* kInfoUsage = "FILE.pcx";
 constexpr const char* kInfoSummary =
     "Prints a PCX file's header, whether the library's loader takes it, and its palette.";
@@ -108,7 +83,7 @@ constexpr const char* kViewSummary =
 int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!TakeArguments(args, 1, "info", kInfoUsage, kInfoSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 1, 1, "info", kInfoUsage, kInfoSummary, &plain, &status)) return status;
   const std::string& path = plain[0];
   fbtool::PcxFacts f;
   std::string error;
@@ -139,7 +114,7 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
 int ToPng(const std::vector<std::string>& args, const platform::HostOptions& host) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!TakeArguments(args, 2, "topng", kToPngUsage, kToPngSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 2, 2, "topng", kToPngUsage, kToPngSummary, &plain, &status)) return status;
   const std::string &path = plain[0], &out = plain[1];
   fbtool::PcxFacts facts;
   if (!CheckPicture(path, &facts)) return platform::kExitStartFailure;
@@ -180,7 +155,7 @@ void WaitForViewer(const platform::HostOptions& host) {
 int View(const std::vector<std::string>& args, const platform::HostOptions& host) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!TakeArguments(args, 1, "view", kViewUsage, kViewSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 1, 1, "view", kViewUsage, kViewSummary, &plain, &status)) return status;
   const std::string& path = plain[0];
   fbtool::PcxFacts facts;
   if (!CheckPicture(path, &facts)) return platform::kExitStartFailure;

@@ -42,6 +42,29 @@ bool SplitArguments(const std::vector<std::string>& args, std::vector<std::strin
   return true;
 }
 
+bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t most, const char* command,
+                   const char* usage, const char* summary, std::vector<std::string>* plain, int* status) {
+  bool help = false;
+  std::string error;
+  if (!SplitArguments(args, plain, &help, &error)) {
+    *status = UsageError(error, command, usage);
+    return false;
+  }
+  if (help) {
+    std::cout << "usage: fbtool " << command << " " << usage << "\n" << summary << "\n\n"
+              << platform::HostOptionsHelp();
+    *status = platform::kExitOk;
+    return false;
+  }
+  if (plain->size() < least || plain->size() > most) {
+    *status = UsageError(plain->size() < least ? "too few arguments for '" + std::string(command) + "'"
+                                               : "too many arguments for '" + std::string(command) + "'",
+                         command, usage);
+    return false;
+  }
+  return true;
+}
+
 Session::~Session() {
   if (open_) FbClose();
   if (machine_) FbStopMachine();

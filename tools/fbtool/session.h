@@ -20,6 +20,11 @@ int UsageError(const std::string& message, const std::string& command, const std
 bool SplitArguments(const std::vector<std::string>& args, std::vector<std::string>* plain, bool* help,
                     std::string* error);
 
+// Parses a command's arguments into `least` to `most` plain ones, printing the command's help
+// or a usage error itself. False when the command should end at once with `*status`.
+bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t most, const char* command,
+                   const char* usage, const char* summary, std::vector<std::string>* plain, int* status);
+
 // The machine the host options ask for with the library opened on it, for one command.
 // Closed in reverse order when the session goes.
 class Session {

@@ -28,26 +28,6 @@ constexpr uint16_t kFontBytes = 1792;
 constexpr char kEscape = 27;
 constexpr uint8_t kWhite = 15;
 
-bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t most, const char* name,
-                   const char* usage, const char* summary, std::vector<std::string>* plain, int* status) {
-  bool help = false;
-  std::string error;
-  if (!fbtool::SplitArguments(args, plain, &help, &error)) {
-    *status = fbtool::UsageError(error, name, usage);
-    return false;
-  }
-  if (help) {
-    std::cout << "usage: fbtool " << name << " " << usage << "\n" << summary << "\n";
-    *status = platform::kExitOk;
-    return false;
-  }
-  if (plain->size() < least || plain->size() > most) {
-    *status = fbtool::UsageError("wrong number of arguments", name, usage);
-    return false;
-  }
-  return true;
-}
-
 // The shell hands over UTF-8; the font is indexed by Latin-1 codes. Characters past U+00FF
 // have no glyph and become '?'.
 std::string Latin1FromUtf8(const std::string& text) {
@@ -101,7 +81,7 @@ Segment LoadFont(const std::string& path) {
 int Text(const std::vector<std::string>& args, const platform::HostOptions& host) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!TakeArguments(args, 3, 3, "text", kTextUsage, kTextSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 3, 3, "text", kTextUsage, kTextSummary, &plain, &status)) return status;
   const std::string &fontPath = plain[0], &out = plain[2];
   const std::string text = Latin1FromUtf8(plain[1]);
   if (text.empty()) return fbtool::UsageError("TEXT is empty", "text", kTextUsage);
@@ -275,7 +255,7 @@ struct Demo {
 int RunDemo(const std::vector<std::string>& args, const platform::HostOptions& host) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!TakeArguments(args, 0, 1, "demo", kDemoUsage, kDemoSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 0, 1, "demo", kDemoUsage, kDemoSummary, &plain, &status)) return status;
   const std::string fontPath = FindFont(plain);
   if (fontPath.empty()) fbtool::Warn("font8x8.fnt", "not found; the demo shows no text (give FONT)");
 

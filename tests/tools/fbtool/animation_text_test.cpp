@@ -311,14 +311,14 @@ TEST_F(FbtoolText, UsageErrorsAndHelp) {
     const char* out;  // must appear on standard output
     const char* err;  // standard error, the message line then the usage line
   } cases[] = {
-      {{"play"}, 2, "", "fbtool: wrong number of arguments\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"play", "a.fli", "b.fli"}, 2, "", "fbtool: wrong number of arguments\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"play"}, 2, "", "fbtool: too few arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"play", "a.fli", "b.fli"}, 2, "", "fbtool: too many arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
       {{"play", "--fast", "a.fli"}, 2, "", "fbtool: unknown option '--fast'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"frames", "a.fli"}, 2, "", "fbtool: wrong number of arguments\nusage: fbtool frames FILE.fli OUTDIR\n"},
+      {{"frames", "a.fli"}, 2, "", "fbtool: too few arguments for 'frames'\nusage: fbtool frames FILE.fli OUTDIR\n"},
       {{"frames", "--loop", "a.fli", "out"}, 2, "", "fbtool: unknown option '--loop'\nusage: fbtool frames FILE.fli OUTDIR\n"},
-      {{"text", "f.fnt", "Hi"}, 2, "", "fbtool: wrong number of arguments\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
+      {{"text", "f.fnt", "Hi"}, 2, "", "fbtool: too few arguments for 'text'\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
       {{"text", "f.fnt", "", "t.png"}, 2, "", "fbtool: TEXT is empty\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
-      {{"demo", "a.fnt", "b.fnt"}, 2, "", "fbtool: wrong number of arguments\nusage: fbtool demo [FONT]\n"},
+      {{"demo", "a.fnt", "b.fnt"}, 2, "", "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
       {{"play", "--help"}, 0, "usage: fbtool play FILE.fli [--loop]\n", ""},
       {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
       {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
