@@ -6,7 +6,6 @@
 
 #include "fb/fb_state.h"
 #include "platform/dos_memory.h"
-#include "platform/platform.h"
 
 inline bool FbReady() { return gFb.Initialised != 0; }
 // The 65,536 bytes of the back buffer's block; only valid while FbReady().

@@ -33,6 +33,10 @@ constexpr uint16_t kGamePaletteSegment = dosmem::kHeapSegment;
 constexpr uint16_t kGamePaletteOffset = 0;
 constexpr int kGamePaletteBytes = 770;
 
+// The menu's snow draws in the grey ramp the title writes over these palette entries: a flake
+// in row r has colour kSnowColourBase + r.
+constexpr int16_t kSnowColourBase = 30;
+
 struct Globals {
   int16_t Record = 0;
   int16_t Score = 0;

@@ -16,7 +16,6 @@ namespace {
 constexpr double kIdleSeconds = 30;
 constexpr double kSecondsPerDay = 86400;
 constexpr int16_t kLowestFlakeRow = 58;  // a flake below this starts again at the top
-constexpr int16_t kSnowColourBase = 30;
 
 void Parade() {
   for (int16_t slot = 0; slot < kParadeSlots; ++slot) {

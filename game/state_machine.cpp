@@ -34,8 +34,7 @@ State Step(State s) {
 }  // namespace
 
 State StartUp() {
-  const int32_t keep = kKeepHeapBytes;
-  if (FbOpen(keep) == 0) {
+  if (FbOpen(kKeepHeapBytes) == 0) {
     // Nothing has been shown and no file touched; the display keeps the mode it had.
     std::fputs("giftrelay: cannot start: not enough DOS memory for the 64 KB frame buffer\n", stderr);
     std::fflush(stderr);

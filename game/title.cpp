@@ -9,13 +9,12 @@
 
 namespace {
 
-constexpr int kFirstSnowColour = 30;
 constexpr int kSnowColours = 61;  // 30 to 90, from (60, 60, 60) down to black
 
 void WriteGreyRamp() {
   for (int k = 0; k < kSnowColours; ++k) {
     for (int c = 0; c < 3; ++c) {
-      FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + 3 * (kFirstSnowColour + k) + c),
+      FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + 3 * (kSnowColourBase + k) + c),
              static_cast<uint8_t>(60 - k));
     }
   }

@@ -23,8 +23,6 @@ void AppendField(std::string& out, const char* name, long long v) {
   out += std::to_string(v);
 }
 
-}  // namespace
-
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -43,6 +41,8 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+}  // namespace
 
 std::string TraceLine(const char* state, long long retrace) {
   std::string out = "{\"retrace\":" + std::to_string(retrace);

@@ -11,4 +11,3 @@ void TraceFrame(const char* state);
 
 // The line itself, without its newline: for tests.
 std::string TraceLine(const char* state, long long retrace);
-std::string JsonString(const std::string& text);

@@ -12,13 +12,14 @@ using fbdraw::Nearest16;
 
 namespace {
 
+// A target larger than sixteen back buffers only writes the same bytes over and over.
+constexpr int32_t kMaxScaledPixels = 16 * 65536;
+
 // Source byte for row `row` and column `col` of an image of sw x sh pixels. The position in
 // the block's layout is row x sw + col, formed in 16 bits. Enlarging can reach column sw or
 // row sh; a column sw on an earlier row is, by the layout, the next row's first pixel, but
 // any position past the last pixel would read bytes that belong to no image, so the last
 // pixel is taken instead.
-constexpr int32_t kMaxScaledPixels = 16 * 65536;
-
 uint8_t ScaledSource(const ImageView& image, uint16_t sw, uint16_t sh, int16_t row, int16_t col) {
   const int64_t index = int64_t{row} * sw + col;
   const int64_t pixels = int64_t{sw} * sh;  // up to 65,535 squared
@@ -33,8 +34,7 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   // The steps divide by the target size and the 16-bit counters would run 65,536 times from
   // 0, so a target of 0 or below draws nothing; so does an image with no pixels to take.
   if (width <= 0 || height <= 0) return;
-  // A target larger than sixteen back buffers only writes the same bytes over and over;
-  // refusing it keeps every call prompt.
+  // Refusing a target beyond kMaxScaledPixels keeps every call prompt.
   if (int32_t{width} * height > kMaxScaledPixels) return;
   const ImageView image{dosmem::Window(segment), offset};
   const uint16_t sw = image.Width();

@@ -44,10 +44,10 @@ class SharpScaler {
   // the blended output rows at the span's edges read them from what that scaling kept.
   RowSpan ScaleRows(const uint8_t* src, const uint32_t* colours, RowSpan changed, uint32_t* dst,
                     int dstPitch);
-  // The output rows that read any of the source rows `rows`.
-  RowSpan OutputRows(RowSpan rows) const;
 
  private:
+  // The output rows that read any of the source rows `rows`.
+  RowSpan OutputRows(RowSpan rows) const;
   template <typename Pixel>
   RowSpan ScaleSpan(Pixel pixel, RowSpan changed, uint32_t* dst, int dstPitch);
 

@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"

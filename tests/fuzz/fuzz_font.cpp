@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "fb/fb_internal.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "tests/support/headless_library.h"

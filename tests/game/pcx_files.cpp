@@ -1,7 +1,6 @@
 // Writing test pictures and picture sets.
 #include "tests/game/pcx_files.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

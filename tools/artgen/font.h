@@ -1,4 +1,4 @@
-// The project's own 8 x 8 font: glyph grids in font.cpp, the 1,792-byte file form, and text
+// The project's own 8 x 8 font: glyph grids in font_glyphs.inc, the 1,792-byte file form, and text
 // drawing on a canvas.
 #pragma once
 #include <array>

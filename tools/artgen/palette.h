@@ -18,8 +18,6 @@ struct Ramp {
   constexpr uint8_t operator[](int step) const {
     return static_cast<uint8_t>(first + (step < 0 ? 0 : step >= count ? count - 1 : step));
   }
-  constexpr uint8_t Darkest() const { return first; }
-  constexpr uint8_t Lightest() const { return static_cast<uint8_t>(first + count - 1); }
 };
 
 // Index 0 is what the game erases with, so it is the night sky itself.
@@ -31,7 +29,7 @@ constexpr Ramp kNight{1, 14};   // night-sky gradient, just above kSky up to dus
 constexpr Ramp kSkin{15, 6};
 constexpr Ramp kGlow{21, 9};    // lamplight: deep orange to pale yellow
 // The game writes a falling grey scale here (entry 30 + k = 60 - k) before the menu shows, so
-// the palette holds exactly that scale. kGrey runs dark to light like every other ramp.
+// the palette holds exactly that scale. Grey() counts dark to light like every ramp.
 constexpr uint8_t kGreyRampFirst = 30;
 constexpr uint8_t kGreyRampLast = 90;
 constexpr Ramp kRed{91, 16};

@@ -1,6 +1,5 @@
 // Small pictures written as grids of characters, each character naming a palette entry.
 #pragma once
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>

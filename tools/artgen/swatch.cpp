@@ -1,6 +1,4 @@
 // ab.pcx: all 256 colours in a labelled 16 x 16 grid, for whoever edits the pictures.
-#include <cstdio>
-
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 

@@ -24,6 +24,10 @@ int UsageError(const std::string& message, const std::string& command, const std
   return platform::kExitUsage;
 }
 
+namespace {
+
+// Splits a command's arguments: a "--" makes the rest plain; before it "--help"/"-h" asks for
+// help and any other word starting with '-' is an error. False with `error` set then.
 bool SplitArguments(const std::vector<std::string>& args, std::vector<std::string>* plain, bool* help,
                     std::string* error) {
   bool options = true;
@@ -41,6 +45,8 @@ bool SplitArguments(const std::vector<std::string>& args, std::vector<std::strin
   }
   return true;
 }
+
+}  // namespace
 
 bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t most, const char* command,
                    const char* usage, const char* summary, std::vector<std::string>* plain, int* status) {
@@ -74,8 +80,7 @@ bool Session::Start(const platform::HostOptions& host, std::string* error) {
   if (!FbStartMachine(host, error)) return false;
   machine_ = true;
   // The game keeps 64 KB of its own heap; the rest goes to DOS for the library's blocks.
-  const int32_t keep = 65536;
-  if (FbOpen(keep) == 0) {
+  if (FbOpen(65536) == 0) {
     *error = "no room in " + std::to_string(host.dosMemoryKB) + " KB of DOS memory for the back buffer";
     return false;
   }

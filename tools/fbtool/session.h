@@ -15,10 +15,6 @@ void Warn(const std::string& subject, const std::string& text);
 // "fbtool: MESSAGE" and the command's usage line on standard error; returns exit status 2.
 int UsageError(const std::string& message, const std::string& command, const std::string& usage);
 
-// Splits a command's arguments: a "--" makes the rest plain; before it "--help"/"-h" asks for
-// help and any other word starting with '-' is an error. False with `error` set then.
-bool SplitArguments(const std::vector<std::string>& args, std::vector<std::string>* plain, bool* help,
-                    std::string* error);
 
 // Parses a command's arguments into `least` to `most` plain ones, printing the command's help
 // or a usage error itself. False when the command should end at once with `*status`.

@@ -2,7 +2,6 @@
 // must end their frame without touching anything outside the frame and the colour table.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 

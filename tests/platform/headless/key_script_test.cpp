@@ -1,7 +1,6 @@
 // Key scripts: key names, the line format and its errors, and loading a script from a file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 

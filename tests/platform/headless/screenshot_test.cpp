@@ -2,7 +2,7 @@
 // the colour table as it was just before that moment.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <string>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
