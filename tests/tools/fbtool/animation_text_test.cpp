@@ -304,35 +304,4 @@ TEST_F(FbtoolText, MissingFontsGiveOneLineAndStatusOne) {
   }
 }
 
-TEST_F(FbtoolText, UsageErrorsAndHelp) {
-  const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* out;  // must appear on standard output
-    const char* err;  // standard error, the message line then the usage line
-  } cases[] = {
-      {{"play"}, 2, "", "fbtool: too few arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"play", "a.fli", "b.fli"}, 2, "", "fbtool: too many arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"play", "--fast", "a.fli"}, 2, "", "fbtool: unknown option '--fast'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"frames", "a.fli"}, 2, "", "fbtool: too few arguments for 'frames'\nusage: fbtool frames FILE.fli OUTDIR\n"},
-      {{"frames", "--loop", "a.fli", "out"}, 2, "", "fbtool: unknown option '--loop'\nusage: fbtool frames FILE.fli OUTDIR\n"},
-      {{"text", "f.fnt", "Hi"}, 2, "", "fbtool: too few arguments for 'text'\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
-      {{"text", "f.fnt", "", "t.png"}, 2, "", "fbtool: TEXT is empty\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
-      {{"demo", "a.fnt", "b.fnt"}, 2, "", "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
-      {{"play", "--help"}, 0, "usage: fbtool play FILE.fli [--loop]\n", ""},
-      {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
-      {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
-      {{"--help"}, 0, "  demo [FONT]", ""},
-  };
-  for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    SCOPED_TRACE(shown);
-    const Result r = Run(c.args);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, c.err);
-  }
-}
-
 }  // namespace

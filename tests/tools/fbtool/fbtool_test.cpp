@@ -180,6 +180,7 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
   }
 }
 
+// Every command parses its arguments the same way: the message, then the command's usage line.
 TEST_F(Fbtool, UsageErrorsAndHelp) {
   const struct {
     std::vector<std::string> args;
@@ -197,6 +198,18 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"--help"}, 0, "--screenshot N:FILE.png", ""},
       {{"topng", "--help"}, 0, "usage: fbtool topng FILE.pcx OUT.png\n", ""},
       {{"view", "-h"}, 0, "--headless", ""},
+      {{"play"}, 2, "", "fbtool: too few arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"play", "a.fli", "b.fli"}, 2, "", "fbtool: too many arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"play", "--fast", "a.fli"}, 2, "", "fbtool: unknown option '--fast'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"frames", "a.fli"}, 2, "", "fbtool: too few arguments for 'frames'\nusage: fbtool frames FILE.fli OUTDIR\n"},
+      {{"frames", "--loop", "a.fli", "out"}, 2, "", "fbtool: unknown option '--loop'\nusage: fbtool frames FILE.fli OUTDIR\n"},
+      {{"text", "f.fnt", "Hi"}, 2, "", "fbtool: too few arguments for 'text'\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
+      {{"text", "f.fnt", "", "t.png"}, 2, "", "fbtool: TEXT is empty\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
+      {{"demo", "a.fnt", "b.fnt"}, 2, "", "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
+      {{"play", "--help"}, 0, "usage: fbtool play FILE.fli [--loop]\n", ""},
+      {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
+      {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
+      {{"--help"}, 0, "  demo [FONT]", ""},
   };
   for (const auto& c : cases) {
     std::string shown;
