@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fb/fb_state.h"
+#include "fb/frame.h"
 #include "fb/machine.h"
 #include "fb/memory.h"
 #include "input/keyboard.h"

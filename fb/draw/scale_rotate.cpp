@@ -5,7 +5,7 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::Add16;
+using fbdraw::WrapAdd16;
 using fbdraw::FrameOffset;
 using fbdraw::ImageView;
 using fbdraw::Nearest16;
@@ -84,8 +84,8 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
       // Columns are counted from the right, w - j, which keeps the image unmirrored on a
       // frame whose y grows downward.
       const int16_t u = static_cast<int16_t>(w - j - hw);
-      const int16_t px = Add16(cx, Nearest16(t * s - u * c));
-      const int16_t py = Add16(cy, Nearest16(u * s + t * c));
+      const int16_t px = WrapAdd16(cx, Nearest16(t * s - u * c));
+      const int16_t py = WrapAdd16(cy, Nearest16(u * s + t * c));
       FbPutPixel(px, py, pixel);
     }
   }

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int64_t kFirstFrame = 128;
 constexpr uint32_t kChunkHeader = 6;
-constexpr int kRow = 320;
-constexpr int kRows = 200;
-constexpr uint32_t kFrameBytes = kRow * kRows;
+constexpr int kRow = kFbWidth;
+constexpr int kRows = kFbHeight;
+constexpr uint32_t kFrameBytes = kFbFrameBytes;
 constexpr uint32_t kChunkBufferBytes = 0x10000;
 
 enum ChunkType : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, kCopy = 16 };
