@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/art_contract.h"
 #include "platform/dos_memory.h"
 
 // One moving gift. Positions and velocities are singles, in pixels and pixels per frame.
@@ -32,10 +33,6 @@ constexpr int kCapSprite = 6;
 constexpr uint16_t kGamePaletteSegment = dosmem::kHeapSegment;
 constexpr uint16_t kGamePaletteOffset = 0;
 constexpr int kGamePaletteBytes = 770;
-
-// The menu's snow draws in the grey ramp the title writes over these palette entries: a flake
-// in row r has colour kSnowColourBase + r.
-constexpr int16_t kSnowColourBase = 30;
 
 struct Globals {
   int16_t Record = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/art_contract.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 #include "tools/artgen/pixel_art.h"
@@ -11,8 +12,8 @@
 namespace artgen {
 namespace {
 
-constexpr int kLandLeft = 120;   // markers are searched in columns 120..199 only
-constexpr int kLandRight = 199;
+constexpr int kLandLeft = kMarkerBandLeft;  // markers are searched in these columns only
+constexpr int kLandRight = kMarkerBandRight;
 constexpr double kPi = 3.14159265358979;
 
 double Fractal(double x, double y, uint32_t seed) {
