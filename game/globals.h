@@ -58,3 +58,7 @@ extern Globals G;
 // Back to the state a freshly started program has (all numbers 0, strings empty), the
 // palette's bytes in emulated memory included.
 void ResetGlobals();
+// The whole game as a freshly started program has it: the globals, the play state and the
+// record warning. Once the machine has started, on top of FbResetProgram: the palette's bytes
+// are cleared in the new run's memory.
+void ResetGame();

@@ -6,8 +6,6 @@
 #include "fb/fb.h"
 #include "game/game.h"
 #include "game/globals.h"
-#include "game/play.h"
-#include "game/record.h"
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"
@@ -39,26 +37,17 @@ class FolderChange {
   std::filesystem::path before_;
 };
 
-void FreshProgram() {
-  ResetFbState();
-  host::ResetHost();
-  ResetGlobals();
-  ResetPlayState();
-  ResetRecordWarning();
-}
-
 }  // namespace
 
 int RunGame(const platform::HostOptions& options) {
   FolderChange folder;
   if (!options.directory.empty() && !folder.Enter(options.directory)) return platform::kExitStartFailure;
-  FreshProgram();
   std::string error;
   if (!FbStartMachine(options, &error)) {
     std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
     return platform::kExitStartFailure;
   }
-  ResetGlobals();  // the machine's start gave a fresh memory; the palette bytes start at 0 in it
+  ResetGame();
   if (!options.traceFile.empty() && !OpenTrace(options.traceFile, &error)) {
     std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
     FbStopMachine();

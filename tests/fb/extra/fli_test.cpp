@@ -229,8 +229,7 @@ TEST_F(FliTest, DelayWaitsSpeedRetraces) {
 }
 
 TEST(FliInert, NothingHappensBeforeTheLibraryIsOpen) {
-  dosmem::Reset();
-  ResetFbState();
+  FbResetProgram({});
   FliPlayer p{3, 3, 0, 0};
   EXPECT_EQ(FbFliOpen("/dev/null", p), 0);
   EXPECT_EQ(dosfile::OpenCount(), 0);
