@@ -68,7 +68,8 @@ void SpawnObject(int16_t index, int16_t startY) {
   g.x = static_cast<float>(static_cast<double>(G.SpawnCursorX) - gap);
   G.SpawnCursorX = g.x;
   g.y = startY;
-  // vx and vy stay as the slot left them: the first move sets both before they are used.
+  // Period behaviour, kept on purpose: vx and vy stay as the slot left them (they show so in
+  // the trace); the first move sets both before they are used.
   g.bounceVx = kBounceByKind[g.kind].vx;
   g.bounceVy = kBounceByKind[g.kind].vy;
 }
@@ -86,7 +87,8 @@ void MoveObject(int16_t index) {
   } else {
     CatchZone(g);
   }
-  // A freed gift still moves once, so the erase that follows uses its new place.
+  // Period behaviour, kept on purpose: a freed gift still moves once, so the erase that follows
+  // uses its new place.
   g.x = static_cast<float>(static_cast<double>(g.x) + g.vx);
   g.y = static_cast<float>(static_cast<double>(g.y) + g.vy);
 }

@@ -20,7 +20,9 @@ struct Gift {
 constexpr int kGiftSlots = 31;
 constexpr int kPlaySlots = 11;   // slots 0 to 10: the most a game ever uses
 constexpr int kParadeSlots = 9;  // slots 0 to 8 on the menu
-constexpr int kFlakes = 200;     // flakes 1 to 200; flake 0 is never used
+// Period behaviour, kept on purpose: the flakes are counted 1 to 200 and slot 0 is never used,
+// so that flake i is the i-th pair of random draws at the menu's start.
+constexpr int kFlakes = 200;
 constexpr int kSprites = 7;
 
 // Sprite indices into SpriteSeg.

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr const char* kFullScreenFiles[] = {kTitlePicture, kMenuPicture, kPlayPicture, kMapPicture};
+// Period behaviour, kept on purpose: a full-screen picture is loaded as an image block at offset
+// -4 of the back buffer, so its header words land in the block's unseen tail and its pixels
+// exactly on the frame, with no second 64 KB block and no copy.
 constexpr uint16_t kHeaderAtEnd = 0xFFFC;
 // Decoding needs a 64 KB input block besides the destination; the loader draws nothing
 // without it, so its absence is found before the load.

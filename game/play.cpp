@@ -46,6 +46,8 @@ void PlayerKeys() {
   } else if (G.KeyText == kRightKey && G.ElfLane != kLastLane && G.Paused == 0) {
     MoveElf(host::Add16(G.ElfLane, 1));
   } else if (host::UpperCase(G.KeyText) == "P") {
+    // Period behaviour, kept on purpose: the pause is a word that is 0 or -1 (every bit set) and
+    // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
   }
 }

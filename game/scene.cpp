@@ -36,7 +36,8 @@ void DrawStatus() {
   for (float i = 1; i <= score; ++i) {
     if (4 * i < 300) FbPutImage(static_cast<int16_t>(4 * i - 2), 1, G.SpriteSeg[kSmallGiftSprite], 0);
   }
-  // The library clamps the box at column 319; it also clears what the score row drew past 308.
+  // Period behaviour, kept on purpose: a box 320 wide from column 308, which the library clamps
+  // at column 319; it also clears what the score row drew past 308.
   FbFillBox(kLevelColumnX, 0, kFbWidth, kLevelColumnHeight, 0);
   const int16_t lastCap = host::Sub16(G.Level, 1);
   for (float i = 0; i <= lastCap; ++i) {
