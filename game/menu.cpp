@@ -33,7 +33,7 @@ void Parade() {
 void Snowfall() {
   for (int i = 1; i <= kFlakes; ++i) {
     int16_t* flake = G.Flakes[i];
-    FbPutPixel(flake[0], flake[1], 0);
+    FbPutPixel(flake[0], flake[1], kEraseColour);
     if (flake[1] > kLowestFlakeRow) {
       flake[1] = 0;
       flake[0] = RandomBelow(kFbWidth);

@@ -1,5 +1,5 @@
-// The play scene: gifts and the elf are erased to colour 0 and drawn again in place; the status
-// display is cleared and redrawn whole. Nothing keeps a copy of the background.
+// The play scene: gifts and the elf are erased to kEraseColour and drawn again in place; the
+// status display is cleared and redrawn whole. Nothing keeps a copy of the background.
 #include "game/scene.h"
 
 #include "fb/fb.h"
@@ -19,18 +19,18 @@ void DrawObject(int16_t index, int16_t mode) {
   if (mode == 1 && g.kind != 0) {
     FbPutImage(left, top, G.SpriteSeg[g.kind - 1], 0);
   } else {
-    FbFillBox(left, top, kGiftSize, kGiftSize, 0);
+    FbFillBox(left, top, kGiftSize, kGiftSize, kEraseColour);
   }
 }
 
 void MoveElf(int16_t lane) {
-  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight, 0);
+  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight, kEraseColour);
   G.ElfLane = lane;
   FbPutImage(host::Add16(kElfX0, host::Mul16(kLaneWidth, lane)), kElfY, G.SpriteSeg[kElfSprite], 0);
 }
 
 void DrawStatus() {
-  FbFillBox(0, 0, kFbWidth, kScoreRowHeight, 0);
+  FbFillBox(0, 0, kFbWidth, kScoreRowHeight, kEraseColour);
   // The counters are singles; every value they take is a whole number, so the sums are exact.
   const int16_t score = G.Score;
   for (float i = 1; i <= score; ++i) {
@@ -38,7 +38,7 @@ void DrawStatus() {
   }
   // Period behaviour, kept on purpose: a box 320 wide from column 308, which the library clamps
   // at column 319; it also clears what the score row drew past 308.
-  FbFillBox(kLevelColumnX, 0, kFbWidth, kLevelColumnHeight, 0);
+  FbFillBox(kLevelColumnX, 0, kFbWidth, kLevelColumnHeight, kEraseColour);
   const int16_t lastCap = host::Sub16(G.Level, 1);
   for (float i = 0; i <= lastCap; ++i) {
     FbPutImage(kLevelColumnX, static_cast<int16_t>(8 * i + 1), G.SpriteSeg[kCapSprite], 0);
