@@ -5,12 +5,16 @@
 #pragma once
 #include <cstdint>
 
+#include "fb/frame.h"
+
 // The palette comes from this picture; every other picture is drawn in the same palette.
 inline constexpr const char* kPaletteFile = "ab.pcx";
 // In the order of the sprite indices (globals.h): gifts of kinds 1 to 4, the elf, the small
 // gift of the score row and the map, the level cap.
 inline constexpr const char* kSpriteFiles[7] = {"lahja1.pcx", "lahja2.pcx", "lahja3.pcx", "lahja4.pcx",
                                                 "tonttu.pcx", "plahja.pcx", "lakki.pcx"};
+// The full-screen pictures: each is loaded straight onto the frame, so each is the frame's
+// size, kFbWidth x kFbHeight.
 inline constexpr const char* kTitlePicture = "alku.pcx";
 inline constexpr const char* kMenuPicture = "valikko.pcx";
 inline constexpr const char* kPlayPicture = "peli.pcx";

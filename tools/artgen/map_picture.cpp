@@ -314,7 +314,7 @@ Canvas DrawMap() {
     }
   Archipelago(chart);
 
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   // Sea: dark blue with dithered swell, darker toward the corners; the graticule over it.
   const Ramp sea{kBlue.first, 9};
   for (int y = 0; y < 200; ++y)

@@ -154,7 +154,7 @@ void Snowman(Canvas& c, int x, int baseY) {
 }  // namespace
 
 Canvas DrawMenu() {
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   Aurora(c, kSnowRows, 112);
   // Stars around the board, none in the snow rows.
   Rng rng(4242);

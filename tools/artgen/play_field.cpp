@@ -168,7 +168,7 @@ void Sleigh(Canvas& c) {
 }  // namespace
 
 Canvas DrawPlayField() {
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   // Sky over the workshop, the only sky nothing crosses.
   DrawMoon(c, 24, 34, 11);
   const int stars[][3] = {{6, 14, 1}, {44, 18, 2}, {12, 54, 1}, {40, 50, 0}, {48, 36, 1}, {4, 40, 0},
