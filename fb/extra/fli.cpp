@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int64_t kFirstFrame = 128;
+constexpr uint32_t kFrameHeader = 16;
+constexpr uint16_t kFrameType = 0xF1FA;
 constexpr uint32_t kChunkHeader = 6;
 constexpr int kRow = 320;
 constexpr int kRows = 200;
@@ -182,31 +184,55 @@ bool DecodeCopy(const FliPlayer& player) {
   return dosfile::ReadToMemory(player.fileHandle, gFb.BufferSegment, 0, kFrameBytes) == kFrameBytes;
 }
 
-bool DecodeChunk(const FliPlayer& player) {
+// Decodes the chunk at `*chunkStart` and leaves the file at its end: the chunk's start plus its
+// size, whatever its decoder read, so that a pad byte after an odd-length chunk or bytes its
+// packets did not use are stepped over. A chunk that does not fit its frame is malformed.
+bool DecodeChunk(const FliPlayer& player, int64_t* chunkStart, int64_t frameEnd) {
+  if (frameEnd - *chunkStart < static_cast<int64_t>(kChunkHeader)) return false;
   uint8_t header[kChunkHeader];
   if (!ReadExactly(player.fileHandle, header, kChunkHeader)) return false;
   gFb.ChunkSize = Le32(header);
   gFb.ChunkType = Le16(header + 4);
   // No chunk is smaller than its own header; one that claims to be says nothing reliable.
-  if (gFb.ChunkSize < kChunkHeader) return false;
+  if (gFb.ChunkSize < kChunkHeader || gFb.ChunkSize > frameEnd - *chunkStart) return false;
+  bool decoded = false;
   switch (gFb.ChunkType) {
-    case kColour64: return DecodeColours(player);
-    case kLineDelta: return DecodeLineDelta(player);
-    case kBlack: FbClear(); return true;
-    case kByteRun: return DecodeByteRun(player);
-    case kCopy: return DecodeCopy(player);
+    case kColour64: decoded = DecodeColours(player); break;
+    case kLineDelta: decoded = DecodeLineDelta(player); break;
+    case kBlack: FbClear(); decoded = true; break;
+    case kByteRun: decoded = DecodeByteRun(player); break;
+    case kCopy: decoded = DecodeCopy(player); break;
     default: return false;  // later variants' chunks are not handled: the frame ends here
   }
+  if (!decoded) return false;
+  *chunkStart += gFb.ChunkSize;
+  return dosfile::Seek(player.fileHandle, *chunkStart, dosfile::Whence::Start) == *chunkStart;
 }
 
+// Decodes the frame at the file position and leaves the file at the next frame: the frame's
+// start plus its size. Frames of other types (a prefix frame of settings before the first) are
+// stepped over by their size. A size smaller than a frame header or past the file is malformed.
 int16_t DecodeFrame(const FliPlayer& player) {
-  uint8_t header[16];
-  if (!ReadExactly(player.fileHandle, header, sizeof header)) return 0;
-  gFb.ChunkCount = Le16(header + 6);
-  for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
-    if (!DecodeChunk(player)) return 0;
+  const uint16_t handle = player.fileHandle;
+  int64_t frameStart = dosfile::Seek(handle, 0, dosfile::Whence::Current);
+  const int64_t fileSize = dosfile::Size(handle);
+  while (frameStart >= 0) {
+    uint8_t header[kFrameHeader];
+    if (!ReadExactly(handle, header, sizeof header)) return 0;
+    const uint32_t frameSize = Le32(header);
+    const int64_t frameEnd = frameStart + frameSize;
+    if (frameSize < kFrameHeader || frameEnd > fileSize) return 0;
+    if (Le16(header + 4) == kFrameType) {
+      gFb.ChunkCount = Le16(header + 6);
+      int64_t chunkStart = frameStart + kFrameHeader;
+      for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
+        if (!DecodeChunk(player, &chunkStart, frameEnd)) return 0;
+      }
+      return dosfile::Seek(handle, frameEnd, dosfile::Whence::Start) == frameEnd ? 1 : 0;
+    }
+    frameStart = dosfile::Seek(handle, frameEnd, dosfile::Whence::Start);
   }
-  return 1;
+  return 0;
 }
 
 }  // namespace

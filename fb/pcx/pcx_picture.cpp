@@ -52,30 +52,52 @@ void FillWrapped(uint8_t* window, uint16_t offset, uint8_t value, uint32_t count
   }
 }
 
-// Decodes the run-length stream in input[0, inputBytes) into `count` pixels at window[offset...].
-// Rows are not tracked: runs may cross them. A run that would pass `count` is cut there. When
-// the stream ends first, decoding stops and the pixels not reached keep their bytes: only
-// bytes the file really holds are decoded, never what the input block held before.
-void DecodeRuns(const uint8_t* input, uint32_t inputBytes, uint8_t* window, uint16_t offset,
-                uint16_t count) {
-  uint32_t in = 0;
-  uint32_t left = count;
-  while (left > 0 && in < inputBytes) {
-    const uint8_t b = input[in++];
-    if (b >= 0xC0) {
-      if (in == inputBytes) break;  // a run byte whose value byte the file never holds
-      const uint8_t value = input[in++];
-      const uint32_t n = std::min<uint32_t>(b & 0x3F, left);
-      FillWrapped(window, offset, value, n);
-      offset = static_cast<uint16_t>(offset + n);
-      left -= n;
-    } else {
-      window[offset] = b;
-      offset = static_cast<uint16_t>(offset + 1);
-      --left;
+// The run-length decode of one picture, fed the encoded data part by part: a run whose count
+// byte ends one part takes its value from the next. Rows are not tracked: runs may cross them.
+// A run that would pass `count` is cut there. Only bytes the file really holds are decoded, so
+// when the data ends first the pixels not reached keep what the destination held.
+class RunDecoder {
+ public:
+  RunDecoder(uint8_t* window, uint16_t offset, uint16_t count)
+      : window_(window), offset_(offset), left_(count) {}
+
+  void Feed(const uint8_t* input, uint32_t inputBytes) {
+    uint32_t in = 0;
+    if (pendingRun_ != 0 && left_ > 0 && in < inputBytes) {
+      Run(pendingRun_, input[in++]);
+      pendingRun_ = 0;
+    }
+    while (left_ > 0 && in < inputBytes) {
+      const uint8_t b = input[in++];
+      if (b >= 0xC0) {
+        if (in == inputBytes) {
+          pendingRun_ = b;  // its value byte is the first of the next part, if there is one
+          break;
+        }
+        Run(b, input[in++]);
+      } else {
+        window_[offset_] = b;
+        offset_ = static_cast<uint16_t>(offset_ + 1);
+        --left_;
+      }
     }
   }
-}
+  bool done() const { return left_ == 0; }
+  uint32_t left() const { return left_; }
+
+ private:
+  void Run(uint8_t b, uint8_t value) {
+    const uint32_t n = std::min<uint32_t>(b & 0x3F, left_);
+    FillWrapped(window_, offset_, value, n);
+    offset_ = static_cast<uint16_t>(offset_ + n);
+    left_ -= n;
+  }
+
+  uint8_t* window_;
+  uint16_t offset_;
+  uint32_t left_;
+  uint8_t pendingRun_ = 0;
+};
 
 }  // namespace
 
@@ -105,10 +127,17 @@ void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset) {
     FbCloseFile();
     return;
   }
-  const uint32_t inputBytes =
-      atData ? dosfile::ReadToMemory(gFb.FileHandle, input, 0, kInputBytes) : 0;
+  RunDecoder decoder(dosmem::Window(segment), static_cast<uint16_t>(offset + 4), count);
+  // A picture whose data fits the block is read with the one read; one whose data is longer
+  // (a detailed picture of 320 x 200 can take 80,000 bytes) is read on into the same block,
+  // part after part, while the file has more and pixels are still missing.
+  if (atData) {
+    while (!decoder.done()) {
+      const uint32_t got = dosfile::ReadToMemory(gFb.FileHandle, input, 0, kInputBytes);
+      decoder.Feed(dosmem::Window(input), got);
+      if (got < kInputBytes) break;
+    }
+  }
   FbCloseFile();
-  DecodeRuns(dosmem::Window(input), inputBytes, dosmem::Window(segment),
-             static_cast<uint16_t>(offset + 4), count);
   FbFreeBlock(input);
 }
