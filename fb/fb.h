@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fb/fb_state.h"
 #include "fb/machine.h"
@@ -111,3 +112,33 @@ uint16_t FbFliOpen(const std::string& name, FliPlayer& player);
 int16_t FbFliNextFrame(FliPlayer& player);
 void FbFliDelay(FliPlayer& player);
 void FbFliClose(FliPlayer& player);
+
+// What the player makes of an animation file, for tools that explain one: its header and the
+// frames of one pass as the player walks them, by the player's own rules. It only reads the
+// file (by the name as given), so it needs no open library and changes no state.
+struct FliChunkFacts {
+  uint32_t offset = 0, size = 0;
+  uint16_t type = 0;
+  bool handled = false;  // a chunk type the player decodes
+};
+enum class FliFrameVerdict {
+  Played,        // a picture frame whose chunks the player decodes
+  SteppedOver,   // a frame of another type (a prefix frame), skipped by its size
+  UnknownChunk,  // the last chunk listed is of a type the player does not decode: the pass ends
+  Malformed,     // a size that points backwards or past its frame or the file: the pass ends
+};
+struct FliFrameFacts {
+  uint32_t offset = 0, size = 0;
+  uint16_t type = 0, chunkCount = 0;
+  std::vector<FliChunkFacts> chunks;
+  FliFrameVerdict verdict = FliFrameVerdict::Malformed;
+};
+struct FliExamination {
+  bool opened = false;       // false: the file could not be opened
+  int64_t fileSize = 0;
+  uint32_t headerBytes = 0;  // of the 128-byte header, how many the file holds
+  uint32_t sizeField = 0;
+  uint16_t magic = 0, frameCount = 0, width = 0, height = 0, speed = 0;
+  std::vector<FliFrameFacts> frames;
+};
+FliExamination FbFliExamine(const std::string& name);
