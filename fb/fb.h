@@ -69,6 +69,26 @@ uint16_t FbPcxSize(const std::string& name);
 void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset);
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset);
 
+// What the loader and the palette reader make of a file, for tools that explain a picture,
+// found by their own rules. It only reads the file (by the name as given), so it needs no
+// open library and changes no state.
+struct PcxExamination {
+  bool opened = false;           // false: the file could not be opened
+  int64_t fileSize = 0;
+  std::vector<uint8_t> header;   // the file's first bytes, up to the 128 of the header
+  int headerMismatch = -1;       // the first of the four identifying bytes (0..3) that is not
+                                 // what the loader takes, 4 when the file ends inside Xmax and
+                                 // Ymax, -1 when the header check passes
+  uint8_t expected = 0;          // at a mismatch of 0..3: the byte the loader takes there
+  uint16_t width = 0, height = 0;  // Xmax + 1 and Ymax + 1, in 16 bits as the loader has them
+  uint32_t pixels = 0;           // width x height, not wrapped
+  uint32_t decodedPixels = 0;    // of the loader's 16-bit count, how many the encoded data gives
+  int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: the file is too short
+  uint8_t paletteMarker = 0;     // the byte found there
+  bool hasPalette = false;
+};
+PcxExamination FbExaminePcx(const std::string& name);
+
 // Palette, retrace and fades. A palette is 768 six-bit values at segment:offset.
 void FbWaitRetrace();
 void FbSetPalette(Segment segment, uint16_t offset);
