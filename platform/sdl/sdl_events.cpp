@@ -2,18 +2,21 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <climits>
 #include <thread>
 
 #include "platform/sdl/sdl_machine.h"
+#include "platform/quit_signal.h"
+#include "platform/sdl/sdl_mouse.h"
 
 namespace platform::sdl {
 
-void SdlMachine::PumpEvents() {
+void SdlBackend::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-void SdlMachine::OnPointer(int wx, int wy) {
+void SdlBackend::OnPointer(int wx, int wy) {
   if (warped_ && wx == warpX_ && wy == warpY_) {
     // The echo of MouseSetPosition: keep the exact position it set, not the rounded one.
     warped_ = false;
@@ -24,18 +27,36 @@ void SdlMachine::OnPointer(int wx, int wy) {
   video_->WindowToPixels(wx, wy, &px, &py);
   int x = 0, y = 0;
   PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
-  mouse_.SetPosition(x, y);
+  InputEvent moved = InputEvent::Of(InputEvent::Kind::kPointer);
+  moved.x = static_cast<int16_t>(x);
+  moved.y = static_cast<int16_t>(y);
+  Push(moved);
 }
 
-void SdlMachine::HandleEvent(const SDL_Event& event) {
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+  HandleOne(event);
+  // Typed keys join the event stream in the order they were typed.
+  while (std::optional<std::string> typed = keys_.Pop()) {
+    InputEvent key = InputEvent::Of(InputEvent::Kind::kTyped);
+    key.typed = std::move(*typed);
+    Push(std::move(key));
+  }
+}
+
+void SdlBackend::HandleOne(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
+      Push(InputEvent::Of(InputEvent::Kind::kQuit));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       KeyOutcome outcome = keys_.OnKey(event.key);
-      for (int i = 0; i < outcome.scanCount; ++i) DeliverScanCode(*this, outcome.scanBytes[i]);
+      for (int i = 0; i < outcome.scanCount; ++i) {
+        InputEvent scan = InputEvent::Of(InputEvent::Kind::kScanCode);
+        scan.scanByte = outcome.scanBytes[i];
+        Push(scan);
+      }
       if (outcome.toggleFullscreen) video_->ToggleFullscreen();
       break;
     }
@@ -49,30 +70,47 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       // The position comes from motion events only, which come before any click where the
       // pointer moved; a click's own position may be the rounded echo of a warp.
-      mouse_.SetButton(MouseButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      if (int16_t bit = MouseButtonBit(event.button.button)) {
+        InputEvent button = InputEvent::Of(InputEvent::Kind::kButton);
+        button.buttons = bit;
+        button.down = event.type == SDL_MOUSEBUTTONDOWN;
+        Push(button);
+      }
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         video_->Redraw();
-        changed_ = true;
+        if (frame_) video_->Show(frame_, colours_, picture_);
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       video_->ForgetTextures();
-      changed_ = true;
+      if (frame_) video_->Show(frame_, colours_, picture_);
       break;
     default:
       break;
   }
 }
 
-void SdlMachine::SleepUntil(int64_t ticks, bool untilKey) {
+void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
+  PumpEvents();
+  if (ticks == INT64_MAX) {
+    // No time limit: only input or a quit request ends this sleep.
+    while (!quit_ && !QuitSignalled() && events_.empty()) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 100)) {
+        HandleEvent(event);
+        PumpEvents();
+      }
+    }
+    return;
+  }
   const uint64_t wake = clock_.CounterAt(ticks);
   const uint64_t frequency = clock_.Frequency();
   for (;;) {
-    if (QuitRequested() || (untilKey && keys_.HasKey())) return;
+    if (quit_ || QuitSignalled() || (wakeOnInput && !events_.empty())) return;
     uint64_t now = SDL_GetPerformanceCounter();
     if (now >= wake) return;
     uint64_t left = wake - now;
