@@ -106,6 +106,46 @@ TEST(PcModel, MouseResetCentresThePointerWhereverTheBackendLastPutIt) {
   EXPECT_EQ(r.buttons, 2) << "a held button stays held";
 }
 
+InputEvent PointerAt(int x, int y) {
+  InputEvent e = InputEvent::Of(InputEvent::Kind::kPointer);
+  e.x = static_cast<int16_t>(x);
+  e.y = static_cast<int16_t>(y);
+  return e;
+}
+
+InputEvent Button(int16_t bit, bool down) {
+  InputEvent e = InputEvent::Of(InputEvent::Kind::kButton);
+  e.buttons = bit;
+  e.down = down;
+  return e;
+}
+
+TEST(PcModel, ButtonsAreDriverBitsHeldUntilReleased) {
+  Pc pc = MakePc();
+  pc.backend->input = {Button(1, true), Button(2, true)};
+  EXPECT_EQ(pc.machine->MouseState().buttons, 3);
+  pc.backend->input = {Button(1, false)};
+  EXPECT_EQ(pc.machine->MouseState().buttons, 2);
+}
+
+TEST(PcModel, RangesHoldWhereThePointerIsReported) {
+  Pc pc = MakePc();
+  EXPECT_EQ(pc.machine->MouseState().x, 320);
+  EXPECT_EQ(pc.machine->MouseState().y, 100);
+  pc.machine->MouseSetHorizontalRange(100, 200);
+  pc.machine->MouseSetVerticalRange(150, 20);  // the wrong way round: swapped
+  const struct Case {
+    int x, y;
+    int16_t rx, ry;
+  } cases[] = {{50, 0, 100, 20}, {150, 80, 150, 80}, {639, 199, 200, 150}, {-30, -30, 100, 20}};
+  for (const Case& c : cases) {
+    pc.backend->input = {PointerAt(c.x, c.y)};
+    const MouseReading r = pc.machine->MouseState();
+    EXPECT_EQ(r.x, c.rx) << c.x;
+    EXPECT_EQ(r.y, c.ry) << c.y;
+  }
+}
+
 TEST(PcModel, TheRunLimitHoldsOnEveryBackend) {
   HostOptions options;
   options.maxRetraces = 3;
