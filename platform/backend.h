@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -21,6 +22,28 @@ struct InputEvent {
   static InputEvent Of(Kind kind) {
     InputEvent event;
     event.kind = kind;
+    return event;
+  }
+  static InputEvent Typed(std::string typed) {
+    InputEvent event = Of(Kind::kTyped);
+    event.typed = std::move(typed);
+    return event;
+  }
+  static InputEvent Scan(uint8_t byte) {
+    InputEvent event = Of(Kind::kScanCode);
+    event.scanByte = byte;
+    return event;
+  }
+  static InputEvent Pointer(int16_t x, int16_t y) {
+    InputEvent event = Of(Kind::kPointer);
+    event.x = x;
+    event.y = y;
+    return event;
+  }
+  static InputEvent Button(int16_t bit, bool down) {
+    InputEvent event = Of(Kind::kButton);
+    event.buttons = bit;
+    event.down = down;
     return event;
   }
   Kind kind = Kind::kTyped;

@@ -43,17 +43,10 @@ std::optional<InputEvent> HeadlessBackend::NextEvent() {
 }
 
 void HeadlessBackend::Push(const ScriptedKey& key) {
-  InputEvent typed = InputEvent::Of(InputEvent::Kind::kTyped);
-  typed.typed = key.typed;
-  pending_.push_back(typed);
+  pending_.push_back(InputEvent::Typed(key.typed));
   auto send = [this, &key](uint8_t code) {
-    InputEvent scan = InputEvent::Of(InputEvent::Kind::kScanCode);
-    if (key.extended) {
-      scan.scanByte = 0xE0;
-      pending_.push_back(scan);
-    }
-    scan.scanByte = code;
-    pending_.push_back(scan);
+    if (key.extended) pending_.push_back(InputEvent::Scan(0xE0));
+    pending_.push_back(InputEvent::Scan(code));
   };
   send(key.scanCode);
   send(static_cast<uint8_t>(key.scanCode | 0x80));

@@ -1,12 +1,12 @@
-// The window machine's event handling and its sleeps, which handle events as they arrive.
+// The window backend's event handling and its sleeps, which handle events as they arrive.
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <climits>
 #include <thread>
 
-#include "platform/sdl/sdl_machine.h"
 #include "platform/quit_signal.h"
+#include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sdl_mouse.h"
 
 namespace platform::sdl {
@@ -16,31 +16,10 @@ void SdlBackend::PumpEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-void SdlBackend::OnPointer(int wx, int wy) {
-  if (warped_ && wx == warpX_ && wy == warpY_) {
-    // The echo of MouseSetPosition: keep the exact position it set, not the rounded one.
-    warped_ = false;
-    return;
-  }
-  warped_ = false;
-  double px = 0, py = 0;
-  video_->WindowToPixels(wx, wy, &px, &py);
-  int x = 0, y = 0;
-  PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
-  InputEvent moved = InputEvent::Of(InputEvent::Kind::kPointer);
-  moved.x = static_cast<int16_t>(x);
-  moved.y = static_cast<int16_t>(y);
-  Push(moved);
-}
-
 void SdlBackend::HandleEvent(const SDL_Event& event) {
   HandleOne(event);
   // Typed keys join the event stream in the order they were typed.
-  while (std::optional<std::string> typed = keys_.Pop()) {
-    InputEvent key = InputEvent::Of(InputEvent::Kind::kTyped);
-    key.typed = std::move(*typed);
-    Push(std::move(key));
-  }
+  while (std::optional<std::string> typed = keys_.Pop()) Push(InputEvent::Typed(std::move(*typed)));
 }
 
 void SdlBackend::HandleOne(const SDL_Event& event) {
@@ -52,11 +31,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       KeyOutcome outcome = keys_.OnKey(event.key);
-      for (int i = 0; i < outcome.scanCount; ++i) {
-        InputEvent scan = InputEvent::Of(InputEvent::Kind::kScanCode);
-        scan.scanByte = outcome.scanBytes[i];
-        Push(scan);
-      }
+      for (int i = 0; i < outcome.scanCount; ++i) Push(InputEvent::Scan(outcome.scanBytes[i]));
       if (outcome.toggleFullscreen) video_->ToggleFullscreen();
       break;
     }
@@ -70,12 +45,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       // The position comes from motion events only, which come before any click where the
       // pointer moved; a click's own position may be the rounded echo of a warp.
-      if (int16_t bit = MouseButtonBit(event.button.button)) {
-        InputEvent button = InputEvent::Of(InputEvent::Kind::kButton);
-        button.buttons = bit;
-        button.down = event.type == SDL_MOUSEBUTTONDOWN;
-        Push(button);
-      }
+      if (int16_t bit = MouseButtonBit(event.button.button)) Push(InputEvent::Button(bit, event.type == SDL_MOUSEBUTTONDOWN));
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -96,25 +66,15 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
 
 void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   PumpEvents();
-  if (ticks == INT64_MAX) {
-    // No time limit: only input or a quit request ends this sleep.
-    while (!quit_ && !QuitSignalled() && events_.empty()) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100)) {
-        HandleEvent(event);
-        PumpEvents();
-      }
-    }
-    return;
-  }
-  const uint64_t wake = clock_.CounterAt(ticks);
+  // Without a time limit only input or a quit request ends the sleep.
+  const bool forever = ticks == INT64_MAX;
+  const uint64_t wake = forever ? UINT64_MAX : clock_.CounterAt(ticks);
   const uint64_t frequency = clock_.Frequency();
   for (;;) {
-    if (quit_ || QuitSignalled() || (wakeOnInput && !events_.empty())) return;
+    if (quit_ || QuitSignalled() || ((wakeOnInput || forever) && !events_.empty())) return;
     uint64_t now = SDL_GetPerformanceCounter();
     if (now >= wake) return;
-    uint64_t left = wake - now;
-    uint64_t leftMs = left * 1000 / frequency;
+    uint64_t leftMs = forever ? 100 : (wake - now) * 1000 / frequency;
     if (leftMs >= 2) {
       // Events wake us early; the last millisecond or two is slept precisely below.
       SDL_Event event;
@@ -123,7 +83,7 @@ void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
         PumpEvents();
       }
     } else {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(left * 1000000000 / frequency));
+      std::this_thread::sleep_for(std::chrono::nanoseconds((wake - now) * 1000000000 / frequency));
     }
   }
 }

@@ -1,4 +1,4 @@
-// The window backend's display and pointer.
+// The window backend's display, and the pointer in both directions.
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL2/SDL.h>
@@ -41,6 +41,21 @@ void SdlBackend::MovePointer(int16_t x, int16_t y) {
   video_->PixelsToWindow(px, py, &warpX_, &warpY_);
   warped_ = true;
   SDL_WarpMouseInWindow(window, warpX_, warpY_);
+}
+
+
+void SdlBackend::OnPointer(int wx, int wy) {
+  if (warped_ && wx == warpX_ && wy == warpY_) {
+    // The echo of MouseSetPosition: keep the exact position it set, not the rounded one.
+    warped_ = false;
+    return;
+  }
+  warped_ = false;
+  double px = 0, py = 0;
+  video_->WindowToPixels(wx, wy, &px, &py);
+  int x = 0, y = 0;
+  PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
+  Push(InputEvent::Pointer(static_cast<int16_t>(x), static_cast<int16_t>(y)));
 }
 
 }  // namespace platform::sdl
