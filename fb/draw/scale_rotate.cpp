@@ -1,6 +1,5 @@
 // Image blocks drawn resized (nearest pixel) and turned by an angle about a centre.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,7 +12,6 @@
 using fbdraw::Add16;
 using fbdraw::FrameOffset;
 using fbdraw::ImageView;
-using fbdraw::Nearest16;
 
 namespace {
 

@@ -44,6 +44,8 @@ const Expected kScale[] = {
     {"ties: 10x10 to 4x4 at odd x (step 2.5)", 0xfd1eb1f3d27231e3ull},
     {"ties: 3x5 to 2x2 at odd x, y", 0xb503462f5eba72a1ull},
     {"steps that are not binary fractions: 10x10 to 3x7", 0xfe76feff296edee9ull},
+    {"inexact steps with exact halves: 5x7 to 6x10", 0x6fef1666107f12a3ull},
+    {"inexact steps with exact halves at odd x, y: 35x49 to 42x70", 0xf3bf102667442518ull},
     {"long sums: 1x1000 to 1x37 at x 32000", 0x5d0ec2dc987c64f4ull},
     {"own size equals a plain copy", 0x4e38bfa984e72d07ull},
     {"across the right edge into the next rows", 0xa2cd5124d8b22f45ull},
@@ -214,6 +216,9 @@ TEST_F(PixelHashes, ScaledImages) {
       {"ties: 10x10 to 4x4 at odd x (step 2.5)", scale(10, 10, 0, 31, 30, 4, 4)},
       {"ties: 3x5 to 2x2 at odd x, y", scale(3, 5, 0, 33, 35, 2, 2)},
       {"steps that are not binary fractions: 10x10 to 3x7", scale(10, 10, 0, 12, 180, 3, 7)},
+      // Steps 5/6 and 7/10: the sums reach exact halves after several inexact additions.
+      {"inexact steps with exact halves: 5x7 to 6x10", scale(5, 7, 0, 140, 140, 6, 10)},
+      {"inexact steps with exact halves at odd x, y: 35x49 to 42x70", scale(35, 49, 0, 171, 101, 42, 70)},
       {"long sums: 1x1000 to 1x37 at x 32000", scale(1, 1000, 0, 32000, 3, 1, 37)},
       {"own size equals a plain copy", scale(21, 13, 0, 70, 70, 21, 13)},
       {"across the right edge into the next rows", scale(16, 16, 0, 310, 20, 30, 30)},
