@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "fb/fb.h"
+#include "fb/fb_state.h"
 #include "game/game.h"
 #include "game/globals.h"
 #include "game/play.h"

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "host/host.h"
-#include "platform/headless/headless_machine.h"
 
 namespace {
 
@@ -25,6 +23,10 @@ void DrawPattern(Segment back, Segment palette) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("fade-demo %s\n", giftrelay::kVersion);
+    return 0;
+  }
   const platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
   if (!parsed.error.empty() || !parsed.rest.empty()) {
     std::fprintf(stderr, "fade-demo: %s\n", parsed.error.empty() ? ("unknown argument " + parsed.rest[0]).c_str() : parsed.error.c_str());
@@ -39,29 +41,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fade-demo: %s\n", error.c_str());
     return platform::kExitStartFailure;
   }
-  int status = 0;
-  try {
+  const int status = FbRun("fade-demo", [] {
     const int32_t keep = 65536;
     if (FbOpen(keep) == 0) {
       std::fprintf(stderr, "fade-demo: not enough memory for the back buffer\n");
-      status = platform::kExitStartFailure;
-    } else {
-      FbSetMode(19);
-      const Segment palette = FbAllocBlock(768);
-      DrawPattern(FbBufferSegment(), palette);
-      FbBlackPalette();
-      FbFlip();
-      FbFadeIn(1, palette, 0);
-      host::SleepOrKey(1);
-      FbFadeOut(1);
-      FbFreeBlock(palette);
-      FbSetMode(3);
-      FbClose();
+      return platform::kExitStartFailure;
     }
-  } catch (const platform::RunLimitReached& limit) {
-    std::fprintf(stderr, "fade-demo: %s\n", limit.reason.c_str());
-    status = limit.status;
-  }
+    FbSetMode(kFbModeGraphics);
+    const Segment palette = FbAllocBlock(768);
+    DrawPattern(FbBufferSegment(), palette);
+    FbBlackPalette();
+    FbFlip();
+    FbFadeIn(1, palette, 0);
+    FbSleep(1);
+    FbFadeOut(1);
+    FbFreeBlock(palette);
+    FbSetMode(kFbModeText);
+    FbClose();
+    return platform::kExitOk;
+  });
   FbStopMachine();
   return status;
 }
