@@ -12,7 +12,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.giftrelay.GiftRelay.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.giftrelay.GiftRelay.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(DIRECTORY ${GR_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
-        COMPONENT game FILES_MATCHING PATTERN "*.png" PATTERN "*" EXCLUDE)
+        COMPONENT game FILES_MATCHING PATTERN "*.png")
 
 install(TARGETS fbtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
 install(FILES ${GR_PICTURE_DIR}/font8x8.fnt DESTINATION ${CMAKE_INSTALL_DATADIR}/giftrelay-fb COMPONENT dev)
@@ -41,10 +41,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME giftrelay)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Gift Relay developers <team@giftrelay.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Christmas arcade game: an elf bounces gifts on to the sleigh")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+# Each package's description: its first line is the synopsis.
 set(CPACK_COMPONENTS_ALL game dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://giftrelay.org/)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME giftrelay)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_COMPONENT_GAME_DESCRIPTION
-    "Christmas arcade game: an elf bounces gifts on to the sleigh\n An elf in four lanes at the bottom of the screen bounces the gifts that\n slide off the workshop roof on towards the sleigh on the right. The menu\n has falling snow, a self-playing demo and a map of the land where the\n record number of gifts was delivered.")
+    "Christmas arcade game: an elf bounces gifts on to the sleigh\nAn elf in four lanes at the bottom of the screen bounces the gifts that\nslide off the workshop roof on towards the sleigh on the right. The menu\nhas falling snow, a self-playing demo and a map of the land where the\nrecord number of gifts was delivered.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libgiftrelay-fb-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -62,5 +62,5 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # along; fbtool's own run-time libraries are found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
-    "320x200 256-colour frame-buffer library (development files)\n A frame buffer over emulated DOS memory: drawing primitives, image blocks,\n PCX pictures, palette fades, FLI animations, 8x8 text, extended memory,\n keyboard and mouse, with an SDL2 window and a deterministic headless\n machine. Headers, static library, CMake package, pkg-config file and\n the fbtool picture tool.")
+    "320x200 256-colour frame-buffer library (development files)\nA frame buffer over emulated DOS memory: drawing primitives, image blocks,\nPCX pictures, palette fades, FLI animations, 8x8 text, extended memory,\nkeyboard and mouse, with an SDL2 window and a deterministic headless\nmachine. Headers, static library, CMake package, pkg-config file and\nthe fbtool picture tool.")
 include(CPack)

@@ -31,9 +31,9 @@ add_custom_target(picture-previews
 # The desktop icons, for the game's package.
 set(GR_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 add_custom_command(
-  OUTPUT ${GR_ICON_DIR}/256x256/giftrelay.png
+  OUTPUT ${GR_ICON_DIR}/256x256/apps/giftrelay.png
   COMMAND artgen --icons ${GR_ICON_DIR}
   DEPENDS artgen
   COMMENT "Drawing the desktop icons"
   VERBATIM)
-add_custom_target(icons ALL DEPENDS ${GR_ICON_DIR}/256x256/giftrelay.png)
+add_custom_target(icons ALL DEPENDS ${GR_ICON_DIR}/256x256/apps/giftrelay.png)

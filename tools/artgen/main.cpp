@@ -1,7 +1,7 @@
 // artgen: draws the game's pictures and its font and writes them as PCX files and a font file.
 //   artgen OUTDIR           the twelve .pcx files and font8x8.fnt
 //   artgen --png DIR        PNG previews of every picture, through the shared palette
-//   artgen --icons DIR      the desktop icon as DIR/NxN/giftrelay.png for each icon size
+//   artgen --icons DIR      the desktop icon as DIR/NxN/apps/giftrelay.png for each icon size
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,8 +37,8 @@ int WriteIcons(const std::string& dir) {
   for (int size : artgen::kIconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     std::error_code ec;
-    std::filesystem::create_directories(dir + "/" + name, ec);
-    if (!WritePreview(dir + "/" + name + "/giftrelay.png", artgen::DrawIcon(size), &error)) {
+    std::filesystem::create_directories(dir + "/" + name + "/apps", ec);
+    if (!WritePreview(dir + "/" + name + "/apps/giftrelay.png", artgen::DrawIcon(size), &error)) {
       std::fprintf(stderr, "artgen: %s\n", error.c_str());
       return 1;
     }
