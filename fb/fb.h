@@ -95,19 +95,23 @@ void FbCircle(int16_t cx, int16_t cy, int16_t radius, int16_t colour);
 void FbFillTriangle(const FbPoint& p1, const FbPoint& p2, const FbPoint& p3, int16_t colour);
 
 // Image blocks: width and height words, then the rows, at segment:offset.
-// Copies a width x height rectangle of the back buffer (clamped to the frame) into a block;
-// the block needs 4 + width * height bytes. Sizes below 0 are not meaningful.
+// Copies a rectangle of the back buffer into a block: the corner is clamped into the frame, the
+// width and height shortened so that x + width and y + height stay within 319 and 199, and
+// those are stored; then height + 1 rows of width bytes follow, so the block needs
+// 4 + width * (height + 1) bytes. Sizes below 0 are not meaningful.
 void FbGetImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset);
 // Draws a block with its top-left corner at (x, y). Not clipped: rows wrap like the offsets
 // (past the right edge into the next row, below the frame into the buffer's unseen tail).
 // The Transparent forms skip pixels of colour `key`.
 void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset);
 void FbPutImageTransparent(int16_t x, int16_t y, Segment segment, uint16_t offset, int16_t key);
-// Draws a block stretched to width x height pixels (nearest neighbour), clipped to the frame.
+// Draws a block stretched to width x height pixels (nearest neighbour); not clipped, it wraps
+// like FbPutImage.
 void FbScaleImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset);
 void FbScaleImageTransparent(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
                              uint16_t offset, int16_t key);
-// Draws a block turned by `angle` radians about its centre, placed at (cx, cy), clipped.
+// Draws a block turned by `angle` radians about its centre, placed at (cx, cy), clipped pixel
+// by pixel.
 void FbRotateImage(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset);
 void FbRotateImageTransparent(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset,
                               int16_t key);
