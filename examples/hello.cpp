@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     FbFreeBlock(glyphs);
     FbSetMode(kFbModeText);
     FbClose();
-    if (!key.empty()) std::printf("fb-hello: key %s\n", key.c_str());
+    if (key.size() == 1) std::printf("fb-hello: you typed %s\n", key.c_str());
     return platform::kExitOk;
   });
   FbStopMachine();

@@ -56,6 +56,8 @@ pkgconfig_consumer() {  # pkgconfig_consumer NAME: the one compiler line
 
 case "${1:-}" in
   source)
+    /usr/bin/python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' \
+      examples/hello.cpp README.md || { echo "README.md does not show examples/hello.cpp as it is" >&2; exit 1; }
     cmake_consumer add_subdirectory -DGIFTRELAY_SOURCE="$src" ;;
   prefix)
     build=${2:?usage: consumer.sh prefix BUILD}
