@@ -1,5 +1,6 @@
-# Front door: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test bench screenshots pictures clean
+# Front door: `make run` builds and starts the game, `make test` builds and runs every test,
+# `make package` makes the Debian packages. The builds are the presets of CMakePresets.json.
+.PHONY: run test bench package screenshots pictures clean
 
 run:
 	scripts/run.sh $(ARGS)
@@ -9,16 +10,20 @@ test:
 
 bench:
 	scripts/setup.sh
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build build-bench -j$$(nproc)
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j$$(nproc)
 	for b in build-bench/*_bench; do $$b --benchmark_min_time=0.2 --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
 	build-bench/speed_table build-bench/*_bench.json
 
 pictures:
-	cmake -S . -B build >/dev/null && cmake --build build -j$$(nproc) --target picture-previews
+	cmake --preset default >/dev/null && cmake --build --preset default -j$$(nproc) --target picture-previews
+
+package:
+	scripts/setup.sh
+	scripts/package.sh
 
 screenshots:
 	scripts/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-package

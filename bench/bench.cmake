@@ -1,13 +1,13 @@
 # Google Benchmark programs: one per bench/*_bench.cpp file, all run by `make bench`.
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-  file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+  file(GLOB bench_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
   foreach(src ${bench_srcs})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE game framebuffer benchmark::benchmark_main)
     target_compile_definitions(${stem} PRIVATE
-      GR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      GR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   endforeach()
 endif()
 

@@ -1,36 +1,72 @@
 // The frame-buffer library: one 64 KB back buffer in emulated DOS memory, drawing primitives,
-// image blocks, PCX pictures, palette fades, FLI animations, 8 x 8 text, extended memory, and
-// the keyboard scan-code table and mouse. Include this one header and link the `framebuffer`
-// target. Choose a machine first (fb/machine.h), then call FbOpen.
+// image blocks, PCX pictures, palette fades, FLI animations, 8 x 8 text, extended memory, typed
+// keys and waiting, the keyboard scan-code table and the mouse. This header is the library's
+// whole boundary: include it and link `GiftRelayFb::framebuffer` (or pkg-config giftrelay-fb).
 //
-// Arguments are 16-bit integers, file names strings, and memory a segment and an offset in the
-// emulated address space; offsets wrap inside their segment's 65,536-byte window. Operations
-// report nothing and do nothing while the library holds no back buffer.
+// A program starts a machine (FbStartMachine, fb/machine.h), then FbOpen, FbSetMode(kFbModeGraphics),
+// draws into the back buffer and shows it with FbFlip; at the end FbSetMode(kFbModeText),
+// FbClose, FbStopMachine.
+//
+// Units: coordinates are pixels of the 320 x 200 frame, x 0 at the left, y 0 at the top; colours
+// are palette indices (the low byte counts); a palette is 768 six-bit values (0..63), red, green,
+// blue per index. Memory is a segment and an offset in the emulated address space; offsets wrap
+// inside their segment's 65,536-byte window, so no argument reaches outside the emulated 1 MB.
+// An image block is a width word, a height word, then height rows of width bytes.
+//
+// Bad input: every operation does nothing (and returns 0) while the library holds no back
+// buffer. Drawing operations clip to the frame unless their line says they wrap; file
+// operations on a missing or unreadable file leave their destination untouched.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fb/fb_state.h"
 #include "fb/frame.h"
 #include "fb/machine.h"
 #include "fb/memory.h"
+#include "fb/program.h"
+#include "fb/version.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 
 using Segment = uint16_t;
 
 // Start-up, memory blocks and the frame flip.
+
+// FbStatus bits.
+constexpr uint16_t kFbStatusXms = 1;        // XmsDetect found extended memory
+constexpr uint16_t kFbStatusKeyboard = 2;   // KbInstall hooked the scan-code handler
+constexpr uint16_t kFbStatusMouse = 4;      // MouseReset found a mouse
+constexpr uint16_t kFbStatusReady = 8;      // the library holds its back buffer
+// FbSetMode's modes.
+constexpr int16_t kFbModeText = 3;          // 80 x 25 text: the display as a program leaves it
+constexpr int16_t kFbModeGraphics = 19;     // 320 x 200, 256 colours (13h)
+
+// Leaves `keepBytes` of the host heap free, takes the back buffer from the rest and returns
+// FbStatus(): 0 when there was no memory for the back buffer (then nothing else works).
 int16_t FbOpen(const int32_t& keepBytes);
+// FbShutdown, then gives the memory back to the host. Blocks from FbAllocBlock are the caller's
+// to free first.
 void FbClose();
+// The inner pair under FbOpen/FbClose: (re)allocates the 65,536-byte back buffer (its segment,
+// or 0), and releases it and the device flags, putting the keyboard vector back.
 Segment FbAllocBuffer();
 void FbShutdown();
+// The kFbStatus* bits now set; 0 before FbOpen.
 uint16_t FbStatus();
+// The back buffer's segment (0 when there is none): pixel (x, y) is at offset y * 320 + x.
 Segment FbBufferSegment();
+// Switches the display: kFbModeGraphics or kFbModeText (the value goes to the video service
+// as is; a high byte other than 0 is another video function and sets no mode).
 void FbSetMode(int16_t mode);
+// Fills the 64,000 frame bytes of the back buffer with 0 / with the low byte of `colour`.
 void FbClear();
 void FbClearColor(int16_t colour);
+// Copies the back buffer's frame to the display. It does not wait: FbWaitRetrace first for a
+// picture without tearing.
 void FbFlip();
+// A block of at least `bytes` bytes (bytes / 16 + 1 paragraphs; 65,535 gets a whole 64 KB
+// window), used from offset 0; 0 when memory is short. FbFreeBlock gives it back.
 Segment FbAllocBlock(uint16_t bytes);
 void FbFreeBlock(Segment segment);
 
@@ -38,36 +74,62 @@ void FbFreeBlock(Segment segment);
 struct FbPoint {
   int16_t x = 0, y = 0;
 };
+// A pixel outside the frame is not drawn; FbGetPixel clamps its point into the frame.
 void FbPutPixel(int16_t x, int16_t y, int16_t colour);
 int16_t FbGetPixel(int16_t x, int16_t y);
+// Lines between two points, both ends included, clamped (H/V) or clipped (FbLine) to the frame.
 void FbHLine(int16_t x1, int16_t y, int16_t x2, int16_t colour);
 void FbVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour);
 void FbLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+// Boxes by their top-left corner and size: the outline covers x .. x + width - 1 (a width of 0
+// reaches back to x - 1); edges beyond the frame are clamped on to it. A fill height below 1
+// is not meaningful.
 void FbBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour);
 void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour);
+// Boxes with a raised edge: a dark outer ring, an edge colour and a light inner ring (corners
+// left alone); the fill variant also fills the face. Heights of at least 4.
 void FbBevelBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
                 int16_t innerHigh);
 void FbBevelFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
                     int16_t innerHigh, int16_t face);
+// A circle outline about (cx, cy), clipped; radius 0 is one pixel, a radius below 0 is not meaningful.
 void FbCircle(int16_t cx, int16_t cy, int16_t radius, int16_t colour);
+// A filled triangle; keep the points' y inside the frame (a negative y draws a tall smear).
 void FbFillTriangle(const FbPoint& p1, const FbPoint& p2, const FbPoint& p3, int16_t colour);
 
-// Image blocks: width and height words, then the rows.
+// Image blocks: width and height words, then the rows, at segment:offset.
+// Copies a rectangle of the back buffer into a block: the corner is clamped into the frame, the
+// width and height shortened so that x + width and y + height stay within 319 and 199, and
+// those are stored; then height + 1 rows of width bytes follow, so the block needs
+// 4 + width * (height + 1) bytes. Sizes below 0 are not meaningful.
 void FbGetImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset);
+// Draws a block with its top-left corner at (x, y). Not clipped: rows wrap like the offsets
+// (past the right edge into the next row, below the frame into the buffer's unseen tail).
+// The Transparent forms skip pixels of colour `key`.
 void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset);
 void FbPutImageTransparent(int16_t x, int16_t y, Segment segment, uint16_t offset, int16_t key);
+// Draws a block stretched to width x height pixels (nearest neighbour); not clipped, it wraps
+// like FbPutImage.
 void FbScaleImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset);
 void FbScaleImageTransparent(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
                              uint16_t offset, int16_t key);
+// Draws a block turned by `angle` radians about its centre, placed at (cx, cy), clipped pixel
+// by pixel.
 void FbRotateImage(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset);
 void FbRotateImageTransparent(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset,
                               int16_t key);
+// Mirrors the whole frame left to right; softens it (rows 0 and 199 are kept).
 void FbFlipHorizontal();
 void FbBlur();
 
-// PCX pictures.
+// PCX pictures (8 bits a pixel, one plane, 256 colours). Names are at most 256 characters.
+// The bytes FbAllocBlock needs for the picture as an image block: (width * height + 4), modulo
+// 65,536; 0 for a file that cannot be read.
 uint16_t FbPcxSize(const std::string& name);
+// Decodes the picture into an image block at segment:offset. A full-screen picture goes straight
+// into the back buffer at offset 0xFFFC, so that its pixels start at offset 0.
 void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset);
+// Reads the picture's 256 colours into a 768-byte palette at segment:offset, scaled to 0..63.
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset);
 
 // What the loader and the palette reader make of a file, for tools that explain a picture,
@@ -91,38 +153,76 @@ struct PcxExamination {
 PcxExamination FbExaminePcx(const std::string& name);
 
 // Palette, retrace and fades. A palette is 768 six-bit values at segment:offset.
+// Waits for the start of the next vertical retrace (70.086 a second), sleeping, not spinning.
 void FbWaitRetrace();
+// Sets the display's colours from a palette.
 void FbSetPalette(Segment segment, uint16_t offset);
+// Fades the display's colours to black / from what they are to a palette, in 64 steps of
+// `delay` retraces each (0 counts as 1).
 void FbFadeOut(int16_t delay);
 void FbFadeIn(int16_t delay, Segment segment, uint16_t offset);
+// One step of a fade out: every colour value one lower, without waiting.
 void FbFadeStep();
+// Sets a grey ramp over the 256 indices / every colour to black.
 void FbGreyPalette();
 void FbBlackPalette();
 
+// Typed keys and waiting.
+// The next typed key, taken from the queue: "" when none is waiting, one character, or "\0"
+// and the scan code for keys without a character (arrows, function keys).
+std::string FbReadKey();
+// Waits `seconds` seconds or until a key is typed, whichever comes first; 0 waits for a key.
+// The key stays queued for FbReadKey.
+void FbSleep(int32_t seconds);
+
 // Extended memory, text and frame transforms.
+// The largest conventional-memory block FbAllocBlock could still hand out, in paragraphs.
 uint16_t FbLargestFreeBlock();
+// Extended memory: XmsDetect first (the driver's version, 0 when there is none; sets
+// kFbStatusXms). XmsAlloc gives a handle to `kb` KB (0 when refused); the others return 1 on
+// success and 0 on failure. Store/Load copy `length` bytes (made even) between segment:offset
+// and `blockOffset` in the handle's block.
 uint16_t XmsDetect();
 uint16_t XmsAlloc(uint16_t kb);
 uint16_t XmsFree(uint16_t handle);
 uint16_t XmsResize(uint16_t handle, uint16_t kb);
 uint16_t XmsStore(uint16_t handle, Segment segment, uint16_t offset, uint32_t blockOffset, uint32_t length);
 uint16_t XmsLoad(uint16_t handle, Segment segment, uint16_t offset, uint32_t blockOffset, uint32_t length);
+// Free extended memory in KB: all of it / the largest block.
 uint16_t XmsTotalFree();
 uint16_t XmsLargestFree();
+// Text needs a font: a block of 1,792 bytes from FbAllocBlock (224 glyphs of 8 bytes, for the
+// characters 32..255), filled by FbLoadFont from a font file. A missing file leaves the block
+// as it was; a short one fills only its first bytes.
+constexpr uint16_t kFbFontBytes = 1792;
 void FbLoadFont(const std::string& name, Segment segment, uint16_t offset);
+// Writes `text` with its first cell's top-left pixel at (x, y), 8 pixels a character; set glyph
+// bits are drawn in `colour`, clear ones left alone. Not clipped: it wraps like the offsets.
+// Characters below 32 are not meaningful.
 void FbDrawText(int16_t x, int16_t y, int16_t colour, const std::string& text, Segment fontSegment,
                 uint16_t fontOffset);
+// Turns the old code page's letters ä ö å Ä Ö Å into Latin-1, in place; returns `text`.
 std::string& FbToLatin1(std::string& text);
+// Turns the frame upside down; moves it up / down one row (up then down restores it).
 void FbFlipVertical();
 void FbScrollUp();
 void FbScrollDown();
+// Every frame pixel's index minus / plus n's low byte, stopping at 0 / 255.
 void FbSubtractIndex(int16_t n);
 void FbAddIndex(int16_t n);
+// Mirrors an image block left to right in place.
 void FbMirrorImage(Segment segment, uint16_t offset);
+// high * 65536 + low.
 int32_t FbMakeLong(uint16_t high, uint16_t low);
+// Stops in a debugger when one is attached; returns b and changes nothing.
 uint16_t FbDebugBreak(uint16_t a, uint16_t b);
 
-// FLI animations.
+// FLI animations (320 x 200, byte-run and line-delta frames, colour packets). FbFliOpen opens
+// the file into `player` and takes a 64 KB work block: its segment, or 0 when the file cannot be
+// opened or memory is short. FbFliNextFrame decodes the next frame into the back buffer and its
+// colours into the display and returns 1; after the last frame one call returns 0, and the call
+// after that starts again at the first frame. FbFliDelay waits the file's speed in retraces.
+// FbFliClose closes the file and frees the block; closing twice does nothing.
 struct FliPlayer {
   int16_t framesLeft = 0;
   uint16_t speed = 0;

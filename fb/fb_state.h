@@ -1,5 +1,6 @@
-// The library's one state record. All zero when the program starts; ResetFbState returns it
-// there so that tests start from a fresh program's state.
+// The library's one state record, the decoders' scratch fields included. Not part of the
+// library's public header: the library's own files and the tests include it. All zero when the
+// program starts; ResetFbState returns it there so that tests start from a fresh program's state.
 #pragma once
 #include <cstdint>
 

@@ -14,3 +14,5 @@ bool FbStartMachine(const platform::HostOptions& options, std::string* error);
 // calls it before that.
 void FbResetProgram(const platform::HostOptions& options);
 void FbStopMachine();
+
+// FbRunProgram (fb/program.h) does all of this for a program: -C, start, body, exit status, stop.

@@ -1,12 +1,19 @@
 // Gift Relay: parses the command line and runs the game.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "fb/version.h"
+#include "game/data_folder.h"
 #include "game/game.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("giftrelay %s\n", giftrelay::kVersion);
+    return platform::kExitOk;
+  }
   platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
   // The game takes no arguments of its own.
   for (const std::string& arg : parsed.rest) {
@@ -21,6 +28,22 @@ int main(int argc, char** argv) {
     std::printf("Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n%s",
                 platform::HostOptionsHelp().c_str());
     return platform::kExitOk;
+  }
+  // Installed, the game runs in the user's data folder unless told where (-C); without one it
+  // still plays from the installed pictures, and says that the record will not be kept.
+  std::error_code ec;
+  const std::filesystem::path pictures = InstalledPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
+  if (parsed.options.directory.empty() && !pictures.empty()) {
+    const std::filesystem::path data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string error = "no HOME for a data folder";
+    const bool ready = !data.empty() && PrepareDataFolder(data, pictures, &error);
+    if (!ready) std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
+    parsed.options.directory = (ready ? data : pictures).string();
+    // Files named on the command line stay where the player meant them.
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    for (std::string* file : {&parsed.options.keysFile, &parsed.options.traceFile})
+      if (!file->empty()) *file = (here / *file).string();
+    for (platform::Screenshot& shot : parsed.options.screenshots) shot.path = (here / shot.path).string();
   }
   platform::InstallQuitSignals();
   return RunGame(parsed.options);

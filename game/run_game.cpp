@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fb/fb.h"
+#include "fb/fb_state.h"
 #include "fb/program.h"
 #include "game/game.h"
 #include "game/globals.h"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target giftrelay pictures giftrelay-datadir
 data=$(build/giftrelay-datadir)
 cp build/pictures/*.pcx "$data"

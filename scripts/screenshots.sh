@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target giftrelay pictures fbtool
 out=$PWD/docs/screenshots
 mkdir -p "$out"

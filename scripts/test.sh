@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: a normal build, a sanitizer build, and short fuzz runs.
+# Builds everything and runs all tests: a normal build, a sanitizer build, short fuzz runs, the
+# library built by another project, and the Debian packages' round trip. The builds are the
+# presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -7,20 +9,20 @@ jobs=$(nproc)
 werror=${GR_WERROR:-ON}
 
 echo "== build and tests"
-cmake -S . -B build -DGR_WERROR="$werror" >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+cmake --preset default -DGR_WERROR="$werror" >/dev/null
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DGR_SANITIZE=ON -DGR_BENCH=OFF -DGR_WERROR="$werror" >/dev/null
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake --preset sanitizers -DGR_WERROR="$werror" >/dev/null
+cmake --build --preset sanitizers -j"$jobs"
+ctest --preset sanitizers -j"$jobs"
 
 echo "== short fuzz runs"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGR_FUZZ=ON -DGR_SANITIZE=ON -DGR_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 fuzzers=$(cd tests/fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
 for name in $fuzzers; do
-  cmake --build build-fuzz -j"$jobs" --target "$name"
+  cmake --build --preset fuzz -j"$jobs" --target "$name"
   fuzzer=build-fuzz/$name
   corpus="tests/fuzz/corpus_${name#fuzz_}"
   work=$(mktemp -d)
@@ -29,4 +31,11 @@ for name in $fuzzers; do
   "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
+
+echo "== the library in another project"
+GR_JOBS=$jobs scripts/consumer.sh source
+GR_JOBS=$jobs scripts/consumer.sh prefix build
+
+echo "== the Debian packages"
+GR_JOBS=$jobs scripts/package.sh roundtrip
 echo "all tests passed"

@@ -6,6 +6,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/machines.h"
+#include "platform/platform.h"
 #include "platform/xms.h"
 
 void FbResetProgram(const platform::HostOptions& options) {

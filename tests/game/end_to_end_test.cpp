@@ -252,6 +252,7 @@ TEST_F(Program, ExitStatuses) {
     int status;
   } cases[] = {
       {{"--help"}, platform::kExitOk},
+      {{"--version"}, platform::kExitOk},
       {{"--headless", "--bogus"}, platform::kExitUsage},
       {{"--headless", "extra"}, platform::kExitUsage},
       {{"--headless", "--max-retraces", "0"}, platform::kExitUsage},

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fb/fb_state.h"
 #include "tests/fb/extra/open_library.h"
 
 namespace {

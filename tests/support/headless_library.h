@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fb/fb.h"
+#include "fb/fb_state.h"
 #include "host/host.h"
 #include "platform/dos_memory.h"
 #include "platform/options.h"

@@ -1,10 +1,10 @@
 # The picture maker and the build steps that write the game's pictures and font.
-file(GLOB artgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
+file(GLOB artgen_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/artgen/*.cpp)
 add_executable(artgen ${artgen_srcs})
-target_include_directories(artgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(artgen PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(artgen PRIVATE platform_machine)
 
-set(GR_PICTURE_DIR ${CMAKE_BINARY_DIR}/pictures)
+set(GR_PICTURE_DIR ${PROJECT_BINARY_DIR}/pictures)
 set(artgen_outputs)
 foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
   list(APPEND artgen_outputs ${GR_PICTURE_DIR}/${name}.pcx)
@@ -22,16 +22,18 @@ add_custom_target(pictures ALL DEPENDS ${artgen_outputs})
 
 # PNG previews for review, kept in the source tree.
 add_custom_target(picture-previews
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/docs/pictures
-  COMMAND artgen --png ${CMAKE_SOURCE_DIR}/docs/pictures
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/docs/pictures
+  COMMAND artgen --png ${PROJECT_SOURCE_DIR}/docs/pictures
   DEPENDS artgen
   COMMENT "Writing PNG previews of the pictures to docs/pictures"
   VERBATIM)
 
-# The test program is defined after the tools, so hook it up once the whole tree is read.
-function(artgen_hook_tests)
-  if(TARGET test_art)
-    add_dependencies(test_art pictures)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL artgen_hook_tests)
+# The desktop icons, for the game's package.
+set(GR_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${GR_ICON_DIR}/256x256/apps/giftrelay.png
+  COMMAND artgen --icons ${GR_ICON_DIR}
+  DEPENDS artgen
+  COMMENT "Drawing the desktop icons"
+  VERBATIM)
+add_custom_target(icons ALL DEPENDS ${GR_ICON_DIR}/256x256/apps/giftrelay.png)

@@ -1,19 +1,22 @@
 // artgen: draws the game's pictures and its font and writes them as PCX files and a font file.
 //   artgen OUTDIR           the twelve .pcx files and font8x8.fnt
 //   artgen --png DIR        PNG previews of every picture, through the shared palette
+//   artgen --icons DIR      the desktop icon as DIR/NxN/apps/giftrelay.png for each icon size
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/png_writer.h"
 #include "tools/artgen/font.h"
+#include "tools/artgen/icon.h"
 #include "tools/artgen/pcx_writer.h"
 #include "tools/artgen/pictures.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: artgen OUTDIR | artgen --png DIR\n");
+  std::fprintf(stderr, "usage: artgen OUTDIR | artgen --png DIR | artgen --icons DIR\n");
   return 2;
 }
 
@@ -29,10 +32,25 @@ bool WritePreview(const std::string& path, const artgen::Canvas& c, std::string*
   return platform::WritePng(path, rgb.data(), c.width, c.height, error);
 }
 
+int WriteIcons(const std::string& dir) {
+  std::string error;
+  for (int size : artgen::kIconSizes) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "/" + name + "/apps", ec);
+    if (!WritePreview(dir + "/" + name + "/apps/giftrelay.png", artgen::DrawIcon(size), &error)) {
+      std::fprintf(stderr, "artgen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--icons") return WriteIcons(args[1]);
   bool png = false;
   if (!args.empty() && args[0] == "--png") {
     png = true;

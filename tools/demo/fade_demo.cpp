@@ -4,9 +4,6 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "host/host.h"
-#include "fb/program.h"
-#include "platform/options.h"
 
 namespace {
 
@@ -26,6 +23,10 @@ void DrawPattern(Segment back, Segment palette) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("fade-demo %s\n", giftrelay::kVersion);
+    return 0;
+  }
   const platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
   if (!parsed.error.empty() || !parsed.rest.empty()) {
     const std::string what = !parsed.error.empty()              ? parsed.error
@@ -44,16 +45,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fade-demo: not enough memory for the back buffer\n");
       return platform::kExitStartFailure;
     }
-    FbSetMode(19);
+    FbSetMode(kFbModeGraphics);
     const Segment palette = FbAllocBlock(768);
     DrawPattern(FbBufferSegment(), palette);
     FbBlackPalette();
     FbFlip();
     FbFadeIn(1, palette, 0);
-    host::SleepOrKey(1);
+    FbSleep(1);
     FbFadeOut(1);
     FbFreeBlock(palette);
-    FbSetMode(3);
+    FbSetMode(kFbModeText);
     FbClose();
     return platform::kExitOk;
   });

@@ -1,23 +1,10 @@
 # fbtool: the picture tool. Its commands form a library so that other tools' commands can join
 # the registry and the tests can build on them.
-file(GLOB fbtool_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/fbtool/*.cpp)
+file(GLOB fbtool_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fbtool/*.cpp)
 list(FILTER fbtool_srcs EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(fbtool_commands STATIC ${fbtool_srcs})
-target_include_directories(fbtool_commands PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(fbtool_commands PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(fbtool_commands PUBLIC framebuffer)
 
-add_executable(fbtool ${CMAKE_SOURCE_DIR}/tools/fbtool/main.cpp)
+add_executable(fbtool ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp)
 target_link_libraries(fbtool PRIVATE fbtool_commands framebuffer)
-
-# The tests run the built program, so it must be there first; test_fbtool is defined after
-# the tools, hence the deferred call.
-function(gr_fbtool_test_needs_program)
-  if(TARGET test_fbtool)
-    add_dependencies(test_fbtool fbtool)
-    target_compile_definitions(test_fbtool PRIVATE GR_FBTOOL="$<TARGET_FILE:fbtool>")
-    if(TARGET pictures)
-      add_dependencies(test_fbtool pictures)  # the text and demo tests use the game's font
-    endif()
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL gr_fbtool_test_needs_program)

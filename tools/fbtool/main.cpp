@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "fb/version.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "tools/fbtool/commands.h"
@@ -68,6 +69,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "fbtool " << giftrelay::kVersion << "\n";
+    return platform::kExitOk;
+  }
   try {
     return Run(argc, argv);
   } catch (const platform::RunLimitReached& limit) {

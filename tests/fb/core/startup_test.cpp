@@ -1,6 +1,7 @@
 // Opening and closing the library, the status word, blocks, clears and the flip.
 #include <cstring>
 
+#include "fb/fb_state.h"
 #include "tests/support/temp_folder.h"
 
 #include "tests/fb/core/library_fixture.h"

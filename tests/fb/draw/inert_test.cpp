@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fb/fb.h"
+#include "fb/fb_state.h"
 #include "platform/dos_memory.h"
 
 TEST(DrawInert, NothingIsReadOrWrittenBeforeTheLibraryIsOpen) {

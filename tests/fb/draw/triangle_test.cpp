@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "fb/fb_state.h"
 #include "tests/fb/draw/draw_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fb/fb_state.h"
 #include "tests/fb/extra/fli_writer.h"
 #include "tests/fb/extra/open_library.h"
 

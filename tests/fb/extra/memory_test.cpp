@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "fb/fb_state.h"
 #include "platform/debugger.h"
 #include "tests/fb/extra/open_library.h"
 

@@ -1,5 +1,6 @@
 // Hand-made PCX files, well and badly formed: what FbPcxSize returns and exactly which bytes
 // FbLoadPcx writes, with every file closed and nothing written outside the ImageBlock.
+#include "fb/fb_state.h"
 #include "tests/fb/pcx/pcx_test_support.h"
 
 namespace pcxtest {

@@ -240,6 +240,7 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
       {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
       {{"--help"}, 0, "  demo [FONT]", ""},
+      {{"--version"}, 0, "fbtool " GR_VERSION "\n", ""},
   };
   for (const auto& c : cases) {
     std::string shown;

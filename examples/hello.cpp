@@ -1,0 +1,51 @@
+// A whole program on the frame-buffer library: takes the host options (--headless,
+// --screenshot, ... and --help), opens the library, draws a framed box, loads a font, writes a
+// line of text and shows it for a second.
+//   fb-hello [host options] FONT
+#include <cstdio>
+#include <string>
+
+#include "fb/fb.h"
+
+int main(int argc, char** argv) {
+  platform::ParseResult args = platform::ParseHostOptions(argc, argv);
+  // What the host options leave is the program's own: one font file, no other option.
+  for (const std::string& arg : args.rest)
+    if (args.error.empty() && arg.size() > 1 && arg[0] == '-') args.error = "unknown option '" + arg + "'";
+  if (args.error.empty() && !args.options.help && args.rest.size() != 1) args.error = "one font file expected";
+  if (!args.error.empty()) {
+    std::fprintf(stderr, "fb-hello: %s\nTry 'fb-hello --help'.\n", args.error.c_str());
+    return platform::kExitUsage;
+  }
+  if (args.options.help) {
+    std::printf("Usage: fb-hello [options] FONT\nDraws a greeting with the frame-buffer library %s.\n\n%s",
+                giftrelay::kVersion, platform::HostOptionsHelp().c_str());
+    return platform::kExitOk;
+  }
+  const std::string font = args.rest[0];
+
+  // Changes to the -C folder, starts the machine, runs the body and stops the machine again;
+  // a headless run limit becomes one line on standard error and status 3.
+  return FbRunProgram("fb-hello", args.options, [&font] {
+    const int32_t keep = 65536;
+    if ((FbOpen(keep) & kFbStatusReady) == 0) {
+      std::fprintf(stderr, "fb-hello: not enough memory for the back buffer\n");
+      return platform::kExitStartFailure;
+    }
+    FbSetMode(kFbModeGraphics);
+    FbClearColor(1);                                    // the default colours: 1 is dark blue
+    FbBevelFillBox(40, 60, 240, 80, 8, 7, 15, 3);       // corner, size, then ring and face colours
+    FbPoke(FbBufferSegment(), 100 * 320 + 160, 14);     // memory is segment:offset
+    const Segment glyphs = FbAllocBlock(kFbFontBytes);  // text needs a font block first
+    FbLoadFont(font, glyphs, 0);
+    FbDrawText(76, 96, 15, "Hello, frame buffer!", glyphs, 0);
+    FbFlip();
+    FbSleep(1);  // a second, or until a key
+    const std::string key = FbReadKey();
+    FbFreeBlock(glyphs);
+    FbSetMode(kFbModeText);
+    FbClose();
+    if (key.size() == 1) std::printf("fb-hello: you typed %s\n", key.c_str());
+    return platform::kExitOk;
+  });
+}
