@@ -8,6 +8,7 @@
 #include "game/map.h"
 #include "game/numbers.h"
 #include "game/pictures.h"
+#include "game/record.h"
 #include "game/scene.h"
 #include "game/screen.h"
 #include "game/states.h"
@@ -133,7 +134,11 @@ State PlayFrame() {
 }
 
 State GameEnd() {
+  const int16_t before = G.Record;
   CountGameForRecord();
+  // A new record is kept the moment it is made, not only when the program is left: a crash, a
+  // kill or a power cut later on must not take it.
+  if (G.Record != before) SaveRecord();
   ShowMap(G.Delivered);
   ClearPlaySlots();
   return State::MenuEnter;

@@ -1,5 +1,6 @@
 // The whole program driven headless by key scripts, from start-up to its exit.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,6 +228,13 @@ TEST_F(EndToEnd, AMissingOrForeignPictureEndsAtOnceAndKeepsTheRecordFile) {
   }
 }
 
+TEST_F(EndToEnd, AFailedStartLeavesNoRecordFileBehind) {
+  std::filesystem::remove(dir_ / "peli.pcx");
+  const e2e::RunResult r = Run("10 u\n");
+  EXPECT_EQ(r.status, platform::kExitStartFailure) << r.err;
+  EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat"));
+}
+
 TEST_F(EndToEnd, AnUnwritableRecordIsReportedOnceAndTheGameRunsOn) {
   std::filesystem::create_directory(dir_ / "enkka.dat");
   const e2e::RunResult r = Run("450 u\n600 Esc\n800 e\n900 Esc\n1000 Esc\n");
@@ -272,6 +280,73 @@ TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {
   EXPECT_EQ(CountLines(r.err), 1) << r.err;
   EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat"));
   EXPECT_FALSE(testpics::Exists(dir_ / "shot.png"));  // no frame was ever waited for or shown
+}
+
+// The built program started in `dir` with its standard error in stderr.txt; it runs on its own.
+pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    args.insert(args.begin(), "giftrelay");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
+    ::execv(e2e::ProgramPath().c_str(), argv.data());
+    ::_exit(123);
+  }
+  return pid;
+}
+
+// Waits up to `seconds` for a trace line holding `text`.
+bool TraceShows(const testpics::TempDir& dir, const std::string& text, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The exit status, or -1 when the program was still running after `seconds` (it is then killed).
+int ExitWithin(pid_t pid, int seconds) {
+  int wstatus = 0;
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (::waitpid(pid, &wstatus, WNOHANG) == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &wstatus, 0);
+  return -1;
+}
+
+TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
+  ASSERT_EQ(::mkfifo((dir_ / "enkka.dat").c_str(), 0644), 0);
+  testpics::WriteBytes(dir_ / "keys.txt", std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  // A game that waited on the pipe would never come to the paused game; it is asked to end anyway.
+  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(ExitWithin(pid, 10), platform::kExitOk) << "one SIGTERM must end the program";
+  EXPECT_TRUE(paused);
+  const std::string err = testpics::ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_NE(err.find("not a regular file: the record will not be kept"), std::string::npos) << err;
+  EXPECT_EQ(std::filesystem::status(dir_ / "enkka.dat").type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
+  testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF, 0x77});  // -1: a game of 0 beats it
+  // The first game sets the record; the map's key leads to a second game, paused for ever,
+  // in which the program is killed: no shutdown ever runs.
+  testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("50 u\n600 Esc\n1000 x\n1100 u\n1300 p\n"));
+  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(ExitWithin(pid, 10), 128 + SIGKILL);
+  ASSERT_TRUE(paused);
+  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0x00, 0x00, 0x77}));
 }
 
 TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
