@@ -15,6 +15,8 @@ struct ProgramEnd {
 // Keys. "" when none is waiting; otherwise 1 character, or "\0" + scan code for extended keys.
 std::string PollKey();
 std::string UpperCase(const std::string& s);
+// Takes every key waiting in the queue, so that the next key read is one typed after this.
+void DropQueuedKeys();
 
 // Seconds since midnight, in hundredths, from the machine's clock; falls back to 0 at midnight.
 float SecondsTimer();

@@ -130,6 +130,63 @@ TEST_P(IdleDemo, StartsInTheFirstFrameMoreThan30SecondsIdleAndAKeyEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, IdleDemo, ::testing::Values("12:00:00.00", "23:59:40.50"));
 
+TEST_F(EndToEnd, ADemoLeftAloneEndsAfterFiveMinutesAndTheIdleMenuStartsTheNext) {
+  const e2e::RunResult r = e2e::RunInProcess(dir_, {"450 d\n", "", {"--max-retraces", "24600"}});
+  EXPECT_EQ(r.status, platform::kExitRunLimit) << r.err;
+  size_t first = 0;
+  while (first < r.trace.size() && Field(r.trace[first], "state") != "\"PlayFrame\"") ++first;
+  size_t end = first;
+  while (end < r.trace.size() && Field(r.trace[end], "state") == "\"PlayFrame\"") ++end;
+  ASSERT_LT(end, r.trace.size()) << "the demo never ended";
+  // 21,026 frames are shown, one a retrace; the next one ends the demo as a key would, unshown.
+  EXPECT_EQ(end - first, 21026u + 1);
+  const std::string& lastShown = r.trace[end - 2];
+  const std::string& ending = r.trace[end - 1];
+  EXPECT_EQ(Number(lastShown, "retrace") - Number(r.trace[first], "retrace"), 21025);
+  EXPECT_EQ(Number(ending, "retrace"), Number(lastShown, "retrace"));
+  EXPECT_EQ(Field(ending, "key"), "\"\"");
+  EXPECT_EQ(Number(ending, "demo"), 1);
+  EXPECT_GT(Number(ending, "delivered"), 0);
+  const std::string& menu = r.trace[end];
+  EXPECT_EQ(Number(menu, "demo"), 0);
+  EXPECT_LE(Number(menu, "retrace") - Number(ending, "retrace"), 2 * 64 + 1);
+  EXPECT_EQ(Number(menu, "record"), 0);
+  // The menu's idle time runs again from there, and starts the next demo.
+  size_t next = end;
+  while (next < r.trace.size() && Field(r.trace[next], "state") == "\"MenuFrame\"") ++next;
+  ASSERT_LT(next, r.trace.size());
+  EXPECT_EQ(Number(r.trace[next], "demo"), 1);
+  const double idle = static_cast<double>(Number(r.trace[next], "retrace") - Number(menu, "retrace")) / 70.086;
+  EXPECT_GT(idle, 30 + 2 * 64 / 70.086 - 1);
+  EXPECT_LT(idle, 30 + 2 * 64 / 70.086 + 1);
+}
+
+TEST_F(EndToEnd, KeysFromTheEndOfAGameDoNotCloseItsMap) {
+  const struct {
+    const char* what;
+    std::string keys;  // after "50 u" (the game) and the Escape at 600 that ends it
+    long long menuFrom;
+    const char* menuKey;
+  } cases[] = {
+      {"arrows in the last frame", "600 Left\n600 Right\n2000 x\n", 2000, "\"X\""},
+      {"a key once the game has ended", "640 x\n", 600 + 2 * 64, "\"X\""},
+      {"a key as the map comes up", "700 x\n", 600 + 2 * 64, "\"X\""},
+  };
+  for (const auto& c : cases) {
+    const e2e::RunResult r = Run("50 u\n600 Esc\n" + c.keys + "2500 Esc\n3000 Esc\n");
+    EXPECT_EQ(r.status, platform::kExitOk) << c.what << ": " << r.err;
+    size_t end = 0;
+    while (end < r.trace.size() && Field(r.trace[end], "key") != kEscText) ++end;
+    ASSERT_LT(end + 1, r.trace.size()) << c.what;
+    ASSERT_EQ(Field(r.trace[end], "state"), "\"PlayFrame\"") << c.what;
+    // The first menu frame after the map: the key that closed the map is the one it reads.
+    const std::string& menu = r.trace[end + 1];
+    EXPECT_EQ(Field(menu, "state"), "\"MenuFrame\"") << c.what;
+    EXPECT_GE(Number(menu, "retrace"), c.menuFrom) << c.what;
+    EXPECT_EQ(Field(menu, "key"), c.menuKey) << c.what;
+  }
+}
+
 // The fields that a game played by the player shares with a demo that moved the elf alike.
 std::string SharedState(const std::string& line) {
   std::string s;
