@@ -285,6 +285,63 @@ TEST_F(EndToEnd, AMissingOrForeignPictureEndsAtOnceAndKeepsTheRecordFile) {
   }
 }
 
+// The first `keep` bytes of a file.
+void CutShort(const std::string& path, size_t keep) {
+  std::vector<uint8_t> bytes = testpics::ReadBytes(path);
+  bytes.resize(keep);
+  testpics::WriteBytes(path, bytes);
+}
+
+TEST_F(EndToEnd, ADamagedPictureIsRefusedBeforeTheTitleWithWhatIsWrong) {
+  const struct {
+    const char* file;
+    void (*damage)(const std::string& path);
+    const char* says;
+  } cases[] = {
+      // A solid picture is runs of 63 pixels, two bytes each, after the 128-byte header.
+      {"peli.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 200, 12), CutShort(p, 128 + 2 * 10); },
+       "ends after 630 of 64,000 pixels"},
+      {"lahja2.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 16, 16, 2), CutShort(p, 128 + 2 * 2); },
+       "ends after 126 of 256 pixels"},
+      {"lahja3.pcx", [](const std::string& p) { testpics::WritePcx(p, 0, 0, {}); },
+       "is 65536 \u00d7 65536, 4,294,967,296 pixels; a picture can have at most 65,535"},
+      {"alku.pcx", [](const std::string& p) { testpics::WritePcx(p, 1000, 1000, {1, 2, 3}); },
+       "is 1000 \u00d7 1000; a full-screen picture must be 320 \u00d7 200"},
+      {"tonttu.pcx", [](const std::string& p) { testpics::WritePcx(p, 65535, 2, {1, 2, 3}); },
+       "is 65535 \u00d7 2, 131,070 pixels; a picture can have at most 65,535"},
+      {"lakki.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 4, 16383, 7); },
+       "is 4 \u00d7 16383, 65,532 pixels; a sprite can have at most 65,531"},
+      {"kartta.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 205, 255); },
+       "is 320 \u00d7 205; a full-screen picture must be 320 \u00d7 200"},
+  };
+  for (const auto& c : cases) {
+    testpics::PutPictureSet(dir_.path());
+    c.damage(dir_ / c.file);
+    const e2e::RunResult r = Run("10 u\n");
+    EXPECT_EQ(r.status, platform::kExitStartFailure) << c.file;
+    EXPECT_EQ(r.err, "giftrelay: picture " + std::string(c.file) + " in " + dir_.path() + " " + c.says + "\n");
+    EXPECT_TRUE(r.trace.empty()) << c.file;
+    EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat")) << c.file;
+  }
+}
+
+TEST_F(EndToEnd, SpritesOfAnySizeABlockHoldsAndAPaletteFileWithoutPixelsAreTaken) {
+  const struct {
+    const char* file;
+    int width, height;
+    bool pixels;
+  } cases[] = {{"plahja.pcx", 1, 1, true}, {"lahja1.pcx", 131, 500, true}, {"lakki.pcx", 65531, 1, true},
+               {"ab.pcx", 320, 200, false}};
+  for (const auto& c : cases) {
+    testpics::PutPictureSet(dir_.path());
+    if (c.pixels) testpics::WriteSolidPcx(dir_ / c.file, c.width, c.height, 3);
+    else testpics::WritePcx(dir_ / c.file, c.width, c.height, {});
+    const e2e::RunResult r = Run("100 Esc\n");
+    EXPECT_EQ(r.status, platform::kExitOk) << c.file << ": " << r.err;
+    EXPECT_EQ(r.trace.size(), 1u) << c.file;
+  }
+}
+
 TEST_F(EndToEnd, AFailedStartLeavesNoRecordFileBehind) {
   std::filesystem::remove(dir_ / "peli.pcx");
   const e2e::RunResult r = Run("10 u\n");
