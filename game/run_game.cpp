@@ -12,6 +12,7 @@
 #include "game/trace.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int RunGame(const platform::HostOptions& options) {
     FbStopMachine();
     return platform::kExitStartFailure;
   }
+  const int failedPngs = platform::PngWriteFailures();
   int status = platform::kExitOk;
   try {
     RunStates();
@@ -74,8 +76,11 @@ int RunGame(const platform::HostOptions& options) {
     status = limit.status;
   }
   std::fflush(stderr);
-  CloseTrace();
+  const bool traceWhole = CloseTrace();
   host::CloseFile();
   FbStopMachine();
+  // The machine has said which screenshot it could not write, and why.
+  const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole)) status = kExitNotWritten;
   return status;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game.h"
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
@@ -339,6 +340,32 @@ TEST_F(EndToEnd, SpritesOfAnySizeABlockHoldsAndAPaletteFileWithoutPixelsAreTaken
     const e2e::RunResult r = Run("100 Esc\n");
     EXPECT_EQ(r.status, platform::kExitOk) << c.file << ": " << r.err;
     EXPECT_EQ(r.trace.size(), 1u) << c.file;
+  }
+}
+
+TEST_F(EndToEnd, ATraceOrScreenshotNotWrittenWholeIsAFailureAndTheRecordIsStillKept) {
+  const struct {
+    std::vector<std::string> args;
+    const char* keys;
+    const char* names;
+    int status;
+  } cases[] = {
+      {{"--trace", "/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
+      {{"--screenshot", "300:/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
+      {{"--screenshot", "300:no-such-folder/shot.png"}, "100 Esc\n", "no-such-folder/shot.png", kExitNotWritten},
+      // A run that fails for its own reason keeps that reason's status.
+      {{"--trace", "/dev/full", "--max-retraces", "1000"}, "", "/dev/full", platform::kExitRunLimit},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "enkka.dat");
+    const e2e::RunResult r = e2e::RunInProcess(dir_, {c.keys, "", c.args});
+    EXPECT_EQ(r.status, c.status) << c.names << ": " << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    if (c.status == kExitNotWritten) {
+      EXPECT_EQ(CountLines(r.err), 1) << r.err;
+      EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0})) << c.names;
+    }
   }
 }
 
