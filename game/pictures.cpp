@@ -1,10 +1,13 @@
-// The picture files: a check before each use, so that a missing or foreign file ends the program
-// with a clear line instead of a screen of whatever the buffer held.
+// The picture files: a check before each use, so that a missing, foreign or damaged file ends
+// the program with a clear line instead of a screen of whatever the buffer held.
 #include "game/pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "fb/fb.h"
 #include "game/globals.h"
@@ -21,12 +24,35 @@ constexpr uint16_t kHeaderAtEnd = 0xFFFC;
 // Decoding needs a 64 KB input block besides the destination; the loader draws nothing
 // without it, so its absence is found before the load.
 constexpr uint16_t kDecodeBlockBytes = 0xFFFF;
+constexpr uint32_t kScreenWidth = 320;
+constexpr uint32_t kScreenHeight = 200;
+// The loader counts a picture's pixels in 16 bits; a sprite's block also holds the 4 bytes of
+// width and height, and a block holds at most 65,535 bytes.
+constexpr uint64_t kMostPixels = 65535;
+constexpr uint64_t kMostSpritePixels = 65535 - 4;
+constexpr int64_t kLimitsOffset = 8;  // Xmax, then Ymax, little-endian words
+
+// Width and height as the header claims them: Xmax + 1 and Ymax + 1, 1 to 65,536 each. The
+// loader keeps them in 16-bit words, where 65,536 would wrap to 0.
+struct Dimensions {
+  uint32_t width = 0, height = 0;
+  uint64_t pixels() const { return uint64_t{width} * height; }
+};
 
 std::string Folder() {
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec);
   return ec ? std::string(".") : here.string();
 }
+
+// 64000 as "64,000".
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+std::string Shape(const Dimensions& d) { return std::to_string(d.width) + " \u00d7 " + std::to_string(d.height); }
 
 std::string NotAPicture(const std::string& name) {
   std::error_code ec;
@@ -42,30 +68,89 @@ uint16_t CheckedSize(const std::string& name) {
   return bytes;
 }
 
+// What the header claims, unwrapped, so that a size the loader would take modulo 65,536 is
+// refused before anything is decoded. The loader must accept the header: it then sizes the
+// picture as the claimed pixels + 4, modulo 65,536 (0 also when it refuses, which only the
+// size rules can then tell apart: no picture of such a size is taken).
+Dimensions ClaimedDimensions(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  unsigned char limits[4] = {};
+  in.seekg(kLimitsOffset);
+  in.read(reinterpret_cast<char*>(limits), sizeof limits);
+  if (!in) PictureFailure(name, NotAPicture(name));
+  const Dimensions d{static_cast<uint32_t>(limits[0] | limits[1] << 8) + 1u,
+                     static_cast<uint32_t>(limits[2] | limits[3] << 8) + 1u};
+  if (FbPcxSize(name) != static_cast<uint16_t>(d.pixels() + 4)) PictureFailure(name, NotAPicture(name));
+  return d;
+}
+
+Dimensions CheckedFullScreen(const std::string& name) {
+  const Dimensions d = ClaimedDimensions(name);
+  if (d.width != kScreenWidth || d.height != kScreenHeight)
+    PictureFailure(name, "is " + Shape(d) + "; a full-screen picture must be 320 \u00d7 200");
+  return d;
+}
+
+// Sprites may have any size the loader and a block can hold: a player may draw their own.
+Dimensions CheckedSprite(const std::string& name) {
+  const Dimensions d = ClaimedDimensions(name);
+  if (d.pixels() > kMostPixels)
+    PictureFailure(name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a picture can have at most 65,535");
+  if (d.pixels() > kMostSpritePixels)
+    PictureFailure(name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a sprite can have at most 65,531");
+  return d;
+}
+
 void EnsureDecodeBlock(const std::string& name) {
   const Segment probe = FbAllocBlock(kDecodeBlockBytes);
   if (probe == 0) PictureFailure(name, "cannot be decoded: not enough memory");
   FbFreeBlock(probe);
 }
 
-// The loader writes the header words of every picture it accepts; zeroing them first tells a
-// load that happened from one that did not (the file changed since it was sized).
-void LoadChecked(const std::string& name, uint16_t bytes, Segment segment, uint16_t offset) {
+void FillPixels(Segment segment, uint16_t offset, uint32_t count, uint8_t value) {
+  const std::vector<uint8_t> fill(count, value);
+  FbWriteMemory(segment, static_cast<uint16_t>(offset + 4), fill.data(), count);
+}
+
+std::vector<uint8_t> ReadPixels(Segment segment, uint16_t offset, uint32_t count) {
+  std::vector<uint8_t> pixels(count);
+  FbReadMemory(segment, static_cast<uint16_t>(offset + 4), pixels.data(), count);
+  return pixels;
+}
+
+// Decodes the picture at segment:offset and ends the program unless every pixel came from the
+// file. The loader stops where the file's data ends and leaves the pixels after it as they
+// were; decoding over two different fillings tells those apart from pixels it wrote, however
+// the loader reads its data.
+void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, uint16_t offset) {
   EnsureDecodeBlock(name);
-  FbPokeWord(segment, offset, 0);
-  FbPokeWord(segment, static_cast<uint16_t>(offset + 2), 0);
-  FbLoadPcx(name, segment, offset);
-  const uint16_t width = FbPeekWord(segment, offset);
-  const uint16_t height = FbPeekWord(segment, static_cast<uint16_t>(offset + 2));
-  if (static_cast<uint16_t>(width * height + 4) != bytes || width == 0)
-    PictureFailure(name, NotAPicture(name));
+  const auto count = static_cast<uint32_t>(d.pixels());
+  std::vector<uint8_t> first;
+  for (uint8_t fill : {uint8_t{0xFF}, uint8_t{0x00}}) {
+    // The loader writes the header words of every picture it accepts; zeroing them first tells
+    // a load that happened from one that did not (the file changed since it was checked).
+    FbPokeWord(segment, offset, 0);
+    FbPokeWord(segment, static_cast<uint16_t>(offset + 2), 0);
+    FillPixels(segment, offset, count, fill);
+    FbLoadPcx(name, segment, offset);
+    if (FbPeekWord(segment, offset) != static_cast<uint16_t>(d.width) ||
+        FbPeekWord(segment, static_cast<uint16_t>(offset + 2)) != static_cast<uint16_t>(d.height))
+      PictureFailure(name, NotAPicture(name));
+    if (first.empty()) {
+      first = ReadPixels(segment, offset, count);
+      continue;
+    }
+    const std::vector<uint8_t> second = ReadPixels(segment, offset, count);
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+    const auto written = static_cast<uint64_t>(differ.first - first.begin());
+    if (written < count) PictureFailure(name, "ends after " + Grouped(written) + " of " + Grouped(count) + " pixels");
+  }
 }
 
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s %s (looked for in %s)\n", name.c_str(), reason.c_str(),
-               Folder().c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), Folder().c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);
@@ -82,8 +167,10 @@ void FreeSprites() {
 
 void CheckAllPictures() {
   CheckedSize(kPaletteFile);
-  for (const char* name : kSpriteFiles) CheckedSize(name);
-  for (const char* name : kFullScreenFiles) CheckedSize(name);
+  for (const char* name : kSpriteFiles) CheckedSprite(name);
+  // Decoded where they will be shown; the screen is black and the title loads over them.
+  for (const char* name : kFullScreenFiles) LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
+  FbClear();
 }
 
 void LoadGamePalette() {
@@ -99,13 +186,10 @@ void LoadGamePalette() {
 
 void LoadSprite(int k) {
   const std::string name = kSpriteFiles[k];
-  const uint16_t bytes = CheckedSize(name);
-  G.SpriteSeg[k] = FbAllocBlock(bytes);
+  const Dimensions d = CheckedSprite(name);
+  G.SpriteSeg[k] = FbAllocBlock(static_cast<uint16_t>(d.pixels() + 4));
   if (G.SpriteSeg[k] == 0) PictureFailure(name, "cannot be loaded: not enough memory for its block");
-  LoadChecked(name, bytes, G.SpriteSeg[k], 0);
+  LoadWhole(name, d, G.SpriteSeg[k], 0);
 }
 
-void LoadFullScreen(const std::string& name) {
-  const uint16_t bytes = CheckedSize(name);
-  LoadChecked(name, bytes, FbBufferSegment(), kHeaderAtEnd);
-}
+void LoadFullScreen(const std::string& name) { LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd); }

@@ -9,6 +9,7 @@
 #include "game/map.h"
 #include "game/numbers.h"
 #include "game/pictures.h"
+#include "game/record.h"
 #include "game/scene.h"
 #include "game/screen.h"
 #include "game/states.h"
@@ -20,7 +21,12 @@ namespace {
 constexpr int16_t kPilotPatience = 3;  // the pilot moves when the cooldown is above this
 constexpr int16_t kMaxCooldown = 5;
 
+// A demo left alone ends by itself after 5 minutes of play, as a key would end it: an idle
+// menu then goes on from demo to demo for ever, and no demo's Delivered runs into its limit.
+constexpr int32_t kDemoRetraces = 21026;  // 5 minutes at 70.086 retraces a second
+
 bool gGameUnderWay = false;
+int32_t gDemoFramesShown = 0;
 
 void ClearPlaySlots() {
   for (int slot = 0; slot < kPlaySlots; ++slot) G.Gifts[slot].kind = 0;
@@ -61,7 +67,10 @@ void CountGameForRecord() {
   gGameUnderWay = false;
 }
 
-void ResetPlayState() { gGameUnderWay = false; }
+void ResetPlayState() {
+  gGameUnderWay = false;
+  gDemoFramesShown = 0;
+}
 
 void RunPilot() {
   G.PilotTargetX = 0;
@@ -103,6 +112,7 @@ State GameStart() {
   G.Paused = 0;
   // From here an end asked for from outside counts this game's Delivered, not the last one's.
   gGameUnderWay = G.DemoMode == 0;
+  gDemoFramesShown = 0;
   DrawStatus();
   FbFlip();
   FadeInScreen();
@@ -113,8 +123,8 @@ State PlayFrame() {
   if (G.Paused == 0) MoveGifts();
   G.KeyText = host::PollKey();
   if (G.DemoMode != 0) {
-    if (!G.KeyText.empty()) {
-      // Any key ends a demo at once; this frame is not shown.
+    if (!G.KeyText.empty() || gDemoFramesShown >= kDemoRetraces) {
+      // Any key ends a demo at once, and so does its time running out; this frame is not shown.
       TraceFrame("PlayFrame");
       return State::GameEnd;
     }
@@ -124,6 +134,7 @@ State PlayFrame() {
   }
   FbWaitRetrace();
   FbFlip();
+  if (G.DemoMode != 0) ++gDemoFramesShown;
   G.SpawnCursorX = static_cast<float>(static_cast<double>(G.SpawnCursorX) + kCursorStep);
   if (G.SpawnCursorX > 0) G.SpawnCursorX = 0;
   if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = host::Add16(G.PilotCooldown, 1);
@@ -133,7 +144,14 @@ State PlayFrame() {
 }
 
 State GameEnd() {
+  const int16_t before = G.Record;
   CountGameForRecord();
+  // A new record is kept the moment it is made, not only when the program is left: a crash, a
+  // kill or a power cut later on must not take it.
+  if (G.Record != before) SaveRecord();
+  // Keys the player typed in the last frames of a game are no answer to its map: left queued,
+  // they would close it before the result is seen. A key typed from here on closes it as ever.
+  if (G.DemoMode == 0) host::DropQueuedKeys();
   ShowMap(G.Delivered);
   ClearPlaySlots();
   return State::MenuEnter;

@@ -3,7 +3,9 @@
 
 constexpr const char* kRecordFile = "enkka.dat";
 
+// A missing file leaves Record as it is and is not created; only a save makes it.
 void LoadRecord();
+// Writes Record and puts it on the disk; nothing once the record has been found unkeepable.
 void SaveRecord();
 // False once the game has said that the record cannot be kept.
 bool RecordKeepable();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "fb/fb_state.h"
 #include "fb/program.h"
 #include "game/game.h"
 #include "game/globals.h"
@@ -11,9 +10,12 @@
 #include "game/trace.h"
 #include "host/host.h"
 #include "platform/options.h"
+#include "platform/png_writer.h"
 
 int RunGame(const platform::HostOptions& options) {
-  return FbRunProgram("giftrelay", options, [&options] {
+  const int failedPngs = platform::PngWriteFailures();
+  bool traceWhole = true;
+  int status = FbRunProgram("giftrelay", options, [&options, &traceWhole] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     std::string error;
@@ -23,12 +25,17 @@ int RunGame(const platform::HostOptions& options) {
     }
     // However the run ends, the trace and the program's open file are closed before the machine stops.
     struct CloseAtEnd {
+      bool& traceWhole;
       ~CloseAtEnd() {
-        CloseTrace();
+        traceWhole = CloseTrace();
         host::CloseFile();
       }
-    } closeAtEnd;
+    } closeAtEnd{traceWhole};
     RunStates();
     return platform::kExitOk;
   });
+  // The machine has said which screenshot it could not write, and why.
+  const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole)) status = kExitNotWritten;
+  return status;
 }

@@ -1,7 +1,9 @@
 // The trace writer. Singles are written with 9 significant digits, which read back exactly.
 #include "game/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "game/globals.h"
 #include "platform/platform.h"
@@ -9,6 +11,17 @@
 namespace {
 
 std::FILE* gTrace = nullptr;
+std::string gTracePath;
+bool gTraceFailed = false;
+
+// Said once, when first seen; the run goes on (and the record is kept) without more lines.
+void TraceFailed(int reason) {
+  if (gTraceFailed) return;
+  gTraceFailed = true;
+  std::fprintf(stderr, "giftrelay: cannot write the trace file %s (%s): the trace is not whole\n", gTracePath.c_str(),
+               std::strerror(reason));
+  std::fflush(stderr);
+}
 
 void AppendSingle(std::string& out, float v) {
   char buf[32];
@@ -75,22 +88,26 @@ std::string TraceLine(const char* state, long long retrace) {
 
 bool OpenTrace(const std::string& path, std::string* error) {
   CloseTrace();
+  gTraceFailed = false;
+  gTracePath = path;
   gTrace = std::fopen(path.c_str(), "w");
   if (gTrace == nullptr) {
-    if (error) *error = "cannot create the trace file " + path;
+    if (error) *error = "cannot create the trace file " + path + " (" + std::strerror(errno) + ")";
     return false;
   }
   return true;
 }
 
-void CloseTrace() {
-  if (gTrace != nullptr) std::fclose(gTrace);
+bool CloseTrace() {
+  if (gTrace == nullptr) return true;
+  // What is still buffered is written here, so a full disk may first show now.
+  if (std::fclose(gTrace) != 0) TraceFailed(errno);
   gTrace = nullptr;
+  return !gTraceFailed;
 }
 
 void TraceFrame(const char* state) {
-  if (gTrace == nullptr) return;
-  const std::string line = TraceLine(state, platform::Current().Ticks() / platform::kTicksPerRetrace);
-  std::fputs(line.c_str(), gTrace);
-  std::fputc('\n', gTrace);
+  if (gTrace == nullptr || gTraceFailed) return;
+  const std::string line = TraceLine(state, platform::Current().Ticks() / platform::kTicksPerRetrace) + "\n";
+  if (std::fwrite(line.data(), 1, line.size(), gTrace) != line.size()) TraceFailed(errno);
 }

@@ -4,7 +4,8 @@
 
 // False, with `error` set, when the file cannot be created.
 bool OpenTrace(const std::string& path, std::string* error);
-void CloseTrace();
+// False when the trace could not be written whole (said once on standard error when first seen).
+bool CloseTrace();
 // Writes the line for the frame that just ended in `state` ("MenuFrame" or "PlayFrame");
 // nothing when no trace is open.
 void TraceFrame(const char* state);

@@ -15,6 +15,8 @@ struct ProgramEnd {
 // Keys. "" when none is waiting; otherwise 1 character, or "\0" + scan code for extended keys.
 std::string PollKey();
 std::string UpperCase(const std::string& s);
+// Takes every key waiting in the queue, so that the next key read is one typed after this.
+void DropQueuedKeys();
 
 // Seconds since midnight, in hundredths, from the machine's clock; falls back to 0 at midnight.
 float SecondsTimer();
@@ -25,15 +27,22 @@ void SleepOrKey(int32_t seconds);
 float Random();
 void SeedRandom(double seed);
 
-// The record file, file number 1, opened for reading and writing; a missing file is created
-// empty. False when it can neither be opened nor created (the other calls then do nothing).
-bool OpenRecordFile(const std::string& name);
+// The record file, file number 1. Only a regular file is opened (an existing link to one is
+// followed); a pipe, a device, a socket or a folder of that name is refused without waiting on
+// it. Read opens an existing file for reading only. ReadWrite opens it for reading and writing
+// at byte positions, and creates a missing one as a new file: never through a link, never in
+// place of something else. Unless Opened, errno tells why and the other calls do nothing.
+enum class RecordAccess { Read, ReadWrite };
+enum class RecordOpen { Opened, Missing, NotAFile, Failed };
+RecordOpen OpenRecordFile(const std::string& name, RecordAccess access);
 // Reads 2 bytes little-endian at the current position and advances by 2. At end of file the
 // value is left as it was (so a fresh empty file leaves the caller's start value); a single
 // byte before the end is taken as the low byte with the high byte 0.
 void ReadInt16(int16_t* value);
 // False when the bytes could not be written.
 bool WriteInt16(int16_t value);
+// Puts what was written on the disk; false when that fails or no file is open.
+bool SyncFile();
 void CloseFile();
 bool RecordFileOpen();
 

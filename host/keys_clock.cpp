@@ -15,6 +15,11 @@ std::string UpperCase(const std::string& s) {
   return upper;
 }
 
+void DropQueuedKeys() {
+  while (!PollKey().empty()) {
+  }
+}
+
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
 
 void SleepOrKey(int32_t seconds) {

@@ -1,34 +1,100 @@
 // The record file: file number 1, read and written two bytes at a time.
+//
+// Only a regular file is ever read or written. The name is opened without waiting (a pipe or a
+// device would otherwise block the open or the first read) and the open descriptor is checked,
+// so nothing can change between the check and the use.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "host/host.h"
 #include "platform/posix_io.h"
+#include "platform/quit_signal.h"
 
 namespace host {
 namespace {
 
 int gFd = -1;
 
+struct Opening {
+  int fd = -1;
+  RecordOpen result = RecordOpen::Failed;
+};
+
+// An existing file of that name, followed through links: a player may keep the record elsewhere.
+Opening OpenExisting(const std::string& name, int access) {
+  Opening o;
+  const int fd = ::open(name.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      o.result = RecordOpen::Missing;
+    } else if (errno == EISDIR || errno == ENXIO) {
+      // A folder opened for writing, a socket, a device with nothing behind it.
+      o.result = RecordOpen::NotAFile;
+    }
+    return o;
+  }
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+    o.result = RecordOpen::NotAFile;
+    return o;
+  }
+  // Reads and writes of a regular file may wait again, as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  o.fd = fd;
+  o.result = RecordOpen::Opened;
+  return o;
+}
+
+// A new file, never one made through a link (a dangling link fails here) and never in place of
+// anything that appeared meanwhile: then that is opened as an existing file.
+Opening CreateNew(const std::string& name) {
+  Opening o;
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    o.fd = fd;
+    o.result = RecordOpen::Opened;
+    return o;
+  }
+  if (errno != EEXIST) return o;
+  o = OpenExisting(name, O_RDWR);
+  // Still missing after the name turned out to exist: a link to nowhere.
+  if (o.result == RecordOpen::Missing) {
+    errno = EEXIST;
+    o.result = RecordOpen::Failed;
+  }
+  return o;
+}
+
 }  // namespace
 
-bool OpenRecordFile(const std::string& name) {
+RecordOpen OpenRecordFile(const std::string& name, RecordAccess access) {
   CloseFile();
-  if (name.empty()) return false;
-  gFd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (gFd < 0 && (errno == EACCES || errno == EROFS)) {
-    // A file we may read but not write still gives its record; the writes then fail.
-    gFd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (name.empty()) {
+    errno = ENOENT;
+    return RecordOpen::Missing;
   }
-  return gFd >= 0;
+  Opening o;
+  if (access == RecordAccess::Read) {
+    o = OpenExisting(name, O_RDONLY);
+  } else {
+    o = OpenExisting(name, O_RDWR);
+    if (o.result == RecordOpen::Missing) o = CreateNew(name);
+  }
+  gFd = o.fd;
+  return o.result;
 }
 
 void ReadInt16(int16_t* value) {
   if (gFd < 0) return;
   unsigned char bytes[2] = {0, 0};
-  const size_t got = platform::ReadFully(gFd, bytes, 2);
+  const size_t got = platform::ReadFully(gFd, bytes, 2, platform::QuitSignalled);
   // A lone last byte is the low byte of a value whose high byte was never written.
   if (got > 0) *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -37,7 +103,15 @@ bool WriteInt16(int16_t value) {
   if (gFd < 0) return false;
   const auto v = static_cast<uint16_t>(value);
   const unsigned char bytes[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)};
-  return platform::WriteFully(gFd, bytes, 2) == 2;
+  return platform::WriteFully(gFd, bytes, 2, platform::QuitSignalled) == 2;
+}
+
+bool SyncFile() {
+  if (gFd < 0) return false;
+  for (;;) {
+    if (::fsync(gFd) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 void CloseFile() {

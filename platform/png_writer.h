@@ -7,5 +7,8 @@ namespace platform {
 
 // `rgb` is width x height pixels, 3 bytes each, rows top first. False with `error` set on failure.
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error);
+// How many WritePng calls have failed since the program started: a program whose machine takes
+// screenshots learns from it whether each was written.
+int PngWriteFailures();
 
 }  // namespace platform

@@ -21,14 +21,18 @@ ctest --preset sanitizers -j"$jobs"
 echo "== short fuzz runs"
 cmake --preset fuzz >/dev/null
 fuzzers=$(cd tests/fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+# Every input a run tries is written to a file: in a folder in memory when there is one, so
+# that the runs are not bound by the disk. The targets make their own folders under TMPDIR.
+memory=/dev/shm
+if [ ! -d "$memory" ] || [ ! -w "$memory" ]; then memory=${TMPDIR:-/tmp}; fi
 for name in $fuzzers; do
   cmake --build --preset fuzz -j"$jobs" --target "$name"
   fuzzer=build-fuzz/$name
   corpus="tests/fuzz/corpus_${name#fuzz_}"
-  work=$(mktemp -d)
+  work=$(mktemp -d -p "$memory" gr-fuzz.XXXXXX)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name"
-  "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  TMPDIR=$memory "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
 

@@ -1,7 +1,10 @@
-// PNG files through stb_image_write, the one place that encodes them.
+// PNG files through stb_image_write, the one place that encodes them. The picture is encoded in
+// memory and written by us, so that a write that fails part way (a full disk) is seen.
 #include "platform/png_writer.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -14,19 +17,39 @@
 #pragma GCC diagnostic pop
 
 namespace platform {
+namespace {
+
+int gFailures = 0;
+
+bool Fail(std::string* error, const std::string& text) {
+  ++gFailures;
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
 
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
-  if (rgb == nullptr || width <= 0 || height <= 0) {
-    if (error) *error = path + ": cannot write an empty picture";
-    return false;
+  if (rgb == nullptr || width <= 0 || height <= 0) return Fail(error, path + ": cannot write an empty picture");
+  int length = 0;
+  unsigned char* png = stbi_write_png_to_mem(rgb, width * 3, width, height, 3, &length);
+  if (png == nullptr) return Fail(error, path + ": cannot write (out of memory)");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  int reason = errno;
+  bool written = file != nullptr;
+  if (written) {
+    written = std::fwrite(png, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    reason = errno;
+    if (std::fclose(file) != 0 && written) {
+      written = false;
+      reason = errno;
+    }
   }
-  errno = 0;
-  if (stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3) == 0) {
-    // The encoder says only that it failed; errno from its file calls says why, when set.
-    if (error) *error = path + ": cannot write (" + (errno ? std::strerror(errno) : "write failed") + ")";
-    return false;
-  }
+  std::free(png);
+  if (!written) return Fail(error, path + ": cannot write (" + std::strerror(reason) + ")");
   return true;
 }
+
+int PngWriteFailures() { return gFailures; }
 
 }  // namespace platform

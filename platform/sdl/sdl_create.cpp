@@ -1,11 +1,48 @@
 // Opening the window machine, or saying why no window can be had.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace platform {
+namespace {
+
+// While SDL tries its video drivers, libraries under it may print lines of their own (the
+// Wayland client does when XDG_RUNTIME_DIR is unset). SDL_GetError says why no driver
+// started, and the program says that on one line of its own, so those lines are dropped.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && sink >= 0) ::dup2(sink, STDERR_FILENO);
+    if (sink >= 0) ::close(sink);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+int InitVideoQuietly() {
+  QuietStandardError quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
 
 std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::string* error) {
   // Our own handlers turn SIGINT and SIGTERM into the quit request; SDL's would only
@@ -18,7 +55,7 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     }
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoQuietly() != 0) {
     std::string reason = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // what the failed start set up
     return fail(reason);

@@ -1,5 +1,6 @@
 // The whole program driven headless by key scripts, from start-up to its exit.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game.h"
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
@@ -129,6 +131,63 @@ TEST_P(IdleDemo, StartsInTheFirstFrameMoreThan30SecondsIdleAndAKeyEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, IdleDemo, ::testing::Values("12:00:00.00", "23:59:40.50"));
 
+TEST_F(EndToEnd, ADemoLeftAloneEndsAfterFiveMinutesAndTheIdleMenuStartsTheNext) {
+  const e2e::RunResult r = e2e::RunInProcess(dir_, {"450 d\n", "", {"--max-retraces", "24600"}});
+  EXPECT_EQ(r.status, platform::kExitRunLimit) << r.err;
+  size_t first = 0;
+  while (first < r.trace.size() && Field(r.trace[first], "state") != "\"PlayFrame\"") ++first;
+  size_t end = first;
+  while (end < r.trace.size() && Field(r.trace[end], "state") == "\"PlayFrame\"") ++end;
+  ASSERT_LT(end, r.trace.size()) << "the demo never ended";
+  // 21,026 frames are shown, one a retrace; the next one ends the demo as a key would, unshown.
+  EXPECT_EQ(end - first, 21026u + 1);
+  const std::string& lastShown = r.trace[end - 2];
+  const std::string& ending = r.trace[end - 1];
+  EXPECT_EQ(Number(lastShown, "retrace") - Number(r.trace[first], "retrace"), 21025);
+  EXPECT_EQ(Number(ending, "retrace"), Number(lastShown, "retrace"));
+  EXPECT_EQ(Field(ending, "key"), "\"\"");
+  EXPECT_EQ(Number(ending, "demo"), 1);
+  EXPECT_GT(Number(ending, "delivered"), 0);
+  const std::string& menu = r.trace[end];
+  EXPECT_EQ(Number(menu, "demo"), 0);
+  EXPECT_LE(Number(menu, "retrace") - Number(ending, "retrace"), 2 * 64 + 1);
+  EXPECT_EQ(Number(menu, "record"), 0);
+  // The menu's idle time runs again from there, and starts the next demo.
+  size_t next = end;
+  while (next < r.trace.size() && Field(r.trace[next], "state") == "\"MenuFrame\"") ++next;
+  ASSERT_LT(next, r.trace.size());
+  EXPECT_EQ(Number(r.trace[next], "demo"), 1);
+  const double idle = static_cast<double>(Number(r.trace[next], "retrace") - Number(menu, "retrace")) / 70.086;
+  EXPECT_GT(idle, 30 + 2 * 64 / 70.086 - 1);
+  EXPECT_LT(idle, 30 + 2 * 64 / 70.086 + 1);
+}
+
+TEST_F(EndToEnd, KeysFromTheEndOfAGameDoNotCloseItsMap) {
+  const struct {
+    const char* what;
+    std::string keys;  // after "50 u" (the game) and the Escape at 600 that ends it
+    long long menuFrom;
+    const char* menuKey;
+  } cases[] = {
+      {"arrows in the last frame", "600 Left\n600 Right\n2000 x\n", 2000, "\"X\""},
+      {"a key once the game has ended", "640 x\n", 600 + 2 * 64, "\"X\""},
+      {"a key as the map comes up", "700 x\n", 600 + 2 * 64, "\"X\""},
+  };
+  for (const auto& c : cases) {
+    const e2e::RunResult r = Run("50 u\n600 Esc\n" + c.keys + "2500 Esc\n3000 Esc\n");
+    EXPECT_EQ(r.status, platform::kExitOk) << c.what << ": " << r.err;
+    size_t end = 0;
+    while (end < r.trace.size() && Field(r.trace[end], "key") != kEscText) ++end;
+    ASSERT_LT(end + 1, r.trace.size()) << c.what;
+    ASSERT_EQ(Field(r.trace[end], "state"), "\"PlayFrame\"") << c.what;
+    // The first menu frame after the map: the key that closed the map is the one it reads.
+    const std::string& menu = r.trace[end + 1];
+    EXPECT_EQ(Field(menu, "state"), "\"MenuFrame\"") << c.what;
+    EXPECT_GE(Number(menu, "retrace"), c.menuFrom) << c.what;
+    EXPECT_EQ(Field(menu, "key"), c.menuKey) << c.what;
+  }
+}
+
 // The fields that a game played by the player shares with a demo that moved the elf alike.
 std::string SharedState(const std::string& line) {
   std::string s;
@@ -227,6 +286,96 @@ TEST_F(EndToEnd, AMissingOrForeignPictureEndsAtOnceAndKeepsTheRecordFile) {
   }
 }
 
+// The first `keep` bytes of a file.
+void CutShort(const std::string& path, size_t keep) {
+  std::vector<uint8_t> bytes = testpics::ReadBytes(path);
+  bytes.resize(keep);
+  testpics::WriteBytes(path, bytes);
+}
+
+TEST_F(EndToEnd, ADamagedPictureIsRefusedBeforeTheTitleWithWhatIsWrong) {
+  const struct {
+    const char* file;
+    void (*damage)(const std::string& path);
+    const char* says;
+  } cases[] = {
+      // A solid picture is runs of 63 pixels, two bytes each, after the 128-byte header.
+      {"peli.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 200, 12), CutShort(p, 128 + 2 * 10); },
+       "ends after 630 of 64,000 pixels"},
+      {"lahja2.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 16, 16, 2), CutShort(p, 128 + 2 * 2); },
+       "ends after 126 of 256 pixels"},
+      {"lahja3.pcx", [](const std::string& p) { testpics::WritePcx(p, 0, 0, {}); },
+       "is 65536 \u00d7 65536, 4,294,967,296 pixels; a picture can have at most 65,535"},
+      {"alku.pcx", [](const std::string& p) { testpics::WritePcx(p, 1000, 1000, {1, 2, 3}); },
+       "is 1000 \u00d7 1000; a full-screen picture must be 320 \u00d7 200"},
+      {"tonttu.pcx", [](const std::string& p) { testpics::WritePcx(p, 65535, 2, {1, 2, 3}); },
+       "is 65535 \u00d7 2, 131,070 pixels; a picture can have at most 65,535"},
+      {"lakki.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 4, 16383, 7); },
+       "is 4 \u00d7 16383, 65,532 pixels; a sprite can have at most 65,531"},
+      {"kartta.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 205, 255); },
+       "is 320 \u00d7 205; a full-screen picture must be 320 \u00d7 200"},
+  };
+  for (const auto& c : cases) {
+    testpics::PutPictureSet(dir_.path());
+    c.damage(dir_ / c.file);
+    const e2e::RunResult r = Run("10 u\n");
+    EXPECT_EQ(r.status, platform::kExitStartFailure) << c.file;
+    EXPECT_EQ(r.err, "giftrelay: picture " + std::string(c.file) + " in " + dir_.path() + " " + c.says + "\n");
+    EXPECT_TRUE(r.trace.empty()) << c.file;
+    EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat")) << c.file;
+  }
+}
+
+TEST_F(EndToEnd, SpritesOfAnySizeABlockHoldsAndAPaletteFileWithoutPixelsAreTaken) {
+  const struct {
+    const char* file;
+    int width, height;
+    bool pixels;
+  } cases[] = {{"plahja.pcx", 1, 1, true}, {"lahja1.pcx", 131, 500, true}, {"lakki.pcx", 65531, 1, true},
+               {"ab.pcx", 320, 200, false}};
+  for (const auto& c : cases) {
+    testpics::PutPictureSet(dir_.path());
+    if (c.pixels) testpics::WriteSolidPcx(dir_ / c.file, c.width, c.height, 3);
+    else testpics::WritePcx(dir_ / c.file, c.width, c.height, {});
+    const e2e::RunResult r = Run("100 Esc\n");
+    EXPECT_EQ(r.status, platform::kExitOk) << c.file << ": " << r.err;
+    EXPECT_EQ(r.trace.size(), 1u) << c.file;
+  }
+}
+
+TEST_F(EndToEnd, ATraceOrScreenshotNotWrittenWholeIsAFailureAndTheRecordIsStillKept) {
+  const struct {
+    std::vector<std::string> args;
+    const char* keys;
+    const char* names;
+    int status;
+  } cases[] = {
+      {{"--trace", "/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
+      {{"--screenshot", "300:/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
+      {{"--screenshot", "300:no-such-folder/shot.png"}, "100 Esc\n", "no-such-folder/shot.png", kExitNotWritten},
+      // A run that fails for its own reason keeps that reason's status.
+      {{"--trace", "/dev/full", "--max-retraces", "1000"}, "", "/dev/full", platform::kExitRunLimit},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "enkka.dat");
+    const e2e::RunResult r = e2e::RunInProcess(dir_, {c.keys, "", c.args});
+    EXPECT_EQ(r.status, c.status) << c.names << ": " << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    if (c.status == kExitNotWritten) {
+      EXPECT_EQ(CountLines(r.err), 1) << r.err;
+      EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0})) << c.names;
+    }
+  }
+}
+
+TEST_F(EndToEnd, AFailedStartLeavesNoRecordFileBehind) {
+  std::filesystem::remove(dir_ / "peli.pcx");
+  const e2e::RunResult r = Run("10 u\n");
+  EXPECT_EQ(r.status, platform::kExitStartFailure) << r.err;
+  EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat"));
+}
+
 TEST_F(EndToEnd, AnUnwritableRecordIsReportedOnceAndTheGameRunsOn) {
   std::filesystem::create_directory(dir_ / "enkka.dat");
   const e2e::RunResult r = Run("450 u\n600 Esc\n800 e\n900 Esc\n1000 Esc\n");
@@ -273,6 +422,73 @@ TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {
   EXPECT_EQ(CountLines(r.err), 1) << r.err;
   EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat"));
   EXPECT_FALSE(testpics::Exists(dir_ / "shot.png"));  // no frame was ever waited for or shown
+}
+
+// The built program started in `dir` with its standard error in stderr.txt; it runs on its own.
+pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    args.insert(args.begin(), "giftrelay");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
+    ::execv(e2e::ProgramPath().c_str(), argv.data());
+    ::_exit(123);
+  }
+  return pid;
+}
+
+// Waits up to `seconds` for a trace line holding `text`.
+bool TraceShows(const testpics::TempDir& dir, const std::string& text, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The exit status, or -1 when the program was still running after `seconds` (it is then killed).
+int ExitWithin(pid_t pid, int seconds) {
+  int wstatus = 0;
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (::waitpid(pid, &wstatus, WNOHANG) == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &wstatus, 0);
+  return -1;
+}
+
+TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
+  ASSERT_EQ(::mkfifo((dir_ / "enkka.dat").c_str(), 0644), 0);
+  testpics::WriteBytes(dir_ / "keys.txt", std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  // A game that waited on the pipe would never come to the paused game; it is asked to end anyway.
+  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(ExitWithin(pid, 10), platform::kExitOk) << "one SIGTERM must end the program";
+  EXPECT_TRUE(paused);
+  const std::string err = testpics::ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_NE(err.find("not a regular file: the record will not be kept"), std::string::npos) << err;
+  EXPECT_EQ(std::filesystem::status(dir_ / "enkka.dat").type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
+  testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF, 0x77});  // -1: a game of 0 beats it
+  // The first game sets the record; the map's key leads to a second game, paused for ever,
+  // in which the program is killed: no shutdown ever runs.
+  testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("50 u\n600 Esc\n1000 x\n1100 u\n1300 p\n"));
+  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(ExitWithin(pid, 10), 128 + SIGKILL);
+  ASSERT_TRUE(paused);
+  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0x00, 0x00, 0x77}));
 }
 
 TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {

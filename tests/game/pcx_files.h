@@ -13,6 +13,8 @@ void WritePcx(const std::string& path, int width, int height, const std::vector<
 void WriteSolidPcx(const std::string& path, int width, int height, uint8_t colour);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+std::vector<uint8_t> Bytes(const std::string& text);
 bool Exists(const std::string& path);
 
 // The twelve pictures in `dir`: copies of the built pictures when they exist, otherwise plain

@@ -1,9 +1,15 @@
 // The record file: what is read from files of every length, what is written, and a folder where
 // it cannot be written.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "game/globals.h"
 #include "game/record.h"
@@ -41,6 +47,7 @@ TEST_F(RecordTest, ReadsAndWritesTheFirstTwoBytes) {
     G.Record = 0;
     LoadRecord();
     EXPECT_EQ(G.Record, c.read) << c.name;
+    EXPECT_EQ(testpics::Exists(kRecordFile), c.exists) << c.name << ": only a save makes the file";
     G.Record = c.saved;
     SaveRecord();
     EXPECT_EQ(testpics::ReadBytes(kRecordFile), c.after) << c.name;
@@ -75,6 +82,90 @@ TEST_F(RecordTest, AReadOnlyFileGivesItsRecordAndIsLeftAlone) {
   SaveRecord();
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
+}
+
+int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST_F(RecordTest, OnlyARegularFileIsReadOrWrittenAndTheGameRunsOn) {
+  // The pipe holds the bytes of a record of 300, put there through an end this test keeps
+  // open: a game that read the pipe would take them (or, with nothing in it, wait for ever).
+  int pipeEnd = -1;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"pipe",
+       [&] {
+         ASSERT_EQ(::mkfifo(kRecordFile, 0644), 0);
+         pipeEnd = ::open(kRecordFile, O_RDWR | O_NONBLOCK);
+         ASSERT_GE(pipeEnd, 0);
+         ASSERT_EQ(::write(pipeEnd, "\x2c\x01", 2), 2);
+       }},
+      {"link to a device", [] { std::filesystem::create_symlink("/dev/zero", kRecordFile); }},
+      {"socket",
+       [] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", kRecordFile);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(kRecordFile);
+    ResetRecordWarning();
+    c.make();
+    const auto type = std::filesystem::symlink_status(kRecordFile).type();
+    ::testing::internal::CaptureStderr();
+    G.Record = 0;
+    LoadRecord();
+    EXPECT_EQ(G.Record, 0) << c.what;
+    G.Record = 12;
+    SaveRecord();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(err), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find("enkka.dat"), std::string::npos) << err;
+    EXPECT_NE(err.find("not a regular file: the record will not be kept"), std::string::npos) << err;
+    EXPECT_FALSE(RecordKeepable()) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(kRecordFile).type(), type) << c.what;
+  }
+  ASSERT_GE(pipeEnd, 0);
+  unsigned char left[4] = {};
+  EXPECT_EQ(::read(pipeEnd, left, sizeof left), 2) << "the pipe was read or written";
+  EXPECT_EQ(left[0], 0x2C);
+  ::close(pipeEnd);
+}
+
+TEST_F(RecordTest, ALinkToNothingIsNotFollowedToMakeAFile) {
+  testsupport::TempFolder elsewhere("gr_record_elsewhere_");
+  const std::string target = elsewhere / "made.dat";
+  std::filesystem::create_symlink(target, kRecordFile);
+  ::testing::internal::CaptureStderr();
+  LoadRecord();
+  EXPECT_EQ(G.Record, 0);
+  G.Record = 40;
+  SaveRecord();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_NE(err.find("cannot write enkka.dat"), std::string::npos) << err;
+  EXPECT_FALSE(testpics::Exists(target));
+  EXPECT_TRUE(std::filesystem::is_symlink(kRecordFile));
+}
+
+TEST_F(RecordTest, AFileWhoseRecordCouldNotBeReadIsNeverWrittenOver) {
+  testpics::WriteBytes(kRecordFile, {0x2C, 0x01});
+  std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_write);
+  if (::access(kRecordFile, R_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
+  ::testing::internal::CaptureStderr();
+  LoadRecord();
+  G.Record = 2;
+  SaveRecord();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_NE(err.find("cannot read enkka.dat"), std::string::npos) << err;
+  std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
   EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
 }
 

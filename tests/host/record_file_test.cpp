@@ -1,7 +1,12 @@
 // The record file: opening or creating it, and moving 16-bit values in and out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +26,10 @@ void Store(const char* name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
 
+bool OpenToWrite(const char* name) {
+  return host::OpenRecordFile(name, host::RecordAccess::ReadWrite) == host::RecordOpen::Opened;
+}
+
 class RecordFile : public InTempFolder {
  protected:
   void SetUp() override {
@@ -34,7 +43,7 @@ class RecordFile : public InTempFolder {
 };
 
 TEST_F(RecordFile, MissingFileIsCreatedEmptyAndLeavesTheValue) {
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::RecordFileOpen());
   int16_t value = 77;
   host::ReadInt16(&value);
@@ -61,7 +70,7 @@ TEST_F(RecordFile, ReadsLittleEndianSignedValues) {
   };
   for (const auto& c : cases) {
     Store("enkka.dat", c.bytes);
-    ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+    ASSERT_TRUE(OpenToWrite("enkka.dat"));
     int16_t value = c.start;
     host::ReadInt16(&value);
     EXPECT_EQ(value, c.expected) << "file of " << c.bytes.size() << " bytes";
@@ -71,7 +80,7 @@ TEST_F(RecordFile, ReadsLittleEndianSignedValues) {
 
 TEST_F(RecordFile, ReadsAdvanceTwoBytesAtATime) {
   Store("enkka.dat", std::string("\x01\x00\x02\x00\x03", 5));
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   int16_t a = 0, b = 0, c = 0, d = 99;
   host::ReadInt16(&a);
   host::ReadInt16(&b);
@@ -84,19 +93,19 @@ TEST_F(RecordFile, ReadsAdvanceTwoBytesAtATime) {
 }
 
 TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(300));
   host::CloseFile();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\x2c\x01", 2));
 
   Store("enkka.dat", "ABCDEF");
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(-2));
   host::CloseFile();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff" "CDEF", 6));
 
   // A read first moves the position on, so the write lands after it.
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   int16_t value = 0;
   host::ReadInt16(&value);
   EXPECT_TRUE(host::WriteInt16(0));
@@ -105,9 +114,9 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
 }
 
 TEST_F(RecordFile, ReopeningStartsAtOffsetZero) {
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(1));
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(2));
   host::CloseFile();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\x02\x00", 2));
@@ -115,7 +124,7 @@ TEST_F(RecordFile, ReopeningStartsAtOffsetZero) {
 
 TEST_F(RecordFile, AFolderOfThatNameCannotBeOpenedAndNothingBreaks) {
   std::filesystem::create_directory("enkka.dat");
-  EXPECT_FALSE(host::OpenRecordFile("enkka.dat"));
+  EXPECT_FALSE(OpenToWrite("enkka.dat"));
   EXPECT_FALSE(host::RecordFileOpen());
   int16_t value = 12;
   host::ReadInt16(&value);
@@ -130,13 +139,90 @@ TEST_F(RecordFile, WithoutWriteAccessTheRecordCanStillBeRead) {
   Store("enkka.dat", std::string("\x07\x00", 2));
   std::filesystem::permissions("enkka.dat", std::filesystem::perms::owner_read);
   std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ASSERT_TRUE(host::OpenRecordFile("enkka.dat"));
+  EXPECT_FALSE(OpenToWrite("enkka.dat"));
+  ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
   int16_t value = 0;
   host::ReadInt16(&value);
   EXPECT_EQ(value, 7);
   EXPECT_FALSE(host::WriteInt16(9));
   host::CloseFile();
-  EXPECT_FALSE(host::OpenRecordFile("other.dat")) << "nor can a new one be created";
+  EXPECT_FALSE(OpenToWrite("other.dat")) << "nor can a new one be created";
+}
+
+TEST_F(RecordFile, ReadingAMissingFileCreatesNothing) {
+  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Missing);
+  EXPECT_FALSE(host::RecordFileOpen());
+  EXPECT_FALSE(std::filesystem::exists("enkka.dat"));
+}
+
+// A named socket, as a program that listens on one leaves it behind.
+void MakeSocket(const char* name) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+TEST_F(RecordFile, OnlyARegularFileIsOpenedAndNothingElseIsWaitedOn) {
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      // Opened for reading and writing, a pipe would wait for ever for its first byte.
+      {"pipe", [] { ASSERT_EQ(::mkfifo("enkka.dat", 0644), 0); }},
+      {"folder", [] { std::filesystem::create_directory("enkka.dat"); }},
+      {"link to a device", [] { std::filesystem::create_symlink("/dev/null", "enkka.dat"); }},
+      {"socket", [] { MakeSocket("enkka.dat"); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("enkka.dat");
+    c.make();
+    const auto type = std::filesystem::symlink_status("enkka.dat").type();
+    for (host::RecordAccess access : {host::RecordAccess::Read, host::RecordAccess::ReadWrite}) {
+      EXPECT_EQ(host::OpenRecordFile("enkka.dat", access), host::RecordOpen::NotAFile) << c.what;
+      EXPECT_FALSE(host::RecordFileOpen()) << c.what;
+      EXPECT_FALSE(host::WriteInt16(5)) << c.what;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status("enkka.dat").type(), type) << c.what;
+  }
+}
+
+TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
+  testsupport::TempFolder elsewhere("gr_host_elsewhere_");
+  const std::string kept = elsewhere / "kept.dat";
+  Store(kept.c_str(), std::string("\x2c\x01" "tail", 6));
+  std::filesystem::create_symlink(kept, "enkka.dat");
+  ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
+  int16_t value = 0;
+  host::ReadInt16(&value);
+  EXPECT_EQ(value, 300);
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
+  EXPECT_TRUE(host::WriteInt16(301));
+  EXPECT_TRUE(host::SyncFile());
+  host::CloseFile();
+  EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
+  EXPECT_EQ(Contents(kept.c_str()), std::string("\x2d\x01" "tail", 6));
+
+  std::filesystem::remove("enkka.dat");
+  const std::string nowhere = elsewhere / "nowhere.dat";
+  std::filesystem::create_symlink(nowhere, "enkka.dat");
+  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Missing);
+  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Failed);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
+}
+
+TEST_F(RecordFile, SyncNeedsAnOpenFile) {
+  EXPECT_FALSE(host::SyncFile());
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
+  EXPECT_TRUE(host::WriteInt16(4));
+  EXPECT_TRUE(host::SyncFile());
+  host::CloseFile();
+  EXPECT_FALSE(host::SyncFile());
+  EXPECT_EQ(Contents("enkka.dat"), std::string("\x04\x00", 2));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Opening and closing the library, the status word, blocks, clears and the flip.
 #include <cstring>
+#include <fstream>
 
 #include "fb/fb_state.h"
 #include "tests/support/temp_folder.h"
@@ -39,7 +40,8 @@ TEST_F(StartupTest, StartingAMachineForgetsAllTheLastProgramLeft) {
   ASSERT_EQ(Open(), 8);
   host::SeedRandom(1234.5);
   host::Random();
-  ASSERT_TRUE(host::OpenRecordFile(folder / "enkka.dat"));
+  { std::ofstream record(folder / "enkka.dat"); }
+  ASSERT_EQ(host::OpenRecordFile(folder / "enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Opened);
   dosmem::Poke(0x9000, 0, 0xAB);
   FbStopMachine();
 

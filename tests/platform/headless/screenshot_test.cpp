@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -143,6 +145,20 @@ TEST_F(ScreenshotTest, WritePngNamesTheFileItCannotWrite) {
   EXPECT_EQ(p.At(1, 1)[2], 200);
   EXPECT_FALSE(WritePng(Path("none/small.png"), rgb.data(), 2, 2, &error));
   EXPECT_NE(error.find(Path("none/small.png")), std::string::npos) << error;
+}
+
+TEST_F(ScreenshotTest, AWriteThatFailsPartWayIsAFailureAndIsCounted) {
+  // The file opens, but nothing written to it reaches a disk: as on a full one.
+  std::vector<uint8_t> rgb(kFrameBytes * 3, 7);
+  const int before = PngWriteFailures();
+  std::string error;
+  EXPECT_FALSE(WritePng("/dev/full", rgb.data(), kWidth, kHeight, &error));
+  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+  EXPECT_FALSE(WritePng(Path("none/small.png"), rgb.data(), 2, 2, &error));
+  EXPECT_EQ(PngWriteFailures(), before + 2);
+  EXPECT_TRUE(WritePng(Path("small.png"), rgb.data(), 2, 2, &error)) << error;
+  EXPECT_EQ(PngWriteFailures(), before + 2);
 }
 
 }  // namespace

@@ -219,5 +219,18 @@ TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
   rmdir(emptyDir);
 }
 
+TEST(SdlMachineStart, NoDisplayPrintsNothingOfItsOwnSoTheProgramsLineIsTheOnlyOne) {
+  // Without a runtime folder the Wayland client library says so on standard error itself.
+  ScopedEnv env;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) env.Set(name, nullptr);
+  testing::internal::CaptureStderr();
+  std::string error;
+  std::unique_ptr<Machine> machine = CreateSdlMachine(HostOptions{}, &error);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(machine, nullptr);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
+}
+
 }  // namespace
 }  // namespace platform
