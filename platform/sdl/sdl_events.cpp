@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_machine.h"
 
@@ -63,8 +64,12 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       video_->ForgetTextures();
       changed_ = true;
       break;
-    default:
+    default: {
+      std::vector<std::string> typed;
+      pads_.OnEvent(event, &typed);
+      for (std::string& key : typed) keys_.Queue(std::move(key));
       break;
+    }
   }
 }
 

@@ -29,9 +29,10 @@ class KeyboardInput {
 
   bool HasKey() const { return !queue_.empty(); }
   std::optional<std::string> Pop();
+  // Keys typed by something other than the keyboard (a game controller) join the same queue.
+  void Queue(std::string typed);
 
  private:
-  void Queue(std::string typed);
 
   std::deque<std::string> queue_;
   // Keys whose press was taken by the machine (Alt+Enter); their repeats and release go too.

@@ -19,10 +19,12 @@ SdlMachine::SdlMachine(const HostOptions& options, std::unique_ptr<Video> video)
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
   SDL_StartTextInput();
+  pads_.Start();
 }
 
 SdlMachine::~SdlMachine() {
   SDL_StopTextInput();
+  pads_.Stop();
   video_.reset();
   ReleaseVideo();
 }

@@ -10,6 +10,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_mouse.h"
 #include "platform/sdl/sdl_video.h"
@@ -54,6 +55,7 @@ class SdlMachine : public Machine {
   std::unique_ptr<Video> video_;
   RetraceClock clock_;
   KeyboardInput keys_;
+  Gamepads pads_;
   MouseDriver mouse_;
   uint16_t mode_ = 3;
   uint32_t keyboardVector_ = kBiosKeyboardVector;
