@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
     return platform::kExitOk;
   }
   platform::InstallQuitSignals();
+  parsed.options.windowTitle = "Gift Relay";
   return RunGame(parsed.options);
 }

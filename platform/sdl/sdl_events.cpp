@@ -38,6 +38,7 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       KeyOutcome outcome = keys_.OnKey(event.key);
       for (int i = 0; i < outcome.scanCount; ++i) DeliverScanCode(*this, outcome.scanBytes[i]);
       if (outcome.toggleFullscreen) video_->ToggleFullscreen();
+      if (outcome.screenshot) SaveWindowPicture();
       break;
     }
     case SDL_TEXTINPUT:

@@ -11,6 +11,7 @@
 
 #include "platform/png_writer.h"
 #include "platform/quit_signal.h"
+#include "platform/sdl/sdl_screenshot.h"
 
 namespace platform::sdl {
 
@@ -130,12 +131,24 @@ void SdlMachine::ServiceRetrace(int64_t retrace) {
     RenderRgb(rgb.data());
     std::string error;
     if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error)) {
-      std::fprintf(stderr, "cannot write screenshot %s: %s\n", shot.path.c_str(), error.c_str());
+      std::fprintf(stderr, "screenshot: %s\n", error.c_str());
     }
+  }
+  if (titleNoteUntil_ >= 0 && clock_.Ticks() >= titleNoteUntil_) {
+    titleNoteUntil_ = -1;
+    SDL_SetWindowTitle(video_->Window(), video_->Title().c_str());
   }
   if (!changed_) return;
   changed_ = false;
   video_->Show(frame_, colours_, mode_ == 0x13);
+}
+
+void SdlMachine::SaveWindowPicture() {
+  std::vector<uint8_t> rgb(kFrameBytes * 3, 0);  // text mode shows black
+  if (mode_ == 0x13) RenderRgb(rgb.data());
+  const std::string note = SaveWindowScreenshots(rgb.data(), video_->Layout());
+  SDL_SetWindowTitle(video_->Window(), (video_->Title() + ": " + note).c_str());
+  titleNoteUntil_ = clock_.Ticks() + 2 * kTicksPerSecond;
 }
 
 }  // namespace platform::sdl

@@ -51,6 +51,8 @@ class SdlMachine : public Machine {
   void SleepUntil(int64_t ticks, bool untilKey);
   // Once per retrace period: screenshots that are due, and the picture if it changed.
   void ServiceRetrace(int64_t retrace);
+  // F12: saves what the window shows and says where in the title bar for two seconds.
+  void SaveWindowPicture();
 
   std::unique_ptr<Video> video_;
   RetraceClock clock_;
@@ -64,6 +66,7 @@ class SdlMachine : public Machine {
   int64_t servicedRetrace_ = -1;
   std::vector<Screenshot> screenshots_;
   size_t nextScreenshot_ = 0;
+  int64_t titleNoteUntil_ = -1;  // the ticks at which the title bar shows the title again
   bool warped_ = false;  // the next pointer event at warpX_, warpY_ is our own warp's echo
   int warpX_ = 0, warpY_ = 0;
 };

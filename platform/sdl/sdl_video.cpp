@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -12,12 +14,18 @@ namespace {
 
 void InitialWindowSize(const HostOptions& options, int* w, int* h) {
   int scale = options.scale;
+  SDL_Rect usable;
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
   if (scale <= 0) {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      scale = DefaultScale(usable.w, usable.h, options.square);
-    } else {
-      scale = 2;
+    scale = known ? DefaultScale(usable.w, usable.h, options.square) : 2;
+  } else if (known) {
+    // A window larger than the screen would open partly off it, its picture cut.
+    const int fitted = FitScale(scale, options.square, usable.w, usable.h);
+    if (fitted < scale) {
+      WindowSizeForScale(scale, options.square, w, h);
+      std::fprintf(stderr, "%s: --scale %d (%d x %d) is larger than the screen's %d x %d; using --scale %d\n",
+                   program_invocation_short_name, scale, *w, *h, usable.w, usable.h, fitted);
+      scale = fitted;
     }
   }
   WindowSizeForScale(scale, options.square, w, h);
@@ -79,7 +87,8 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   // that (no memory for its frame, say) shows nothing at all.
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  video->window_ = SDL_CreateWindow("Gift Relay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  video->title_ = options.windowTitle.empty() ? program_invocation_short_name : options.windowTitle;
+  video->window_ = SDL_CreateWindow(video->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     w, h, flags);
   if (!video->window_) {
     *error = SDL_GetError();

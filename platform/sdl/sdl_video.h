@@ -41,6 +41,8 @@ class Video {
   void ForgetTextures();
 
   SDL_Window* Window() const { return window_; }
+  // The program's own title, which the title bar shows between notes.
+  const std::string& Title() const { return title_; }
   PictureLayout Layout() const;
   // Window coordinates (points) to output pixels and back; they differ on HiDPI displays.
   void WindowToPixels(int wx, int wy, double* px, double* py) const;
@@ -57,6 +59,7 @@ class Video {
   bool ScaleToCanvas(const PictureLayout& layout);
 
   bool square_ = false;
+  std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;

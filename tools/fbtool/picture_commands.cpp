@@ -132,7 +132,7 @@ int ToPng(const std::vector<std::string>& args, const platform::HostOptions& hos
   rgb.reserve(picture.pixels.size() * 3);
   for (uint8_t index : picture.pixels)
     for (int c = 0; c < 3; ++c) rgb.push_back(platform::Expand6(picture.palette[index * 3 + c]));
-  if (!platform::WritePng(out, rgb.data(), picture.width, picture.height, &error)) return Fail(out, error);
+  if (!platform::WritePng(out, rgb.data(), picture.width, picture.height, &error)) return Fail(error);
   return platform::kExitOk;
 }
 

@@ -180,6 +180,22 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
   }
 }
 
+// A PNG that cannot be written is named once, with the reason.
+TEST_F(Fbtool, UnwritableOutputIsNamedOnce) {
+  const std::string font = std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt";
+  const std::string out = "/missing/folder/x.png";
+  const std::vector<std::string> cases[] = {
+      {"topng", Fixture("im_7x5.pcx"), out},
+      {"text", font, "Hi", out},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fbtool: " + out + ": cannot write (No such file or directory)\n");
+  }
+}
+
 // Every command parses its arguments the same way: the message, then the command's usage line.
 TEST_F(Fbtool, UsageErrorsAndHelp) {
   const struct {
