@@ -1,6 +1,9 @@
 # Front door: `make run` builds and starts the game, `make test` builds and runs every test.
 .PHONY: run test bench screenshots pictures clean
 
+# The builds below print one line a step; make's own "Entering directory" lines would bury them.
+MAKEFLAGS += --no-print-directory
+
 run:
 	scripts/run.sh $(ARGS)
 

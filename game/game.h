@@ -1,8 +1,13 @@
 // The whole program as one call: what main runs, and what end-to-end tests run in-process.
 #pragma once
+#include <string>
+
 #include "platform/options.h"
 
 // Changes to options.directory if set, starts the machine, runs the game from start-up to its
 // end and returns the exit status: 0 after the shutdown, 1 when it cannot start, the overflow
 // stop's status, or a headless limit's own.
 int RunGame(const platform::HostOptions& options);
+
+// The keys of the game, for --help: the same as the README's table of keys.
+std::string GameKeysHelp();

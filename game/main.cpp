@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::printf("Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n%s",
                 platform::HostOptionsHelp().c_str());
+    std::printf("\n%s", GameKeysHelp().c_str());
     return platform::kExitOk;
   }
   platform::InstallQuitSignals();

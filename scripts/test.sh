@@ -6,15 +6,22 @@ scripts/setup.sh --tests
 jobs=$(nproc)
 werror=${GR_WERROR:-ON}
 
+skip_reasons() {  # why each skipped test of the last CTest run in $1 was skipped, from its log
+  awk '/^\[ RUN      \] /{name=$4} /: Skipped$/{getline reason; print "  " name ": skipped: " reason}' \
+    "$1/Testing/Temporary/LastTest.log"
+}
+
 echo "== build and tests"
 cmake -S . -B build -DGR_WERROR="$werror" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+skip_reasons build
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DGR_SANITIZE=ON -DGR_BENCH=OFF -DGR_WERROR="$werror" >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+skip_reasons build-asan
 
 echo "== short fuzz runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGR_FUZZ=ON -DGR_SANITIZE=ON -DGR_BENCH=OFF >/dev/null
