@@ -48,10 +48,7 @@ std::string ScreenshotStem(const std::string& folder, const std::string& prefix,
   return stem;
 }
 
-bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
-                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error) {
-  saved->large = Join(folder, stem + ".png");
-  saved->small = Join(folder, stem + "-320x200.png");
+std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout) {
   const int w = layout.dest.w, h = layout.dest.h;
   std::vector<uint32_t> source(kFrameBytes);
   for (int i = 0; i < kFrameBytes; ++i) {
@@ -63,13 +60,21 @@ bool SaveScreenshots(const std::string& folder, const std::string& stem, const u
                    w, h);
   std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
   scaler.Scale(source.data(), scaled.data(), w * 4);
-  std::vector<uint8_t> large(scaled.size() * 3);
+  std::vector<uint8_t> picture(scaled.size() * 3);
   for (size_t i = 0; i < scaled.size(); ++i) {
-    large[i * 3] = static_cast<uint8_t>(scaled[i] >> 16);
-    large[i * 3 + 1] = static_cast<uint8_t>(scaled[i] >> 8);
-    large[i * 3 + 2] = static_cast<uint8_t>(scaled[i]);
+    picture[i * 3] = static_cast<uint8_t>(scaled[i] >> 16);
+    picture[i * 3 + 1] = static_cast<uint8_t>(scaled[i] >> 8);
+    picture[i * 3 + 2] = static_cast<uint8_t>(scaled[i]);
   }
-  return WritePng(saved->large, large.data(), w, h, error) &&
+  return picture;
+}
+
+bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
+                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error) {
+  saved->large = Join(folder, stem + ".png");
+  saved->small = Join(folder, stem + "-320x200.png");
+  const std::vector<uint8_t> large = WindowPicture(rgb, layout);
+  return WritePng(saved->large, large.data(), layout.dest.w, layout.dest.h, error) &&
          WritePng(saved->small, rgb, kWidth, kHeight, error);
 }
 
