@@ -54,6 +54,7 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       mouse_.SetButton(MouseButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
+      video_->FollowRealSize();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         video_->Redraw();

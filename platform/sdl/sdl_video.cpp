@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
 namespace {
@@ -70,6 +71,11 @@ void Video::Reveal() {
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     SDL_ShowWindow(window_);
     redraw_ = true;
+    // Placed once shown: a hidden window's place is the display server's to choose.
+    if (coverWhenShown_) {
+      coverWhenShown_ = false;
+      ToggleFullscreen();
+    }
   }
 }
 
@@ -95,6 +101,12 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
     return nullptr;
   }
   SDL_SetWindowMinimumSize(video->window_, kWidth / 2, kHeight / 2);
+  if (options.fullscreen && X11WithoutWindowManager(video->window_)) {
+    // The window keeps its windowed size where nobody carries out the request: it covers the
+    // screen itself instead, as Alt+Enter does there.
+    SDL_SetWindowFullscreen(video->window_, 0);
+    video->coverWhenShown_ = true;
+  }
   // The clock is the emulated retrace, so presenting must never wait for the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // The software renderer writes straight to the window, not through an OpenGL texture.
@@ -324,8 +336,40 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
 }
 
 void Video::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+  if (coversScreen_) {
+    coversScreen_ = false;
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    FollowRealSize();
+    return;
+  }
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect screen;
+  if (!full && X11WithoutWindowManager(window_) &&
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+    // Nobody would carry out a fullscreen request; without a window manager a window may
+    // place itself, so it covers the screen as a fullscreen one would.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    coversScreen_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  FollowRealSize();
+}
+
+void Video::FollowRealSize() {
+  int realW = 0, realH = 0, w = 0, h = 0;
+  if (!X11WindowSize(window_, &realW, &realH)) return;
+  SDL_GetWindowSize(window_, &w, &h);
+  // While a window manager carries out a fullscreen request the sizes differ for a moment;
+  // its own resize event follows.
+  if ((realW == w && realH == h) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+  SDL_SetWindowSize(window_, realW, realH);
+  redraw_ = true;
 }
 
 }  // namespace platform::sdl

@@ -37,6 +37,9 @@ class Video {
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
   void ToggleFullscreen();
+  // Makes SDL's idea of the window's size the one the display server has, where the two can
+  // part (a bare X server): after every change the picture is laid out for the real size.
+  void FollowRealSize();
   // The renderer's textures are gone (device or target reset): make them again before use.
   void ForgetTextures();
 
@@ -60,6 +63,9 @@ class Video {
 
   bool square_ = false;
   std::string title_;
+  // Without a window manager the window covers the screen itself; `windowed_` is where it was.
+  bool coversScreen_ = false, coverWhenShown_ = false;
+  SDL_Rect windowed_{};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;
