@@ -365,9 +365,11 @@ void Video::FollowRealSize() {
   int realW = 0, realH = 0, w = 0, h = 0;
   if (!X11WindowSize(window_, &realW, &realH)) return;
   SDL_GetWindowSize(window_, &w, &h);
-  // While a window manager carries out a fullscreen request the sizes differ for a moment;
-  // its own resize event follows.
-  if ((realW == w && realH == h) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+  // A window manager's changes reach SDL as resize events, which may still be on their way.
+  if ((realW == w && realH == h) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ||
+      !X11WithoutWindowManager(window_)) {
+    return;
+  }
   SDL_SetWindowSize(window_, realW, realH);
   redraw_ = true;
 }
