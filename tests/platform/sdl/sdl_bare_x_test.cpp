@@ -2,7 +2,9 @@
 // looked at in screenshots of the whole screen: after every change (Alt+Enter, --fullscreen, a
 // resize) the picture fills the window's real size, 4:3 and centred, never cropped.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -103,9 +105,21 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << b.w << "x" << b.h << "+" << b.x << "+" << b.y;
 }
 
+// The window machine tries OpenGL first; on a server without a graphics card that loads Mesa's
+// software driver, which leaves a block behind when it is unloaded, and the leak check can then
+// no longer tell whose it was. Kept loaded, it leaves nothing.
+void KeepSoftwareGlLoaded() {
+  glob_t found{};
+  if (::glob("/usr/lib/*/dri/swrast_dri.so", 0, nullptr, &found) == 0) {
+    for (size_t i = 0; i < found.gl_pathc; ++i) ::dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
+  }
+  ::globfree(&found);
+}
+
 class SdlBareXTest : public testing::Test {
  protected:
   void SetUp() override {
+    KeepSoftwareGlLoaded();
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import"}) {
       if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests installs it)";
     }
