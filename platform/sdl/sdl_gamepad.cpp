@@ -15,14 +15,14 @@ const std::vector<PadButtonKey>& PadButtonKeys() {
   // A starts and leaves the map as U does; Start pauses as P does; B and Back leave as Escape
   // does; Y shows the record (E) and X the demo (D).
   static const std::vector<PadButtonKey> keys = {
-      {SDL_CONTROLLER_BUTTON_A, "A", "U"},
-      {SDL_CONTROLLER_BUTTON_B, "B", "\x1b"},
-      {SDL_CONTROLLER_BUTTON_BACK, "Back", "\x1b"},
-      {SDL_CONTROLLER_BUTTON_START, "Start", "P"},
-      {SDL_CONTROLLER_BUTTON_Y, "Y", "E"},
-      {SDL_CONTROLLER_BUTTON_X, "X", "D"},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "d-pad left", kLeft},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "d-pad right", kRight},
+      {SDL_CONTROLLER_BUTTON_A, "U"},
+      {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+      {SDL_CONTROLLER_BUTTON_BACK, "\x1b"},
+      {SDL_CONTROLLER_BUTTON_START, "P"},
+      {SDL_CONTROLLER_BUTTON_Y, "E"},
+      {SDL_CONTROLLER_BUTTON_X, "D"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kRight},
   };
   return keys;
 }

@@ -13,7 +13,6 @@ namespace platform::sdl {
 
 struct PadButtonKey {
   SDL_GameControllerButton button;
-  const char* name;   // as the README's table names the button
   std::string typed;  // 1 character, or 0 + scan code for an extended key
 };
 
@@ -38,7 +37,6 @@ class Gamepads {
 
   // Takes the controller events (plugging, buttons, the stick); appends what they type.
   void OnEvent(const SDL_Event& event, std::vector<std::string>* typed);
-  size_t Count() const { return pads_.size(); }
 
  private:
   struct Pad {

@@ -34,7 +34,6 @@ class KeyboardInput {
   void Queue(std::string typed);
 
  private:
-
   std::deque<std::string> queue_;
   // Keys whose press was taken by the machine (Alt+Enter, F12); their repeats and release go too.
   std::bitset<SDL_NUM_SCANCODES> taken_;
