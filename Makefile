@@ -2,6 +2,9 @@
 # `make package` makes the Debian packages. The builds are the presets of CMakePresets.json.
 .PHONY: run test bench package screenshots pictures clean
 
+# The builds below print one line a step; make's own "Entering directory" lines would bury them.
+MAKEFLAGS += --no-print-directory
+
 run:
 	scripts/run.sh $(ARGS)
 

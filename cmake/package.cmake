@@ -60,7 +60,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libgiftrelay-fb-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A static library: programs built on it link SDL2 themselves, so its development files come
 # along, and pkg-config to find them; fbtool's own run-time libraries are found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, pkg-config")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libx11-dev, pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "320x200 256-colour frame-buffer library (development files)\nA frame buffer over emulated DOS memory: drawing primitives, image blocks,\nPCX pictures, palette fades, FLI animations, 8x8 text, extended memory,\nkeyboard and mouse, with an SDL2 window and a deterministic headless\nmachine. Headers, static library, CMake package, pkg-config file and\nthe fbtool picture tool.")
 include(CPack)

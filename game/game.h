@@ -1,5 +1,7 @@
 // The whole program as one call: what main runs, and what end-to-end tests run in-process.
 #pragma once
+#include <string>
+
 #include "platform/options.h"
 
 // The run went as for status 0, but the trace or a screenshot could not be written whole.
@@ -9,3 +11,6 @@ constexpr int kExitNotWritten = 5;
 // end and returns the exit status: 0 after the shutdown, 1 when it cannot start, the overflow
 // stop's status, a headless limit's own, or kExitNotWritten.
 int RunGame(const platform::HostOptions& options);
+
+// The keys of the game, for --help: the same as the README's table of keys.
+std::string GameKeysHelp();

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::printf("Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n%s",
                 platform::HostOptionsHelp().c_str());
+    std::printf("\n%s", GameKeysHelp().c_str());
     return platform::kExitOk;
   }
   // Installed, the game runs in the user's data folder unless told where (-C); without one it
@@ -46,5 +47,6 @@ int main(int argc, char** argv) {
     for (platform::Screenshot& shot : parsed.options.screenshots) shot.path = (here / shot.path).string();
   }
   platform::InstallQuitSignals();
+  parsed.options.windowTitle = "Gift Relay";
   return RunGame(parsed.options);
 }

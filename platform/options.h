@@ -26,6 +26,7 @@ struct HostOptions {
   std::string directory;              // -C DIR
   std::string traceFile;              // --trace FILE
   bool help = false;                  // --help
+  std::string windowTitle;            // set by the program; empty: the program's file name
 };
 
 // Exit statuses every program shares.

@@ -143,6 +143,10 @@ void ClearCurrent();
 void DefaultColours(uint8_t* rgb);
 
 // Six-bit colour value to eight bits as the display shows it: 63 becomes 255.
+// What a display shows for `frame` through `colours`: 320 x 200 RGB, 8 bits per channel; black
+// when it shows no picture (text mode).
+void RenderRgb(const uint8_t* frame, const uint8_t* colours, bool picture, uint8_t* rgb);
+
 inline uint8_t Expand6(uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
 
 // Keyboard vectors are far addresses that name registered handlers. Delivering a raw event

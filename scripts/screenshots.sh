@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Refreshes docs/screenshots/*.png: the title, the menu with snow and parade, a game at level 10
 # and the record map with markers, each taken by a headless run driven by a key script, and
-# the library's showcase.
+# the library's showcase. Each is shown as a player sees it: 640 x 480, 4:3, scaled as the window
+# scales the 320 x 200 screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target giftrelay pictures fbtool
-out=$PWD/docs/screenshots
-mkdir -p "$out"
+docs=$PWD/docs/screenshots
+mkdir -p "$docs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+out=$work/shots  # the 320 x 200 screens, enlarged into docs/ at the end
+mkdir -p "$out"
 cp build/pictures/*.pcx "$work"
 
 run() {  # run NAME KEYS SCREENSHOT...: a headless run in its own folder, from a fresh record
@@ -35,4 +38,7 @@ run game '450 d\n20000 Space\n20300 Esc\n' "19000:$out/game.png"
 run map '450 e\n1000 Esc\n1200 Esc\n' "900:$out/map.png"
 # The library's showcase, with the project's font.
 (cd build/pictures && ../fbtool --headless --screenshot "60:$out/fbtool-demo.png" demo)
-echo "Screenshots written to $out"
+for shot in "$out"/*.png; do
+  build/fbtool enlarge "$shot" "$docs/$(basename "$shot")" 640x480
+done
+echo "Screenshots written to $docs"

@@ -3,8 +3,8 @@
 # As root it installs them with apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libstb-dev dpkg-dev file)
-test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libstb-dev dpkg-dev file)
+test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" = "--tests" ]; then wanted+=("${test_packages[@]}"); fi

@@ -8,15 +8,22 @@ scripts/setup.sh --tests
 jobs=$(nproc)
 werror=${GR_WERROR:-ON}
 
+skip_reasons() {  # why each skipped test of the last CTest run in $1 was skipped, from its log
+  awk '/^\[ RUN      \] /{name=$4} /: Skipped$/{getline reason; print "  " name ": skipped: " reason}' \
+    "$1/Testing/Temporary/LastTest.log"
+}
+
 echo "== build and tests"
 cmake --preset default -DGR_WERROR="$werror" >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"
+skip_reasons build
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitizers -DGR_WERROR="$werror" >/dev/null
 cmake --build --preset sanitizers -j"$jobs"
 ctest --preset sanitizers -j"$jobs"
+skip_reasons build-asan
 
 echo "== short fuzz runs"
 cmake --preset fuzz >/dev/null

@@ -183,20 +183,21 @@ void Machine::MouseSetVerticalRange(int16_t lo, int16_t hi) {
   mouse_.y = std::clamp(mouse_.y, mouseYMin_, mouseYMax_);
 }
 
-void Machine::RenderRgb(uint8_t* rgb) const {
+void RenderRgb(const uint8_t* frame, const uint8_t* colours, bool picture, uint8_t* rgb) {
   // Only mode 13h shows the frame; text mode has no picture of ours to show.
-  if (mode_ != 0x13) {
+  if (!picture) {
     std::memset(rgb, 0, kFrameBytes * 3);
     return;
   }
-  const uint8_t* frame = DisplayMemory();
   for (int i = 0; i < kFrameBytes; ++i) {
-    const uint8_t* c = &colours_[frame[i] * 3];
+    const uint8_t* c = &colours[frame[i] * 3];
     rgb[i * 3 + 0] = Expand6(c[0]);
     rgb[i * 3 + 1] = Expand6(c[1]);
     rgb[i * 3 + 2] = Expand6(c[2]);
   }
 }
+
+void Machine::RenderRgb(uint8_t* rgb) const { platform::RenderRgb(DisplayMemory(), colours_, mode_ == 0x13, rgb); }
 
 void Machine::TakeDueScreenshots(int64_t uptoTicks) {
   while (nextScreenshot_ < screenshots_.size() && screenshots_[nextScreenshot_].retrace * kTicksPerRetrace <= uptoTicks) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <vector>
 
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
@@ -14,6 +15,7 @@ namespace platform::sdl {
 void SdlBackend::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  RestoreTitleWhenDue();
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
@@ -33,6 +35,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       KeyOutcome outcome = keys_.OnKey(event.key);
       for (int i = 0; i < outcome.scanCount; ++i) Push(InputEvent::Scan(outcome.scanBytes[i]));
       if (outcome.toggleFullscreen) video_->ToggleFullscreen();
+      if (outcome.screenshot) SaveWindowPicture();
       break;
     }
     case SDL_TEXTINPUT:
@@ -48,6 +51,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       if (int16_t bit = MouseButtonBit(event.button.button)) Push(InputEvent::Button(bit, event.type == SDL_MOUSEBUTTONDOWN));
       break;
     case SDL_WINDOWEVENT:
+      video_->FollowRealSize();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         video_->Redraw();
@@ -59,8 +63,12 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       video_->ForgetTextures();
       if (frame_) video_->Show(frame_, colours_, picture_);
       break;
-    default:
+    default: {
+      std::vector<std::string> typed;
+      pads_.OnEvent(event, &typed);
+      for (std::string& key : typed) keys_.Queue(std::move(key));
       break;
+    }
   }
 }
 

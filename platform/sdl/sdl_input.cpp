@@ -15,6 +15,11 @@ KeyOutcome KeyboardInput::OnKey(const SDL_KeyboardEvent& key) {
     taken_[scancode] = true;
     return outcome;
   }
+  if (down && IsScreenshotKey(scancode)) {
+    outcome.screenshot = !key.repeat && !taken_[scancode];
+    taken_[scancode] = true;
+    return outcome;
+  }
   if (taken_[scancode]) {
     if (!down) taken_[scancode] = false;
     return outcome;

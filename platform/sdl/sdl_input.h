@@ -15,6 +15,7 @@ struct KeyOutcome {
   uint8_t scanBytes[2] = {};  // for the keyboard vector, in order
   int scanCount = 0;
   bool toggleFullscreen = false;
+  bool screenshot = false;
 };
 
 class KeyboardInput {
@@ -29,12 +30,12 @@ class KeyboardInput {
 
   bool HasKey() const { return !queue_.empty(); }
   std::optional<std::string> Pop();
-
- private:
+  // Keys typed by something other than the keyboard (a game controller) join the same queue.
   void Queue(std::string typed);
 
+ private:
   std::deque<std::string> queue_;
-  // Keys whose press was taken by the machine (Alt+Enter); their repeats and release go too.
+  // Keys whose press was taken by the machine (Alt+Enter, F12); their repeats and release go too.
   std::bitset<SDL_NUM_SCANCODES> taken_;
 };
 

@@ -124,4 +124,6 @@ bool IsFullscreenToggle(SDL_Scancode scancode, uint16_t mods) {
          (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
 }
 
+bool IsScreenshotKey(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_F12; }
+
 }  // namespace platform::sdl

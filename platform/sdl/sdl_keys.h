@@ -32,5 +32,7 @@ std::string TypedFromText(const char* utf8);
 
 // Alt+Enter switches fullscreen and is not a key for the program.
 bool IsFullscreenToggle(SDL_Scancode scancode, uint16_t mods);
+// F12, with or without modifiers, saves what the window shows and is not a key for the program.
+bool IsScreenshotKey(SDL_Scancode scancode);
 
 }  // namespace platform::sdl

@@ -63,4 +63,13 @@ int DefaultScale(int desktopW, int desktopH, bool square) {
   return 1;
 }
 
+int FitScale(int scale, bool square, int usableW, int usableH) {
+  for (; scale > 1; --scale) {
+    int w = 0, h = 0;
+    WindowSizeForScale(scale, square, &w, &h);
+    if (w <= usableW && h <= usableH) break;
+  }
+  return std::max(scale, 1);
+}
+
 }  // namespace platform::sdl

@@ -24,5 +24,7 @@ void WindowSizeForScale(int scale, bool square, int* w, int* h);
 // The scale when none is asked for: the largest up to 4 whose window fits 80% of the
 // desktop, at least 1.
 int DefaultScale(int desktopW, int desktopH, bool square);
+// The largest scale up to `scale` whose window fits `usableW` x `usableH`, at least 1.
+int FitScale(int scale, bool square, int usableW, int usableH);
 
 }  // namespace platform::sdl

@@ -3,14 +3,23 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 #include "platform/sdl/sdl_mouse.h"
+#include "platform/sdl/sdl_screenshot.h"
 
 namespace platform::sdl {
 
-SdlBackend::SdlBackend(std::unique_ptr<Video> video) : video_(std::move(video)) { SDL_StartTextInput(); }
+SdlBackend::SdlBackend(std::unique_ptr<Video> video) : video_(std::move(video)) {
+  SDL_StartTextInput();
+  pads_.Start();
+}
 
 SdlBackend::~SdlBackend() {
   SDL_StopTextInput();
+  pads_.Stop();
   video_.reset();
   ReleaseVideo();
 }
@@ -56,6 +65,20 @@ void SdlBackend::OnPointer(int wx, int wy) {
   int x = 0, y = 0;
   PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
   Push(InputEvent::Pointer(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+}
+
+void SdlBackend::SaveWindowPicture() {
+  std::vector<uint8_t> rgb(kFrameBytes * 3, 0);  // before the first picture, black
+  if (frame_) RenderRgb(frame_, colours_, picture_, rgb.data());
+  const std::string note = SaveWindowScreenshots(rgb.data(), video_->Layout());
+  SDL_SetWindowTitle(video_->Window(), (video_->Title() + ": " + note).c_str());
+  titleNoteUntil_ = clock_.Ticks() + 2 * kTicksPerSecond;
+}
+
+void SdlBackend::RestoreTitleWhenDue() {
+  if (titleNoteUntil_ < 0 || clock_.Ticks() < titleNoteUntil_) return;
+  titleNoteUntil_ = -1;
+  SDL_SetWindowTitle(video_->Window(), video_->Title().c_str());
 }
 
 }  // namespace platform::sdl

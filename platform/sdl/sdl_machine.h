@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 
@@ -32,16 +33,22 @@ class SdlBackend : public Backend {
   void HandleOne(const SDL_Event& event);
   void OnPointer(int wx, int wy);
   void Push(InputEvent event) { events_.push_back(std::move(event)); }
+  // F12: saves what the window shows and says where in the title bar for two seconds.
+  void SaveWindowPicture();
+  // The title bar shows the program's title again once a note's two seconds are over.
+  void RestoreTitleWhenDue();
 
   std::unique_ptr<Video> video_;
   RetraceClock clock_;
   KeyboardInput keys_;
+  Gamepads pads_;
   std::deque<InputEvent> events_;
   bool quit_ = false;
   // What was shown last, to show again when the window loses its picture.
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
+  int64_t titleNoteUntil_ = -1;  // the ticks at which the title bar shows the title again
   bool warped_ = false;  // the next pointer event at warpX_, warpY_ is our own warp's echo
   int warpX_ = 0, warpY_ = 0;
 };

@@ -3,21 +3,30 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
 namespace {
 
 void InitialWindowSize(const HostOptions& options, int* w, int* h) {
   int scale = options.scale;
+  SDL_Rect usable;
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
   if (scale <= 0) {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      scale = DefaultScale(usable.w, usable.h, options.square);
-    } else {
-      scale = 2;
+    scale = known ? DefaultScale(usable.w, usable.h, options.square) : 2;
+  } else if (known) {
+    // A window larger than the screen would open partly off it, its picture cut.
+    const int fitted = FitScale(scale, options.square, usable.w, usable.h);
+    if (fitted < scale) {
+      WindowSizeForScale(scale, options.square, w, h);
+      std::fprintf(stderr, "%s: --scale %d (%d x %d) is larger than the screen's %d x %d; using --scale %d\n",
+                   program_invocation_short_name, scale, *w, *h, usable.w, usable.h, fitted);
+      scale = fitted;
     }
   }
   WindowSizeForScale(scale, options.square, w, h);
@@ -62,6 +71,11 @@ void Video::Reveal() {
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     SDL_ShowWindow(window_);
     redraw_ = true;
+    // Placed once shown: a hidden window's place is the display server's to choose.
+    if (coverWhenShown_) {
+      coverWhenShown_ = false;
+      ToggleFullscreen();
+    }
   }
 }
 
@@ -79,13 +93,20 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   // that (no memory for its frame, say) shows nothing at all.
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  video->window_ = SDL_CreateWindow("Gift Relay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  video->title_ = options.windowTitle.empty() ? program_invocation_short_name : options.windowTitle;
+  video->window_ = SDL_CreateWindow(video->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     w, h, flags);
   if (!video->window_) {
     *error = SDL_GetError();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(video->window_, kWidth / 2, kHeight / 2);
+  if (options.fullscreen && X11WithoutWindowManager(video->window_)) {
+    // The window keeps its windowed size where nobody carries out the request: it covers the
+    // screen itself instead, as Alt+Enter does there.
+    SDL_SetWindowFullscreen(video->window_, 0);
+    video->coverWhenShown_ = true;
+  }
   // The clock is the emulated retrace, so presenting must never wait for the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // The software renderer writes straight to the window, not through an OpenGL texture.
@@ -315,8 +336,42 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
 }
 
 void Video::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+  if (coversScreen_) {
+    coversScreen_ = false;
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    FollowRealSize();
+    return;
+  }
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect screen;
+  if (!full && X11WithoutWindowManager(window_) &&
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+    // Nobody would carry out a fullscreen request; without a window manager a window may
+    // place itself, so it covers the screen as a fullscreen one would.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    coversScreen_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  FollowRealSize();
+}
+
+void Video::FollowRealSize() {
+  int realW = 0, realH = 0, w = 0, h = 0;
+  if (!X11WindowSize(window_, &realW, &realH)) return;
+  SDL_GetWindowSize(window_, &w, &h);
+  // A window manager's changes reach SDL as resize events, which may still be on their way.
+  if ((realW == w && realH == h) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ||
+      !X11WithoutWindowManager(window_)) {
+    return;
+  }
+  SDL_SetWindowSize(window_, realW, realH);
+  redraw_ = true;
 }
 
 }  // namespace platform::sdl

@@ -37,10 +37,15 @@ class Video {
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
   void ToggleFullscreen();
+  // Makes SDL's idea of the window's size the one the display server has, where the two can
+  // part (a bare X server): after every change the picture is laid out for the real size.
+  void FollowRealSize();
   // The renderer's textures are gone (device or target reset): make them again before use.
   void ForgetTextures();
 
   SDL_Window* Window() const { return window_; }
+  // The program's own title, which the title bar shows between notes.
+  const std::string& Title() const { return title_; }
   PictureLayout Layout() const;
   // Window coordinates (points) to output pixels and back; they differ on HiDPI displays.
   void WindowToPixels(int wx, int wy, double* px, double* py) const;
@@ -57,6 +62,10 @@ class Video {
   bool ScaleToCanvas(const PictureLayout& layout);
 
   bool square_ = false;
+  std::string title_;
+  // Without a window manager the window covers the screen itself; `windowed_` is where it was.
+  bool coversScreen_ = false, coverWhenShown_ = false;
+  SDL_Rect windowed_{};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -413,6 +414,57 @@ TEST_F(Program, ExitStatuses) {
     const e2e::RunResult r = e2e::RunProgram(dir_, c.args);
     EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
   }
+}
+
+// --help lists the game's keys after the options, row for row as the README's table of keys.
+TEST_F(Program, HelpListsTheKeysAsTheReadmeDoes) {
+  FILE* pipe = ::popen((e2e::ProgramPath() + " --help").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string help;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) help.append(chunk, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  const size_t keys = help.find(GameKeysHelp());
+  ASSERT_NE(keys, std::string::npos) << help;
+  EXPECT_LT(help.find("--headless"), keys);
+
+  std::ifstream readme(std::string(GR_SOURCE_DIR) + "/README.md");
+  std::string line;
+  bool inKeys = false;
+  int rows = 0;
+  while (std::getline(readme, line)) {
+    if (line.rfind("### ", 0) == 0) inKeys = line == "### Keys";
+    if (!inKeys || line.rfind("| ", 0) != 0 || line.find("---") != std::string::npos || line == "| where | key | does |")
+      continue;
+    // "| where | `K` `L` | does |": the help line has the same three columns, without the quotes.
+    std::vector<std::string> cells;
+    for (size_t at = 1; at < line.size();) {
+      size_t bar = line.find('|', at);
+      if (bar == std::string::npos) break;
+      std::string cell = line.substr(at, bar - at);
+      std::string plain;
+      for (char c : cell) {
+        if (c != '`') plain += c;
+      }
+      cells.push_back(plain.substr(1, plain.size() - 2));
+      at = bar + 1;
+    }
+    ASSERT_EQ(cells.size(), 3u) << line;
+    SCOPED_TRACE(line);
+    bool found = false;
+    std::istringstream lines(GameKeysHelp());
+    for (std::string h; std::getline(lines, h);) {
+      std::string where = "  " + cells[0] + " ";
+      if (h.rfind(where, 0) != 0) continue;
+      size_t key = h.find_first_not_of(' ', where.size());
+      if (h.compare(key, cells[1].size(), cells[1]) != 0) continue;
+      found = h.substr(h.find_first_not_of(' ', key + cells[1].size())) == cells[2];
+      if (found) break;
+    }
+    EXPECT_TRUE(found) << GameKeysHelp();
+    ++rows;
+  }
+  EXPECT_EQ(rows, 9);
 }
 
 TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {

@@ -172,7 +172,7 @@ int Frames(const std::vector<std::string>& args, const platform::HostOptions& ho
     const std::string out = (std::filesystem::path(outDir) / name).string();
     if (!platform::WritePng(out, rgb.data(), platform::kWidth, platform::kHeight, &error)) {
       FbFliClose(player);
-      return Fail(out, error);
+      return Fail(error);
     }
     ++written;
   }

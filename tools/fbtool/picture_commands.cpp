@@ -1,10 +1,25 @@
 // fbtool's picture commands: info, topng and view of PCX files, through the library's loader.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_screenshot.h"
 #include "tools/fbtool/commands.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/pcx_file.h"
@@ -78,6 +93,9 @@ constexpr const char* kInfoSummary =
 constexpr const char* kToPngUsage = "FILE.pcx OUT.png";
 constexpr const char* kToPngSummary =
     "Decodes a PCX file with the library and writes the PNG the display would show.";
+constexpr const char* kEnlargeUsage = "SHOT.png OUT.png [WIDTHxHEIGHT]";
+constexpr const char* kEnlargeSummary =
+    "Shows a 320 x 200 screenshot as a window of WIDTHxHEIGHT (default 640x480) shows it: 4:3, sharp.";
 constexpr const char* kViewUsage = "FILE.pcx";
 constexpr const char* kViewSummary =
     "Shows a PCX file at the top left of the screen until a key is pressed.";
@@ -135,7 +153,45 @@ int ToPng(const std::vector<std::string>& args, const platform::HostOptions& hos
   rgb.reserve(picture.pixels.size() * 3);
   for (uint8_t index : picture.pixels)
     for (int c = 0; c < 3; ++c) rgb.push_back(platform::Expand6(picture.palette[index * 3 + c]));
-  if (!platform::WritePng(out, rgb.data(), picture.width, picture.height, &error)) return Fail(out, error);
+  if (!platform::WritePng(out, rgb.data(), picture.width, picture.height, &error)) return Fail(error);
+  return platform::kExitOk;
+}
+
+// "WIDTHxHEIGHT", each 1 to 8192.
+bool ParseSize(const std::string& text, int* w, int* h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+  *w = std::stoi(text.substr(0, x));
+  *h = std::stoi(text.substr(x + 1));
+  return *w >= 1 && *h >= 1 && *w <= 8192 && *h <= 8192;
+}
+
+int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) {
+  std::vector<std::string> plain;
+  int status = 0;
+  if (!fbtool::TakeArguments(args, 2, 3, "enlarge", kEnlargeUsage, kEnlargeSummary, &plain, &status)) return status;
+  const std::string &path = plain[0], &out = plain[1];
+  int windowW = 640, windowH = 480;
+  if (plain.size() == 3 && !ParseSize(plain[2], &windowW, &windowH)) {
+    return fbtool::UsageError("expected a size like 640x480, got '" + plain[2] + "'", "enlarge", kEnlargeUsage);
+  }
+  int w = 0, h = 0, channels = 0;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Fail(path, std::string("cannot open: ") + std::strerror(errno));
+  uint8_t* shot = stbi_load_from_file(file, &w, &h, &channels, 3);
+  std::fclose(file);
+  if (shot == nullptr) return Fail(path, std::string("not a PNG file the tool can read (") + stbi_failure_reason() + ")");
+  if (w != platform::kWidth || h != platform::kHeight) {
+    stbi_image_free(shot);
+    return Fail(path, std::to_string(w) + " x " + std::to_string(h) + ", not a 320 x 200 screenshot");
+  }
+  const platform::sdl::PictureLayout layout = platform::sdl::LayoutPicture(windowW, windowH, false);
+  const std::vector<uint8_t> picture = platform::sdl::WindowPicture(shot, layout);
+  stbi_image_free(shot);
+  std::string error;
+  if (!platform::WritePng(out, picture.data(), layout.dest.w, layout.dest.h, &error)) return Fail(error);
   return platform::kExitOk;
 }
 
@@ -199,5 +255,6 @@ std::vector<FbtoolCommand> PictureCommands() {
       {"info", kInfoUsage, kInfoSummary, Info},
       {"topng", kToPngUsage, kToPngSummary, ToPng},
       {"view", kViewUsage, kViewSummary, View},
+      {"enlarge", kEnlargeUsage, kEnlargeSummary, Enlarge},
   };
 }

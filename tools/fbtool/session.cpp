@@ -15,6 +15,11 @@ int Fail(const std::string& subject, const std::string& reason) {
   return platform::kExitStartFailure;
 }
 
+int Fail(const std::string& line) {
+  std::cerr << "fbtool: " << line << "\n";
+  return platform::kExitStartFailure;
+}
+
 void Warn(const std::string& subject, const std::string& text) {
   std::cerr << "fbtool: " << subject << ": warning: " << text << "\n";
 }

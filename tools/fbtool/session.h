@@ -11,6 +11,8 @@ namespace fbtool {
 
 // "fbtool: SUBJECT: REASON" on standard error; returns exit status 1.
 int Fail(const std::string& subject, const std::string& reason);
+// "fbtool: LINE" for a line that names its subject already (as WritePng's errors do).
+int Fail(const std::string& line);
 void Warn(const std::string& subject, const std::string& text);
 // "fbtool: MESSAGE" and the command's usage line on standard error; returns exit status 2.
 int UsageError(const std::string& message, const std::string& command, const std::string& usage);

@@ -110,7 +110,7 @@ int Text(const std::vector<std::string>& args, const platform::HostOptions& host
   for (int y = 0; y < height; ++y) {
     rgb.insert(rgb.end(), screen.begin() + y * platform::kWidth * 3, screen.begin() + (y * platform::kWidth + width) * 3);
   }
-  if (!platform::WritePng(out, rgb.data(), width, height, &error)) return Fail(out, error);
+  if (!platform::WritePng(out, rgb.data(), width, height, &error)) return Fail(error);
   return platform::kExitOk;
 }
 

@@ -72,6 +72,29 @@ TEST(SdlKeyboardInput, AltEnterIsTakenWholeByTheMachine) {
   EXPECT_EQ(Drain(input), std::vector<std::string>{"\r"});
 }
 
+TEST(SdlKeyboardInput, F12IsTakenWholeForAScreenshot) {
+  const struct {
+    const char* name;
+    uint16_t mods;
+  } cases[] = {{"alone", 0}, {"with Shift", KMOD_LSHIFT}, {"with Ctrl", KMOD_LCTRL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyboardInput input;
+    KeyOutcome press = input.OnKey(Key(SDL_SCANCODE_F12, true, c.mods));
+    EXPECT_TRUE(press.screenshot);
+    EXPECT_EQ(press.scanCount, 0);
+    KeyOutcome repeat = input.OnKey(Key(SDL_SCANCODE_F12, true, c.mods, true));
+    EXPECT_FALSE(repeat.screenshot) << "one picture per press";
+    EXPECT_EQ(repeat.scanCount, 0);
+    EXPECT_EQ(input.OnKey(Key(SDL_SCANCODE_F12, false, c.mods)).scanCount, 0);
+    EXPECT_FALSE(input.HasKey());
+  }
+  // Its neighbour is still the program's.
+  KeyboardInput input;
+  EXPECT_EQ(BytesOf(input.OnKey(Key(SDL_SCANCODE_F11, true))), std::vector<uint8_t>{0x57});
+  EXPECT_FALSE(input.OnKey(Key(SDL_SCANCODE_F11, false)).screenshot);
+}
+
 TEST(SdlKeyboardInput, FullQueueDropsNewKeysAndKeepsOrder) {
   KeyboardInput input;
   input.OnText(Text("abcdefghijklmnopqrst"));

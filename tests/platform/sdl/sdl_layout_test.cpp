@@ -100,5 +100,26 @@ TEST(SdlLayout, WindowSizes) {
   }
 }
 
+TEST(SdlLayout, AskedScaleShrinksToTheScreen) {
+  const struct {
+    int scale;
+    bool square;
+    int usableW, usableH;
+    int fitted;
+  } cases[] = {
+      {5, true, 1280, 1024, 4},   // 1600 x 1000 does not fit; 1280 x 800 does
+      {5, false, 1280, 1024, 4},  // 1280 x 960
+      {4, false, 1280, 1024, 4},  // exactly the width
+      {3, false, 1920, 1080, 3},  // fits: unchanged
+      {16, false, 1920, 1050, 4}, // a panel takes 30 rows: 1280 x 960
+      {5, false, 1279, 1024, 3},  // one pixel short
+      {2, false, 300, 200, 1},    // nothing fits: the smallest
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitScale(c.scale, c.square, c.usableW, c.usableH), c.fitted)
+        << c.scale << (c.square ? " square on " : " on ") << c.usableW << "x" << c.usableH;
+  }
+}
+
 }  // namespace
 }  // namespace platform::sdl

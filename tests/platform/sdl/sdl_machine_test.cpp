@@ -163,6 +163,45 @@ TEST_F(SdlMachineTest, SignalIsAQuitRequest) {
   ClearQuitSignal();
 }
 
+SDL_Window* TheWindow() {
+  SDL_Window* window = nullptr;
+  for (uint32_t id = 1; window == nullptr && id < 4096; ++id) window = SDL_GetWindowFromID(id);
+  return window;
+}
+
+// The display-less driver's screen is 1024 x 768: a larger --scale opens the largest that fits.
+TEST(SdlMachineWindow, OpensWithTheProgramsTitleAndNeverLargerThanTheScreen) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  const struct {
+    const char* title;
+    int scale;
+    bool square;
+    const char* shown;
+    int w, h;
+  } cases[] = {
+      {"", 2, false, program_invocation_short_name, 640, 480},
+      {"Gift Relay", 5, false, "Gift Relay", 960, 720},
+      {"fbtool", 5, true, "fbtool", 960, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    HostOptions options;
+    options.windowTitle = c.title;
+    options.scale = c.scale;
+    options.square = c.square;
+    std::string error;
+    std::unique_ptr<Machine> machine = CreateSdlMachine(options, &error);
+    ASSERT_TRUE(machine) << error;
+    SDL_Window* window = TheWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), c.shown);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
+}
+
 // Sets environment variables for one scope and puts the old values back.
 class ScopedEnv {
  public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/png_writer.h"
 #define STB_IMAGE_IMPLEMENTATION
 #include "tests/tools/fbtool/fbtool_run.h"
 
@@ -210,6 +211,66 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
   }
 }
 
+// A 320 x 200 screenshot comes out as the window shows it: 4:3, each pixel a sharp block.
+TEST_F(Fbtool, EnlargeShowsAScreenshotAsTheWindowDoes) {
+  Bytes shot(platform::kFrameBytes * 3);
+  for (int y = 0; y < platform::kHeight; ++y)
+    for (int x = 0; x < platform::kWidth; ++x) {
+      uint8_t* p = &shot[(y * platform::kWidth + x) * 3];
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = (x ^ y) & 1 ? 255 : 0;
+    }
+  std::string error;
+  ASSERT_TRUE(platform::WritePng(Path("shot.png"), shot.data(), platform::kWidth, platform::kHeight, &error));
+  const struct {
+    std::vector<std::string> size;
+    int w, h;
+  } cases[] = {{{}, 640, 480}, {{"960x720"}, 960, 720}, {{"1000x480"}, 640, 480}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    std::vector<std::string> args = {"enlarge", Path("shot.png"), Path("big.png")};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Png big;
+    ASSERT_TRUE(ReadPng(Path("big.png"), &big));
+    ASSERT_EQ(big.width, c.w);
+    ASSERT_EQ(big.height, c.h);
+    // Across, whole columns; down, the middle of each row's band is that row's own colour.
+    for (int y = 0; y < platform::kHeight; ++y) {
+      const int by = (2 * y + 1) * c.h / (2 * platform::kHeight);
+      for (int bx = 0; bx < c.w; ++bx) {
+        const int x = bx * platform::kWidth / c.w;
+        ASSERT_EQ(Bytes(&big.rgb[(size_t(by) * c.w + bx) * 3], &big.rgb[(size_t(by) * c.w + bx) * 3] + 3),
+                  Bytes(&shot[(y * platform::kWidth + x) * 3], &shot[(y * platform::kWidth + x) * 3] + 3))
+            << bx << "," << by;
+      }
+    }
+  }
+  // Only a screenshot's size is taken.
+  const Result again = Run({"enlarge", Path("big.png"), Path("bigger.png")});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "fbtool: " + Path("big.png") + ": 640 x 480, not a 320 x 200 screenshot\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("bigger.png")));
+  const Result missing = Run({"enlarge", Path("none.png"), Path("bigger.png")});
+  EXPECT_EQ(missing.err, "fbtool: " + Path("none.png") + ": cannot open: No such file or directory\n");
+}
+
+// A PNG that cannot be written is named once, with the reason.
+TEST_F(Fbtool, UnwritableOutputIsNamedOnce) {
+  const std::string font = std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt";
+  const std::string out = "/missing/folder/x.png";
+  const std::vector<std::string> cases[] = {
+      {"topng", Fixture("im_7x5.pcx"), out},
+      {"text", font, "Hi", out},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fbtool: " + out + ": cannot write (No such file or directory)\n");
+  }
+}
+
 // Every command parses its arguments the same way: the message, then the command's usage line.
 TEST_F(Fbtool, UsageErrorsAndHelp) {
   const struct {
@@ -241,6 +302,11 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
       {{"--help"}, 0, "  demo [FONT]", ""},
       {{"--version"}, 0, "fbtool " GR_VERSION "\n", ""},
+      {{"--help"}, 0, "  enlarge SHOT.png OUT.png [WIDTHxHEIGHT]", ""},
+      {{"enlarge", "a.png"}, 2, "", "fbtool: too few arguments for 'enlarge'\nusage: fbtool enlarge SHOT.png OUT.png [WIDTHxHEIGHT]\n"},
+      {{"enlarge", "a.png", "b.png", "640"}, 2, "", "fbtool: expected a size like 640x480, got '640'\n"},
+      {{"enlarge", "a.png", "b.png", "0x480"}, 2, "", "fbtool: expected a size like 640x480, got '0x480'\n"},
+      {{"enlarge", "a.png", "b.png", "-640x480"}, 2, "", "fbtool: unknown option '-640x480'\n"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -1,0 +1,105 @@
+// Saving the window's picture: the folder, a name that is free, and the two PNG files.
+#include "platform/sdl/sdl_screenshot.h"
+
+#include <SDL2/SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/sdl_scaler.h"
+
+namespace platform::sdl {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+std::string ScreenshotFolder(const char* picturesDir, const std::string& dataFolder) {
+  if (picturesDir && IsFolder(picturesDir)) return picturesDir;
+  return dataFolder;
+}
+
+std::string ScreenshotStem(const std::string& folder, const std::string& prefix, const std::tm& when) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
+  const std::string base = prefix + "-" + stamp;
+  std::string stem = base;
+  for (int n = 2; Exists(Join(folder, stem + ".png")) || Exists(Join(folder, stem + "-320x200.png")); ++n) {
+    stem = base + "-" + std::to_string(n);
+  }
+  return stem;
+}
+
+std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout) {
+  const int w = layout.dest.w, h = layout.dest.h;
+  std::vector<uint32_t> source(kFrameBytes);
+  for (int i = 0; i < kFrameBytes; ++i) {
+    source[i] = 0xFF000000u | uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+  }
+  // Square pixels are drawn at whole multiples: the stage is the final size.
+  SharpScaler scaler;
+  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : w, layout.stageH > 0 ? layout.stageH : h,
+                   w, h);
+  std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
+  scaler.Scale(source.data(), scaled.data(), w * 4);
+  std::vector<uint8_t> picture(scaled.size() * 3);
+  for (size_t i = 0; i < scaled.size(); ++i) {
+    picture[i * 3] = static_cast<uint8_t>(scaled[i] >> 16);
+    picture[i * 3 + 1] = static_cast<uint8_t>(scaled[i] >> 8);
+    picture[i * 3 + 2] = static_cast<uint8_t>(scaled[i]);
+  }
+  return picture;
+}
+
+bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
+                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error) {
+  saved->large = Join(folder, stem + ".png");
+  saved->small = Join(folder, stem + "-320x200.png");
+  const std::vector<uint8_t> large = WindowPicture(rgb, layout);
+  return WritePng(saved->large, large.data(), layout.dest.w, layout.dest.h, error) &&
+         WritePng(saved->small, rgb, kWidth, kHeight, error);
+}
+
+std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout) {
+  std::string dataFolder;
+  if (char* pref = SDL_GetPrefPath("", "giftrelay")) {
+    dataFolder = pref;
+    SDL_free(pref);
+  }
+  const std::string folder = ScreenshotFolder(std::getenv("XDG_PICTURES_DIR"), dataFolder);
+  std::string error;
+  if (folder.empty()) {
+    error = "no pictures folder and no data folder";
+  } else {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    SavedScreenshot saved;
+    if (SaveScreenshots(folder, ScreenshotStem(folder, program_invocation_short_name, local), rgb, layout, &saved,
+                        &error)) {
+      return "saved " + saved.large;
+    }
+  }
+  std::fprintf(stderr, "%s: screenshot not saved: %s\n", program_invocation_short_name, error.c_str());
+  return "screenshot not saved: " + error;
+}
+
+}  // namespace platform::sdl

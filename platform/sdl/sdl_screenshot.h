@@ -1,0 +1,38 @@
+// Pictures of the window (F12): the picture at the size the window shows it, sharp as it is
+// shown, and the 320 x 200 frame itself, saved side by side in the user's pictures folder.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_layout.h"
+
+namespace platform::sdl {
+
+// $XDG_PICTURES_DIR (`picturesDir`, may be null) when it names a folder, else `dataFolder`.
+std::string ScreenshotFolder(const char* picturesDir, const std::string& dataFolder);
+
+// "PREFIX-YYYYMMDD-HHMMSS" for the local time `when`, then "-2", "-3", ... until neither
+// STEM.png nor STEM-320x200.png is in `folder`: a picture taken earlier is never overwritten.
+std::string ScreenshotStem(const std::string& folder, const std::string& prefix, const std::tm& when);
+
+// The 320 x 200 picture `rgb` (3 bytes a pixel) as the window shows it for `layout`: its
+// dest.w x dest.h pixels, 3 bytes each, scaled as the window scales.
+std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout);
+
+struct SavedScreenshot {
+  std::string large;  // FOLDER/STEM.png, at the window's picture size
+  std::string small;  // FOLDER/STEM-320x200.png
+};
+
+// `rgb` is the 320 x 200 picture, 3 bytes a pixel. The large one is scaled as the window scales
+// the picture for `layout`. False with one line in `error` when either cannot be written.
+bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
+                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error);
+
+// F12 in the window: both pictures, named for the program and the time of day, in the folder
+// above. Returns the text the title bar shows for a moment: where they went, or why not.
+std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout);
+
+}  // namespace platform::sdl

@@ -1,0 +1,65 @@
+// The X server asked directly, through the connection SDL opened for the window.
+#include "platform/sdl/sdl_x11.h"
+
+#include <SDL2/SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace platform::sdl {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return *display != nullptr;
+}
+#endif
+
+}  // namespace
+
+bool X11WindowSize(SDL_Window* window, int* w, int* h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xwindow = 0;
+  XWindowAttributes attributes;
+  if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+  *w = attributes.width;
+  *h = attributes.height;
+  return true;
+#else
+  (void)window, (void)w, (void)h;
+  return false;
+#endif
+}
+
+bool X11WithoutWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, &display, &xwindow)) return false;
+  // A window manager that follows the desktop conventions names its own window on the root.
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &value);
+  const bool found = status == Success && type == XA_WINDOW && count == 1;
+  if (value) XFree(value);
+  return !found;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,303 @@
+// The window on a bare X server (Xvfb, no window manager), driven from outside with xdotool and
+// looked at in screenshots of the whole screen: after every change (Alt+Enter, --fullscreen, a
+// resize) the picture fills the window's real size, 4:3 and centred, never cropped.
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machines.h"
+#include "platform/quit_signal.h"
+#include "platform/sdl/sdl_layout.h"
+#include "tests/support/temp_folder.h"
+
+#include <stb/stb_image.h>  // sdl_screenshot_test.cpp defines STB_IMAGE_IMPLEMENTATION
+
+namespace platform::sdl {
+namespace {
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// An X server of its own, gone with the object. Other X servers on the machine may share the
+// socket namespace while their lock files are out of sight, so a display number is taken only
+// once the server there is known to be this one: it answers with its own resolution.
+class BareX {
+ public:
+  BareX() {
+    for (int attempt = 0; attempt < 8 && display_.empty(); ++attempt) {
+      const int number = 300 + static_cast<int>((::getpid() * 13 + attempt * 97 + std::time(nullptr)) % 600);
+      const int dpi = 61 + (number * 7 + attempt) % 120;
+      Start(number, dpi);
+    }
+  }
+  ~BareX() { Stop(); }
+  const std::string& Display() const { return display_; }
+
+ private:
+  void Start(int number, int dpi) {
+    const std::string display = ":" + std::to_string(number), resolution = std::to_string(dpi);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed from outside takes its server along
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-dpi", resolution.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // -noreset: the server would start afresh when this first client leaves, and turn the
+    // next one away meanwhile.
+    const std::string ask = "xdpyinfo -display " + display + " 2>/dev/null | grep -q 'resolution: *" + resolution +
+                            "x" + resolution + " dots'";
+    for (int tries = 0; tries < 100; ++tries) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken
+        pid_ = -1;
+        return;
+      }
+      if (std::system(ask.c_str()) == 0) {
+        display_ = display;
+        return;
+      }
+      ::usleep(50 * 1000);
+    }
+    Stop();
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << b.w << "x" << b.h << "+" << b.x << "+" << b.y;
+}
+
+// The window machine tries OpenGL first; on a server without a graphics card that loads Mesa's
+// software driver, which leaves a block behind when it is unloaded, and the leak check can then
+// no longer tell whose it was. Kept loaded, it leaves nothing.
+void KeepSoftwareGlLoaded() {
+  glob_t found{};
+  if (::glob("/usr/lib/*/dri/swrast_dri.so", 0, nullptr, &found) == 0) {
+    for (size_t i = 0; i < found.gl_pathc; ++i) ::dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
+  }
+  ::globfree(&found);
+}
+
+class SdlBareXTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    KeepSoftwareGlLoaded();
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import"}) {
+      if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests installs it)";
+    }
+    server_.emplace();
+    ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"}) {
+      const char* was = std::getenv(name);
+      saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
+    }
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ClearQuitSignal();
+  }
+  void TearDown() override {
+    machine_.reset();
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    server_.reset();
+  }
+
+  // Opens the window on a white picture. Standard error is kept for the test to read.
+  void Open(HostOptions options) {
+    options.windowTitle = "bare x test";
+    fflush(stderr);
+    const int saved = ::dup(2);
+    FILE* err = std::tmpfile();
+    ::dup2(::fileno(err), 2);
+    std::string error;
+    machine_ = CreateSdlMachine(options, &error);
+    fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::rewind(err);
+    char line[512] = {};
+    stderr_.clear();
+    while (std::fgets(line, sizeof line, err)) stderr_ += line;
+    std::fclose(err);
+    ASSERT_TRUE(machine_) << error;
+    machine_->SetMode(0x13);
+    std::vector<uint8_t> frame(kFrameBytes, 15);
+    machine_->WriteFrame(frame.data());
+    Settle();
+  }
+
+  // A few tenths of a second of retraces: the server's events are handled, the picture drawn.
+  void Settle() {
+    const int64_t start = machine_->Ticks();
+    while (machine_->Ticks() - start < kTicksPerSecond / 3) machine_->WaitRetraceStart();
+  }
+
+  void Xdotool(const std::string& args) {
+    ASSERT_EQ(std::system(("DISPLAY=" + server_->Display() + " xdotool " + args).c_str()), 0) << args;
+    Settle();
+  }
+  std::string WindowId() {
+    return Output("DISPLAY=" + server_->Display() + " xdotool search --name 'bare x test' | head -n 1 | tr -d '\\n'");
+  }
+
+  // The window as the X server has it.
+  Box Window() {
+    std::istringstream info(Output("DISPLAY=" + server_->Display() + " xwininfo -name 'bare x test'"));
+    Box b;
+    for (std::string line; std::getline(info, line);) {
+      auto value = [&](const char* key, int* out) {
+        size_t at = line.find(key);
+        if (at != std::string::npos) *out = std::atoi(line.c_str() + at + std::strlen(key));
+      };
+      value("Absolute upper-left X:", &b.x);
+      value("Absolute upper-left Y:", &b.y);
+      value("Width:", &b.w);
+      value("Height:", &b.h);
+    }
+    return b;
+  }
+
+  // Where the screen shows the white picture, in a screenshot of it all.
+  Box Picture() {
+    const testsupport::TempFolder folder{"gr-barex-"};
+    const std::string path = folder / "screen.png";
+    if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0) return {};
+    int w = 0, h = 0, channels = 0;
+    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    if (!rgb) return {};
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = rgb + (static_cast<size_t>(y) * w + x) * 3;
+        if (p[0] > 128 && p[1] > 128 && p[2] > 128) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+      }
+    }
+    stbi_image_free(rgb);
+    if (x1 < 0) return {};
+    return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+  // The picture must be where the layout puts it for the window's real size.
+  void ExpectLaidOutFor(const Box& window) {
+    EXPECT_EQ(Window(), window);
+    const PictureLayout layout = LayoutPicture(window.w, window.h, false);
+    EXPECT_EQ(Picture(), (Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h}));
+  }
+
+  std::optional<BareX> server_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::unique_ptr<Machine> machine_;
+  std::string stderr_;
+};
+
+const Box kScreen{0, 0, 1280, 1024};
+
+TEST_F(SdlBareXTest, AltEnterCoversTheScreenAndComesBack) {
+  HostOptions options;
+  options.scale = 2;
+  Open(options);
+  const Box windowed{320, 272, 640, 480};  // centred
+  {
+    SCOPED_TRACE("opened");
+    ExpectLaidOutFor(windowed);
+  }
+  Xdotool("key alt+Return");
+  {
+    SCOPED_TRACE("Alt+Enter");
+    ExpectLaidOutFor(kScreen);
+  }
+  Xdotool("key alt+Return");
+  {
+    SCOPED_TRACE("Alt+Enter again");
+    ExpectLaidOutFor(windowed);
+  }
+  Xdotool("windowsize " + WindowId() + " 800 500");
+  {
+    SCOPED_TRACE("resized from outside");
+    ExpectLaidOutFor(Box{320, 272, 800, 500});
+  }
+}
+
+TEST_F(SdlBareXTest, FullscreenAtStartCoversTheScreenAndLeavesToTheWindowedSize) {
+  HostOptions options;
+  options.scale = 3;
+  options.fullscreen = true;
+  Open(options);
+  {
+    SCOPED_TRACE("opened");
+    ExpectLaidOutFor(kScreen);
+  }
+  Xdotool("key alt+Return");
+  {
+    SCOPED_TRACE("Alt+Enter");
+    EXPECT_EQ(Window().w, 960);
+    EXPECT_EQ(Window().h, 720);
+    ExpectLaidOutFor(Window());
+  }
+  Xdotool("key alt+Return");
+  {
+    SCOPED_TRACE("Alt+Enter again");
+    ExpectLaidOutFor(kScreen);
+  }
+}
+
+TEST_F(SdlBareXTest, TooLargeAScaleOpensTheLargestThatFitsAndSaysSo) {
+  HostOptions options;
+  options.scale = 5;
+  options.square = true;
+  Open(options);
+  EXPECT_EQ(Window().w, 1280);
+  EXPECT_EQ(Window().h, 800);
+  EXPECT_EQ(stderr_, std::string(program_invocation_short_name) +
+                         ": --scale 5 (1600 x 1000) is larger than the screen's 1280 x 1024; using --scale 4\n");
+}
+
+}  // namespace
+}  // namespace platform::sdl
