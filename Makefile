@@ -1,11 +1,14 @@
 # Front door: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test bench screenshots pictures clean
+.PHONY: run test web bench screenshots pictures clean
 
 run:
 	scripts/run.sh $(ARGS)
 
 test:
 	scripts/test.sh
+
+web:
+	scripts/web.sh
 
 bench:
 	scripts/setup.sh
@@ -20,4 +23,4 @@ screenshots:
 	scripts/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-web

@@ -5,9 +5,14 @@ set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libstb-dev)
 test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg)
+# The browser build and its tests in a real browser.
+web_packages=(emscripten chromium)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-}" = "--tests" ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-}" in
+  --tests) wanted+=("${test_packages[@]}" "${web_packages[@]}") ;;
+  --web) wanted+=("${web_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -1,0 +1,54 @@
+// The headless machine in a page: the same virtual clock and script, with a pause for the
+// browser every so often. The pauses take no virtual time, so the run stays deterministic.
+#include <emscripten.h>
+
+#include "platform/headless/headless_machine.h"
+#include "platform/key_script.h"
+#include "platform/machines.h"
+#include "platform/web/web_machines.h"
+
+namespace platform::web {
+namespace {
+
+// Wall time between pauses; short enough that the page answers, long enough to cost little.
+constexpr double kRunMillisecondsBetweenPauses = 50;
+
+class YieldingHeadlessMachine : public HeadlessMachine {
+ public:
+  using HeadlessMachine::HeadlessMachine;
+
+  void WaitRetraceStart() override {
+    HeadlessMachine::WaitRetraceStart();
+    MaybePause();
+  }
+  void SleepOrKey(double seconds) override {
+    HeadlessMachine::SleepOrKey(seconds);
+    MaybePause();
+  }
+
+ private:
+  void MaybePause() {
+    double now = emscripten_get_now();
+    if (now - lastPause_ < kRunMillisecondsBetweenPauses) return;
+    emscripten_sleep(0);
+    lastPause_ = emscripten_get_now();
+  }
+  double lastPause_ = emscripten_get_now();
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error) {
+  std::vector<ScriptedKey> keys;
+  if (!options.keysFile.empty()) {
+    KeyScript script = LoadKeyScript(options.keysFile);
+    if (!script.error.empty()) {
+      if (error) *error = script.error;
+      return nullptr;
+    }
+    keys = std::move(script.keys);
+  }
+  return std::make_unique<YieldingHeadlessMachine>(options, std::move(keys));
+}
+
+}  // namespace platform::web
