@@ -8,7 +8,7 @@ jobs=${GR_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cmake -S . -B build -DGR_WERROR="${GR_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$jobs" --target pictures
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DGR_WERROR="${GR_WERROR:-OFF}" \
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DGR_WERROR="${GR_WERROR:-OFF}" \
   -DGR_PICTURE_DIR="$PWD/build/pictures" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "site: build-web/site ($(du -sb build-web/site | cut -f1) bytes); serve it with: python3 -m http.server -d build-web/site"

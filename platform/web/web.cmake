@@ -17,8 +17,8 @@ file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/SDL ${web_sdl_include}/SDL2 SYMBO
 
 # Exceptions the JavaScript way: the wasm exception instructions do not survive the ASYNCIFY
 # pass of this toolchain, and the program ends by throwing through its waits.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fexceptions -flto)
+add_link_options(-fexceptions -flto)
 
 function(gr_web_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARGN})
