@@ -5,8 +5,10 @@ set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libstb-dev)
 test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg)
-# The browser build and its tests in a real browser.
+# The browser build and its tests in a real browser (npm only where no Node.js of its own
+# brought one).
 web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in

@@ -11,6 +11,14 @@ cmake -S . -B build -DGR_WERROR="$werror" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== the browser build in headless Chromium"
+GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
+if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  touch tests/web/node_modules
+fi
+node --test tests/web/web.test.mjs
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DGR_SANITIZE=ON -DGR_BENCH=OFF -DGR_WERROR="$werror" >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --web
 jobs=${GR_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-cmake -S . -B build -DGR_WERROR="${GR_WERROR:-OFF}" >/dev/null
+# The native build draws the pictures; an existing one is used as it is configured.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs" --target pictures
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DGR_WERROR="${GR_WERROR:-OFF}" \
   -DGR_PICTURE_DIR="$PWD/build/pictures" >/dev/null
