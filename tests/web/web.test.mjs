@@ -223,3 +223,54 @@ test('without peli.pcx in the data the page shows the program\'s one-line error'
     brokenServer.close();
   }
 });
+
+test('without browser storage the game runs, keeps no record and says so once', async () => {
+  const page = await freshPage();
+  // As in a private window whose browser gives no IndexedDB.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+  });
+  const got = await runTestMode(page, urlOf(server), { keys: '450 Esc\n' });
+  assert.equal(got.status, 0);
+  const text = await page.$eval('#message', (e) => e.innerText.trim());
+  assert.equal(text, 'giftrelay: cannot write enkka.dat in /game: the record will not be kept');
+  await page.close();
+});
+
+test('on a touch screen the buttons give the menu keys and the halves of the picture the arrows', async () => {
+  const desktop = await freshPage();
+  await desktop.goto(urlOf(server) + 'index.html');
+  assert.equal(await desktop.$eval('#touch', (e) => e.hidden), true, 'no touch buttons without a touch screen');
+  await desktop.close();
+
+  const page = await freshPage();
+  await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+  await page.goto(urlOf(server) + 'index.html?trace=1');
+  await page.waitForSelector('#touch:not([hidden])');
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const button = async (label, wait) => {
+    const labels = await page.$$eval('#touch button', (bs) => bs.map((b) => b.textContent));
+    await (await page.$$('#touch button'))[labels.indexOf(label)].tap();
+    await pause(wait);
+  };
+  const canvas = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const half = async (right, wait) => {
+    await page.touchscreen.tap(canvas[0] + canvas[2] * (right ? 0.75 : 0.25), canvas[1] + canvas[3] / 2);
+    await pause(wait);
+  };
+  await pause(1500);
+  await button('U', 5500);     // skips the title and acts in the menu: a game
+  await half(true, 300);
+  await half(true, 300);
+  await half(false, 300);
+  await button('Esc', 3000);   // the game ends; the map
+  await button('Esc', 2500);   // back to the menu
+  await button('L', 100);      // quit
+  await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 15000 });
+  const result = await page.evaluate(() => window.giftRelay);
+  assert.equal(result.status, 0);
+  const play = lines(result.trace).filter((l) => l.state === 'PlayFrame');
+  const lanes = play.map((l) => l.lane).filter((lane, i, all) => i === 0 || lane !== all[i - 1]);
+  assert.deepEqual(lanes, [0, 1, 2, 1]);
+  await page.close();
+});
