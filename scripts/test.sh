@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
-jobs=$(nproc)
+jobs=${GR_JOBS:-$(nproc)}
 werror=${GR_WERROR:-ON}
 
 echo "== build and tests"

@@ -224,17 +224,24 @@ test('without peli.pcx in the data the page shows the program\'s one-line error'
   }
 });
 
-test('without browser storage the game runs, keeps no record and says so once', async () => {
-  const page = await freshPage();
-  // As in a private window whose browser gives no IndexedDB.
-  await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
-  });
-  const got = await runTestMode(page, urlOf(server), { keys: '450 Esc\n' });
-  assert.equal(got.status, 0);
-  const text = await page.$eval('#message', (e) => e.innerText.trim());
-  assert.equal(text, 'giftrelay: cannot write enkka.dat in /game: the record will not be kept');
-  await page.close();
+test('a browser without storage or without WebAssembly gets one line on the page', async () => {
+  const cases = [
+    // As in a private window whose browser gives no IndexedDB: the game runs and says once
+    // that the record will not be kept.
+    { lacks: 'indexedDB', status: 0,
+      message: 'giftrelay: cannot write enkka.dat in /game: the record will not be kept' },
+    { lacks: 'WebAssembly', status: 1, message: 'This browser cannot run WebAssembly, which the game needs.' },
+  ];
+  for (const c of cases) {
+    const page = await freshPage();
+    await page.evaluateOnNewDocument((name) => {
+      Object.defineProperty(window, name, { value: undefined, configurable: true });
+    }, c.lacks);
+    const got = await runTestMode(page, urlOf(server), { keys: '450 Esc\n' });
+    assert.equal(got.status, c.status, c.lacks);
+    assert.equal(await page.$eval('#message', (e) => e.innerText.trim()), c.message, c.lacks);
+    await page.close();
+  }
 });
 
 test('on a touch screen the buttons give the menu keys and the halves of the picture the arrows', async () => {
