@@ -108,6 +108,31 @@ test('a demo run gives the native machine\'s screenshots and trace, byte for byt
   await page.close();
 });
 
+// The sprite's scaling and the triangle's edges add up long double steps; at an exact half
+// (25 pixels scaled to 18: the 10th column is at 12.5) the 80-bit sum of the PC and the
+// 128-bit sum of WebAssembly land on either side of it, so a pixel or a column differs.
+test('the library demo page shows the native demo\'s pictures', {
+  todo: 'the library\'s running sums round ties differently with 128-bit long double',
+}, async () => {
+  const fbtool = process.env.GR_FBTOOL || path.join(root, 'build/fbtool');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-demo-'));
+  temporary.push(dir);
+  const shots = [1, 45, 90];
+  const args = ['--headless', '-C', pictures];
+  for (const n of shots) args.push('--screenshot', `${n}:${path.join(dir, `${n}.png`)}`);
+  assert.equal(spawnSync(fbtool, [...args, 'demo']).status, 0);
+
+  const page = await freshPage();
+  await page.goto(urlOf(server) + 'demo.html?screenshots=' + shots.join(','));
+  await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 60000 });
+  const got = await page.evaluate(() => window.giftRelay);
+  assert.equal(got.status, 0);
+  for (const n of shots) {
+    assert.ok(pngOf(got.screenshots[n]).equals(fs.readFileSync(path.join(dir, `${n}.png`))), `demo at retrace ${n}`);
+  }
+  await page.close();
+});
+
 test('a run limit and a bad option end with the native statuses and messages', async () => {
   const cases = [
     { name: 'run limit', query: { 'max-retraces': '300' }, status: 3,
