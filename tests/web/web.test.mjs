@@ -172,6 +172,17 @@ test('in real time the title shows at once, keys reach the menu and a game, and 
     await page.keyboard.press(key);
     await new Promise((r) => setTimeout(r, wait));
   };
+  // Alt+Enter toggles full screen and is no key for the game.
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  const altEnter = async () => {
+    await page.keyboard.down('AltLeft');
+    await press('Enter', 500);
+    await page.keyboard.up('AltLeft');
+  };
+  await altEnter();
+  assert.equal(await fullscreen(), true, 'Alt+Enter goes full screen');
+  await altEnter();
+  assert.equal(await fullscreen(), false, 'Alt+Enter again leaves it');
   await press('Space', 2500);            // skips the title; the menu fades in
   await press('KeyU', 2500);             // a game
   await press('ArrowRight', 300);
