@@ -10,3 +10,6 @@ if(benchmark_FOUND)
       GR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   endforeach()
 endif()
+
+# The table of speed goals that `make bench` prints from the programs' JSON output.
+add_executable(speed_table ${CMAKE_SOURCE_DIR}/bench/speed_table.cpp)

@@ -29,7 +29,7 @@ Segment SolidBlock(int w, int h, uint8_t colour) {
 // headless machine the retrace wait only moves the virtual clock, so the time is the frame's work.
 void BM_PlayFrameLevel10(benchmark::State& state) {
   if (!testsupport::StartHeadlessProgram()) return state.SkipWithError("no headless machine");
-  ResetGlobals();
+  ResetGame();
   testsupport::OpenLibrary();
   FbSetMode(19);
   FbClearColor(12);

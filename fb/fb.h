@@ -9,8 +9,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fb/fb_state.h"
+#include "fb/frame.h"
 #include "fb/machine.h"
 #include "fb/memory.h"
 #include "input/keyboard.h"
@@ -68,6 +70,26 @@ uint16_t FbPcxSize(const std::string& name);
 void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset);
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset);
 
+// What the loader and the palette reader make of a file, for tools that explain a picture,
+// found by their own rules. It only reads the file (by the name as given), so it needs no
+// open library and changes no state.
+struct PcxExamination {
+  bool opened = false;           // false: the file could not be opened
+  int64_t fileSize = 0;
+  std::vector<uint8_t> header;   // the file's first bytes, up to the 128 of the header
+  int headerMismatch = -1;       // the first of the four identifying bytes (0..3) that is not
+                                 // what the loader takes, 4 when the file ends inside Xmax and
+                                 // Ymax, -1 when the header check passes
+  uint8_t expected = 0;          // at a mismatch of 0..3: the byte the loader takes there
+  uint16_t width = 0, height = 0;  // Xmax + 1 and Ymax + 1, in 16 bits as the loader has them
+  uint32_t pixels = 0;           // width x height, not wrapped
+  uint32_t decodedPixels = 0;    // of the loader's 16-bit count, how many the encoded data gives
+  int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: the file is too short
+  uint8_t paletteMarker = 0;     // the byte found there
+  bool hasPalette = false;
+};
+PcxExamination FbExaminePcx(const std::string& name);
+
 // Palette, retrace and fades. A palette is 768 six-bit values at segment:offset.
 void FbWaitRetrace();
 void FbSetPalette(Segment segment, uint16_t offset);
@@ -111,3 +133,33 @@ uint16_t FbFliOpen(const std::string& name, FliPlayer& player);
 int16_t FbFliNextFrame(FliPlayer& player);
 void FbFliDelay(FliPlayer& player);
 void FbFliClose(FliPlayer& player);
+
+// What the player makes of an animation file, for tools that explain one: its header and the
+// frames of one pass as the player walks them, by the player's own rules. It only reads the
+// file (by the name as given), so it needs no open library and changes no state.
+struct FliChunkFacts {
+  uint32_t offset = 0, size = 0;
+  uint16_t type = 0;
+  bool handled = false;  // a chunk type the player decodes
+};
+enum class FliFrameVerdict {
+  Played,        // a picture frame whose chunks the player decodes
+  SteppedOver,   // a frame of another type (a prefix frame), skipped by its size
+  UnknownChunk,  // the last chunk listed is of a type the player does not decode: the pass ends
+  Malformed,     // a size that points backwards or past its frame or the file: the pass ends
+};
+struct FliFrameFacts {
+  uint32_t offset = 0, size = 0;
+  uint16_t type = 0, chunkCount = 0;
+  std::vector<FliChunkFacts> chunks;
+  FliFrameVerdict verdict = FliFrameVerdict::Malformed;
+};
+struct FliExamination {
+  bool opened = false;       // false: the file could not be opened
+  int64_t fileSize = 0;
+  uint32_t headerBytes = 0;  // of the 128-byte header, how many the file holds
+  uint32_t sizeField = 0;
+  uint16_t magic = 0, frameCount = 0, width = 0, height = 0, speed = 0;
+  std::vector<FliFrameFacts> frames;
+};
+FliExamination FbFliExamine(const std::string& name);

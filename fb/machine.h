@@ -4,8 +4,13 @@
 
 #include "platform/options.h"
 
-// Starts the machine the options ask for (a window unless `headless`) and a fresh emulated
-// memory of `dosMemoryKB`. False, with one line in `error`, when it cannot be had (for a
-// window: no display).
+// Starts a fresh program (FbResetProgram) on the machine the options ask for (a window unless
+// `headless`). False, with one line in `error`, when the machine cannot be had (for a window:
+// no display).
 bool FbStartMachine(const platform::HostOptions& options, std::string* error);
+// Forgets all an earlier program in this process left below the program itself: emulated
+// memory of `dosMemoryKB` and extended memory of `xmsKB`, both zero, the library's state and
+// the host's services. FbStartMachine begins with it; a caller that makes its machine itself
+// calls it before that.
+void FbResetProgram(const platform::HostOptions& options);
 void FbStopMachine();

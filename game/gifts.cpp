@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/geometry.h"
 #include "game/globals.h"
 #include "game/numbers.h"
 #include "game/scene.h"
@@ -13,14 +14,8 @@ namespace {
 struct Bounce {
   float vx, vy;
 };
-// Each pair carries a gift about one lane (40 pixels) on between two catches.
+// Each pair carries a gift about one lane (kLaneWidth) on between two catches.
 constexpr Bounce kBounceByKind[5] = {{0, 0}, {0.3f, -3.3f}, {0.28f, -3.52f}, {0.275f, -3.6f}, {0.29f, -3.41f}};
-
-constexpr double kEntryEndX = 60;
-constexpr double kCatchEndX = 200;
-constexpr double kDeliveredX = 350;
-constexpr double kElfTopY = 150;
-constexpr double kLostY = 160;
 
 void Deliver(Gift& g) {
   G.Score = host::Add16(G.Score, 1);
@@ -30,11 +25,11 @@ void Deliver(Gift& g) {
   g.kind = 0;
 }
 
-// Between x 60 and 200 a gift that comes down to the elf's height is caught in the elf's lane;
-// elsewhere it sinks at its present speed, without gravity, until it passes 160 and is lost.
+// In the catch stretch a gift that comes down to the elf's height is caught in the elf's lane;
+// elsewhere it sinks at its present speed, without gravity, until it passes kLostY and is lost.
 void CatchZone(Gift& g) {
   const double next = static_cast<double>(g.y) + g.vy;
-  if (next > kElfTopY) {
+  if (next > kCatchY) {
     if (LaneOfGift(g.x) == G.ElfLane) {
       g.vx = g.bounceVx;
       g.vy = g.bounceVy;
@@ -49,10 +44,10 @@ void CatchZone(Gift& g) {
 }
 
 void ExitZone(Gift& g) {
-  if (static_cast<double>(g.y) + g.vy + kGravity < kElfTopY) {
+  if (static_cast<double>(g.y) + g.vy + kGravity < kCatchY) {
     g.vy = static_cast<float>(static_cast<double>(g.vy) + kGravity);
   } else {
-    g.y = static_cast<float>(kElfTopY);
+    g.y = static_cast<float>(kCatchY);
     g.vx = kSlideSpeed;
     g.vy = 0;
   }
@@ -61,7 +56,7 @@ void ExitZone(Gift& g) {
 }  // namespace
 
 int16_t LaneOfGift(float x) {
-  return static_cast<int16_t>(RoundToInt16(static_cast<double>(x) - 67) / 40);
+  return static_cast<int16_t>(RoundToInt16(static_cast<double>(x) - kElfX0) / kLaneWidth);
 }
 
 void SpawnObject(int16_t index, int16_t startY) {
@@ -73,7 +68,8 @@ void SpawnObject(int16_t index, int16_t startY) {
   g.x = static_cast<float>(static_cast<double>(G.SpawnCursorX) - gap);
   G.SpawnCursorX = g.x;
   g.y = startY;
-  // vx and vy stay as the slot left them: the first move sets both before they are used.
+  // Period behaviour, kept on purpose: vx and vy stay as the slot left them (they show so in
+  // the trace); the first move sets both before they are used.
   g.bounceVx = kBounceByKind[g.kind].vx;
   g.bounceVy = kBounceByKind[g.kind].vy;
 }
@@ -81,17 +77,18 @@ void SpawnObject(int16_t index, int16_t startY) {
 void MoveObject(int16_t index) {
   Gift& g = G.Gifts[index];
   const double x = g.x;
-  if (x < kEntryEndX) {
+  if (x < kStretchStartX) {
     g.vx = kEntrySpeed;
     g.vy = 0;
   } else if (x > kDeliveredX) {
     Deliver(g);
-  } else if (x > kCatchEndX) {
+  } else if (x > kStretchEndX) {
     ExitZone(g);
   } else {
     CatchZone(g);
   }
-  // A freed gift still moves once, so the erase that follows uses its new place.
+  // Period behaviour, kept on purpose: a freed gift still moves once, so the erase that follows
+  // uses its new place.
   g.x = static_cast<float>(static_cast<double>(g.x) + g.vx);
   g.y = static_cast<float>(static_cast<double>(g.y) + g.vy);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/art_contract.h"
 #include "platform/dos_memory.h"
 
 // One moving gift. Positions and velocities are singles, in pixels and pixels per frame.
@@ -19,7 +20,9 @@ struct Gift {
 constexpr int kGiftSlots = 31;
 constexpr int kPlaySlots = 11;   // slots 0 to 10: the most a game ever uses
 constexpr int kParadeSlots = 9;  // slots 0 to 8 on the menu
-constexpr int kFlakes = 200;     // flakes 1 to 200; flake 0 is never used
+// Period behaviour, kept on purpose: the flakes are counted 1 to 200 and slot 0 is never used,
+// so that flake i is the i-th pair of random draws at the menu's start.
+constexpr int kFlakes = 200;
 constexpr int kSprites = 7;
 
 // Sprite indices into SpriteSeg.
@@ -32,10 +35,6 @@ constexpr int kCapSprite = 6;
 constexpr uint16_t kGamePaletteSegment = dosmem::kHeapSegment;
 constexpr uint16_t kGamePaletteOffset = 0;
 constexpr int kGamePaletteBytes = 770;
-
-// The menu's snow draws in the grey ramp the title writes over these palette entries: a flake
-// in row r has colour kSnowColourBase + r.
-constexpr int16_t kSnowColourBase = 30;
 
 struct Globals {
   int16_t Record = 0;
@@ -61,3 +60,7 @@ extern Globals G;
 // Back to the state a freshly started program has (all numbers 0, strings empty), the
 // palette's bytes in emulated memory included.
 void ResetGlobals();
+// The whole game as a freshly started program has it: the globals, the play state and the
+// record warning. Once the machine has started, on top of FbResetProgram: the palette's bytes
+// are cleared in the new run's memory.
+void ResetGame();

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
   // The game takes no arguments of its own.
   for (const std::string& arg : parsed.rest) {
-    if (parsed.error.empty() && arg != "--") parsed.error = "unexpected argument '" + arg + "'";
+    if (!parsed.error.empty() || arg == "--") continue;
+    parsed.error = (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
   }
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "giftrelay: %s\nTry 'giftrelay --help'.\n", parsed.error.c_str());

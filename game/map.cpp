@@ -10,25 +10,24 @@
 
 namespace {
 
-constexpr int16_t kWhite = 255;
 // After this many white candidates whose diagonal neighbours are not all white, the next
 // white candidate is taken as it is.
 constexpr int16_t kPickyTries = 10;
 
 bool BothWhite(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return FbGetPixel(x1, y1) == kWhite && FbGetPixel(x2, y2) == kWhite;
+  return FbGetPixel(x1, y1) == kMapWhite && FbGetPixel(x2, y2) == kMapWhite;
 }
 
-// Draws candidates in the band x 120..199 until one is accepted. A map with no white pixel
+// Draws candidates in the marker band until one is accepted. A map with no white pixel
 // there, or one the markers have covered, would keep it drawing for ever, so it gives up after
 // kMaxMarkerDraws draws: ten times the 16,000 points of the band, so that even a band with a
 // single white pixel is found with a chance of failure below 1 in 20,000.
 bool PlaceMarker() {
   int16_t tries = 0;
   for (int32_t draws = 0; draws < kMaxMarkerDraws; ++draws) {
-    const int16_t x = static_cast<int16_t>(RandomBelow(80) + 120);
-    const int16_t y = RandomBelow(200);
-    if (FbGetPixel(x, y) != kWhite) continue;
+    const int16_t x = static_cast<int16_t>(RandomBelow(kMarkerBandRight - kMarkerBandLeft + 1) + kMarkerBandLeft);
+    const int16_t y = RandomBelow(kFbHeight);
+    if (FbGetPixel(x, y) != kMapWhite) continue;
     // Neighbours off the frame read as the nearest edge pixel: FbGetPixel clamps.
     const int16_t left = static_cast<int16_t>(x - 4), right = static_cast<int16_t>(x + 4);
     const int16_t up = static_cast<int16_t>(y - 4), down = static_cast<int16_t>(y + 4);
@@ -54,7 +53,7 @@ bool PlaceMarker() {
 void ShowMap(int16_t count) {
   if (G.DemoMode == 0) {
     FadeOutScreen();
-    LoadFullScreen("kartta.pcx");
+    LoadFullScreen(kMapPicture);
     FbFlip();
     FadeInScreen();
     for (int32_t n = 1; n <= count; ++n) {
@@ -67,7 +66,7 @@ void ShowMap(int16_t count) {
     StopIfQuitAsked();
   }
   FadeOutScreen();
-  LoadFullScreen("valikko.pcx");
+  LoadFullScreen(kMenuPicture);
   FbFlip();
   FadeInScreen();
 }

@@ -1,5 +1,6 @@
 // The main menu: snowfall in the top rows, the parade of gifts, its keys and the idle demo.
 #include "fb/fb.h"
+#include "game/geometry.h"
 #include "game/gifts.h"
 #include "game/globals.h"
 #include "game/keys.h"
@@ -15,12 +16,11 @@ namespace {
 
 constexpr double kIdleSeconds = 30;
 constexpr double kSecondsPerDay = 86400;
-constexpr int16_t kLowestFlakeRow = 58;  // a flake below this starts again at the top
 
 void Parade() {
   for (int16_t slot = 0; slot < kParadeSlots; ++slot) {
     Gift& g = G.Gifts[slot];
-    if (g.kind != 0 && g.x < 320) {
+    if (g.kind != 0 && g.x < kFbWidth) {
       DrawObject(slot, 0);
       g.x = static_cast<float>(static_cast<double>(g.x) + 1);
       DrawObject(slot, 1);
@@ -33,10 +33,10 @@ void Parade() {
 void Snowfall() {
   for (int i = 1; i <= kFlakes; ++i) {
     int16_t* flake = G.Flakes[i];
-    FbPutPixel(flake[0], flake[1], 0);
+    FbPutPixel(flake[0], flake[1], kEraseColour);
     if (flake[1] > kLowestFlakeRow) {
       flake[1] = 0;
-      flake[0] = RandomBelow(320);
+      flake[0] = RandomBelow(kFbWidth);
     } else {
       flake[1] = host::Add16(flake[1], 1);
     }
@@ -73,8 +73,8 @@ State AfterKey() {
 
 State MenuEnter() {
   for (int i = 1; i <= kFlakes; ++i) {
-    G.Flakes[i][0] = RandomBelow(320);
-    G.Flakes[i][1] = RandomBelow(50);
+    G.Flakes[i][0] = RandomBelow(kFbWidth);
+    G.Flakes[i][1] = RandomBelow(kFirstFlakeRows);
   }
   G.MenuStartTime = host::SecondsTimer();
   G.DemoMode = 0;

@@ -11,13 +11,12 @@
 #include "host/host.h"
 #include "platform/options.h"
 
-const char* const kSpriteFiles[7] = {"lahja1.pcx", "lahja2.pcx", "lahja3.pcx", "lahja4.pcx",
-                                     "tonttu.pcx", "plahja.pcx", "lakki.pcx"};
-const char* const kPaletteFile = "ab.pcx";
-
 namespace {
 
-constexpr const char* kFullScreenFiles[] = {"alku.pcx", "valikko.pcx", "peli.pcx", "kartta.pcx"};
+constexpr const char* kFullScreenFiles[] = {kTitlePicture, kMenuPicture, kPlayPicture, kMapPicture};
+// Period behaviour, kept on purpose: a full-screen picture is loaded as an image block at offset
+// -4 of the back buffer, so its header words land in the block's unseen tail and its pixels
+// exactly on the frame, with no second 64 KB block and no copy.
 constexpr uint16_t kHeaderAtEnd = 0xFFFC;
 // Decoding needs a 64 KB input block besides the destination; the loader draws nothing
 // without it, so its absence is found before the load.
@@ -68,13 +67,17 @@ void PictureFailure(const std::string& name, const std::string& reason) {
   std::fprintf(stderr, "giftrelay: picture %s %s (looked for in %s)\n", name.c_str(), reason.c_str(),
                Folder().c_str());
   std::fflush(stderr);
+  FreeSprites();
+  FbSetMode(3);
+  FbClose();
+  host::EndProgram(platform::kExitStartFailure);
+}
+
+void FreeSprites() {
   for (uint16_t& seg : G.SpriteSeg) {
     if (seg != 0) FbFreeBlock(seg);
     seg = 0;
   }
-  FbSetMode(3);
-  FbClose();
-  host::EndProgram(platform::kExitStartFailure);
 }
 
 void CheckAllPictures() {

@@ -3,8 +3,7 @@
 #pragma once
 #include <string>
 
-extern const char* const kSpriteFiles[7];
-extern const char* const kPaletteFile;
+#include "game/art_contract.h"
 
 // Every picture the game will show, so that a missing one is found before the title.
 void CheckAllPictures();
@@ -12,6 +11,8 @@ void CheckAllPictures();
 void LoadGamePalette();
 // Sprite k into a block of its own; SpriteSeg[k] names it.
 void LoadSprite(int k);
+// Hands the sprites' blocks back; a sprite never loaded is skipped.
+void FreeSprites();
 // A 320 x 200 picture straight into the back buffer: its 4-byte header falls into the last
 // bytes of the 64 KB block (offset -4) and its pixels start at the frame's first byte.
 void LoadFullScreen(const std::string& name);

@@ -2,6 +2,7 @@
 #include "game/play.h"
 
 #include "fb/fb.h"
+#include "game/geometry.h"
 #include "game/gifts.h"
 #include "game/globals.h"
 #include "game/keys.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-constexpr int16_t kLastLane = 3;
 constexpr int16_t kPilotPatience = 3;  // the pilot moves when the cooldown is above this
 constexpr int16_t kMaxCooldown = 5;
-constexpr double kStretchStartX = 60;
-constexpr double kStretchEndX = 200;
 
 bool gGameUnderWay = false;
 
@@ -48,6 +46,8 @@ void PlayerKeys() {
   } else if (G.KeyText == kRightKey && G.ElfLane != kLastLane && G.Paused == 0) {
     MoveElf(host::Add16(G.ElfLane, 1));
   } else if (host::UpperCase(G.KeyText) == "P") {
+    // Period behaviour, kept on purpose: the pause is a word that is 0 or -1 (every bit set) and
+    // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
   }
 }
@@ -76,7 +76,7 @@ void RunPilot() {
     }
   }
   // With no target, x is 0 and the lane is -1: the pilot walks the elf to lane 0.
-  const int16_t target = static_cast<int16_t>(host::Sub16(G.PilotTargetX, 67) / 40);
+  const int16_t target = static_cast<int16_t>(host::Sub16(G.PilotTargetX, kElfX0) / kLaneWidth);
   if (target > G.ElfLane) {
     if (G.ElfLane != kLastLane && G.PilotCooldown > kPilotPatience) {
       MoveElf(host::Add16(G.ElfLane, 1));
@@ -94,7 +94,7 @@ State GameStart() {
   G.SpawnCursorX = 0;
   ClearPlaySlots();
   FadeOutScreen();
-  LoadFullScreen("peli.pcx");
+  LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
   MoveElf(0);
   G.Score = 3;

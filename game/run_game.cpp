@@ -1,81 +1,33 @@
-// Running the game once: folder, machine, trace, and every way the run can end as an exit status.
+// Running the game once: the trace, and every way the run can end as an exit status.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "fb/fb.h"
+#include "fb/program.h"
 #include "game/game.h"
 #include "game/globals.h"
-#include "game/play.h"
-#include "game/record.h"
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"
-#include "platform/platform.h"
-
-namespace {
-
-// Back to the folder the run started in, so that a run in-process leaves its caller where it was.
-class FolderChange {
- public:
-  bool Enter(const std::string& dir) {
-    std::error_code ec;
-    before_ = std::filesystem::current_path(ec);
-    if (ec) before_.clear();
-    std::filesystem::current_path(dir, ec);
-    if (ec) {
-      std::fprintf(stderr, "giftrelay: -C %s: %s\n", dir.c_str(), ec.message().c_str());
-      return false;
-    }
-    return true;
-  }
-  ~FolderChange() {
-    if (before_.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(before_, ec);
-  }
-
- private:
-  std::filesystem::path before_;
-};
-
-void FreshProgram() {
-  ResetFbState();
-  host::ResetHost();
-  ResetGlobals();
-  ResetPlayState();
-  ResetRecordWarning();
-}
-
-}  // namespace
+#include "platform/options.h"
 
 int RunGame(const platform::HostOptions& options) {
-  FolderChange folder;
-  if (!options.directory.empty() && !folder.Enter(options.directory)) return platform::kExitStartFailure;
-  FreshProgram();
-  std::string error;
-  if (!FbStartMachine(options, &error)) {
-    std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
-    return platform::kExitStartFailure;
-  }
-  ResetGlobals();  // the machine's start gave a fresh memory; the palette bytes start at 0 in it
-  if (!options.traceFile.empty() && !OpenTrace(options.traceFile, &error)) {
-    std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
-    FbStopMachine();
-    return platform::kExitStartFailure;
-  }
-  int status = platform::kExitOk;
-  try {
+  return FbRunProgram("giftrelay", options, [&options] {
+    // The machine's start gave a fresh memory and library; the game's own state starts here.
+    ResetGame();
+    std::string error;
+    if (!options.traceFile.empty() && !OpenTrace(options.traceFile, &error)) {
+      std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
+      return platform::kExitStartFailure;
+    }
+    // However the run ends, the trace and the program's open file are closed before the machine stops.
+    struct CloseAtEnd {
+      ~CloseAtEnd() {
+        CloseTrace();
+        host::CloseFile();
+      }
+    } closeAtEnd;
     RunStates();
-  } catch (const host::ProgramEnd& end) {
-    status = end.status;
-  } catch (const platform::RunLimitReached& limit) {
-    std::fprintf(stderr, "giftrelay: %s\n", limit.reason.c_str());
-    status = limit.status;
-  }
-  std::fflush(stderr);
-  CloseTrace();
-  host::CloseFile();
-  FbStopMachine();
-  return status;
+    return platform::kExitOk;
+  });
 }

@@ -1,43 +1,46 @@
-// The play scene: gifts and the elf are erased to colour 0 and drawn again in place; the status
-// display is cleared and redrawn whole. Nothing keeps a copy of the background.
+// The play scene: gifts and the elf are erased to kEraseColour and drawn again in place; the
+// status display is cleared and redrawn whole. Nothing keeps a copy of the background.
 #include "game/scene.h"
 
 #include "fb/fb.h"
+#include "game/geometry.h"
 #include "game/globals.h"
 #include "game/numbers.h"
 #include "host/host.h"
 
 void DrawObject(int16_t index, int16_t mode) {
   const Gift& g = G.Gifts[index];
-  // The picture is 16 wide and FbPutImage does not clip: only a gift strictly inside 8..312
-  // keeps it within columns 0 to 319. Outside that, nothing is drawn and nothing erased.
-  if (!(g.x > 8 && g.x < 312)) return;
-  const int16_t left = RoundToInt16(static_cast<double>(g.x) - 8);
-  const int16_t top = RoundToInt16(static_cast<double>(g.y) - 16);
+  // FbPutImage does not clip: only a gift strictly inside 8..312 keeps its picture within
+  // columns 0 to 319. Outside that, nothing is drawn and nothing erased.
+  constexpr int16_t kHalf = kGiftSize / 2;
+  if (!(g.x > kHalf && g.x < kFbWidth - kHalf)) return;
+  const int16_t left = RoundToInt16(static_cast<double>(g.x) - kHalf);
+  const int16_t top = RoundToInt16(static_cast<double>(g.y) - kGiftSize);
   if (mode == 1 && g.kind != 0) {
     FbPutImage(left, top, G.SpriteSeg[g.kind - 1], 0);
   } else {
-    FbFillBox(left, top, 16, 16, 0);
+    FbFillBox(left, top, kGiftSize, kGiftSize, kEraseColour);
   }
 }
 
 void MoveElf(int16_t lane) {
-  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, 16, 32, 0);
+  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight, kEraseColour);
   G.ElfLane = lane;
   FbPutImage(host::Add16(kElfX0, host::Mul16(kLaneWidth, lane)), kElfY, G.SpriteSeg[kElfSprite], 0);
 }
 
 void DrawStatus() {
-  FbFillBox(0, 0, 320, 10, 0);
+  FbFillBox(0, 0, kFbWidth, kScoreRowHeight, kEraseColour);
   // The counters are singles; every value they take is a whole number, so the sums are exact.
   const int16_t score = G.Score;
   for (float i = 1; i <= score; ++i) {
     if (4 * i < 300) FbPutImage(static_cast<int16_t>(4 * i - 2), 1, G.SpriteSeg[kSmallGiftSprite], 0);
   }
-  // The library clamps the box at column 319; it also clears what the score row drew past 308.
-  FbFillBox(308, 0, 320, 120, 0);
+  // Period behaviour, kept on purpose: a box 320 wide from column 308, which the library clamps
+  // at column 319; it also clears what the score row drew past 308.
+  FbFillBox(kLevelColumnX, 0, kFbWidth, kLevelColumnHeight, kEraseColour);
   const int16_t lastCap = host::Sub16(G.Level, 1);
   for (float i = 0; i <= lastCap; ++i) {
-    FbPutImage(308, static_cast<int16_t>(8 * i + 1), G.SpriteSeg[kCapSprite], 0);
+    FbPutImage(kLevelColumnX, static_cast<int16_t>(8 * i + 1), G.SpriteSeg[kCapSprite], 0);
   }
 }

@@ -2,10 +2,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t kElfY = 150;
-constexpr int16_t kElfX0 = 67;     // lane 0; each lane is 40 pixels further right
-constexpr int16_t kLaneWidth = 40;
-
 // mode 1 draws the gift in slot `index` (a free slot is erased); any other mode erases it.
 void DrawObject(int16_t index, int16_t mode);
 void MoveElf(int16_t lane);

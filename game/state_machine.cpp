@@ -3,6 +3,7 @@
 
 #include "fb/fb.h"
 #include "game/globals.h"
+#include "game/pictures.h"
 #include "game/play.h"
 #include "game/record.h"
 #include "game/screen.h"
@@ -49,10 +50,7 @@ State StartUp() {
 
 void Shutdown() {
   SaveRecord();
-  for (uint16_t& seg : G.SpriteSeg) {
-    if (seg != 0) FbFreeBlock(seg);
-    seg = 0;
-  }
+  FreeSprites();
   FbSetMode(kTextMode);
   FbClose();
   host::EndProgram(platform::kExitOk);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kSnowColours = 61;  // 30 to 90, from (60, 60, 60) down to black
-
 void WriteGreyRamp() {
   for (int k = 0; k < kSnowColours; ++k) {
     for (int c = 0; c < 3; ++c) {
@@ -28,7 +26,7 @@ State Title() {
   // Each size query, allocation and decode before the next file is opened.
   for (int k = 0; k < kSprites; ++k) LoadSprite(k);
   FbSetPalette(kGamePaletteSegment, kGamePaletteOffset);
-  LoadFullScreen("alku.pcx");
+  LoadFullScreen(kTitlePicture);
   // The screen has held only colour 0 since the mode change; this fade only blackens that.
   FadeOutScreen();
   FbFlip();
@@ -36,7 +34,7 @@ State Title() {
   host::SleepOrKey(2);  // a key ends the title early and stays queued for the menu
   StopIfQuitAsked();
   FadeOutScreen();
-  LoadFullScreen("valikko.pcx");
+  LoadFullScreen(kMenuPicture);
   FbFlip();
   FadeInScreen();
   WriteGreyRamp();

@@ -1,6 +1,8 @@
 // Stand-in for the DOS file services the library uses: open for reading, read, move the file
 // pointer, close. Handles are small numbers as DOS gives them; names are relative to the
-// working directory.
+// working directory. Reads are served from a buffer of the handle's own (64 KB), so that
+// many small reads of one file cost one system call per fill; what each read returns and
+// where the file position stands are exactly what unbuffered reads would give.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,8 +20,13 @@ uint32_t Read(uint16_t handle, void* dst, uint32_t count);
 uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t count);
 // New position from the start, or -1 on a bad handle or a position before the start.
 int64_t Seek(uint16_t handle, int64_t offset, Whence whence);
+// The file's size in bytes when it was opened, or -1 on a bad handle.
+int64_t Size(uint16_t handle);
 bool Close(uint16_t handle);
 int OpenCount();  // files open now, for tests that every path closes its file
 void CloseAll();
+// Whether files opened from now on read through a buffer (the default) or straight from the
+// kernel, for tests and benchmarks that compare the two.
+void SetReadBuffering(bool on);
 
 }  // namespace dosfile

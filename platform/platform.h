@@ -1,12 +1,18 @@
-// The one seam between the program and the machine it runs on: what stands in for the BIOS
-// video service, the VGA display and colour table, the keyboard, the clock, the mouse driver
-// and the keyboard interrupt. Two machines implement it: a window (SDL2) and a deterministic
-// headless machine. Nothing above this layer knows which one runs.
+// What the program sees of the machine it runs on: the PC model standing in for the BIOS video
+// service, the VGA display and colour table, the keyboard, the clock, the mouse driver and the
+// keyboard interrupt. Backends (a window over SDL2, a deterministic headless one) sit under it
+// through platform/backend.h. Nothing above this layer knows which one runs.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/options.h"
 
 namespace platform {
 
@@ -34,53 +40,96 @@ struct RunLimitReached {
   std::string reason;
 };
 
+// The PC the program runs on: the BIOS video service, display memory at A000h and the colour
+// table, the retrace clock, the keyboard (its interrupt vector and the typed-key buffer), the
+// mouse driver, and the screenshots and run limits of the host options. It behaves the same on
+// every backend; the backend only shows frames, keeps time and brings input.
 class Machine {
  public:
+  Machine(const HostOptions& options, std::unique_ptr<Backend> backend);
   virtual ~Machine() = default;
 
   // Display. SetMode takes the BIOS function-and-mode word (high byte 0 = set mode).
-  virtual void SetMode(uint16_t ax) = 0;
-  virtual uint16_t Mode() const = 0;
-  // The 64,000-byte display frame, as the frame flip writes it.
-  virtual void WriteFrame(const uint8_t* frame) = 0;
+  void SetMode(uint16_t ax);
+  uint16_t Mode() const { return mode_; }
+  // The program wrote the 64,000-byte display frame at A000h. The frame flip passes display
+  // memory itself; a frame from anywhere else is copied there first.
+  void WriteFrame(const uint8_t* frame);
   // The colour table, whole, 768 six-bit values in index order.
-  virtual void WriteColours(const uint8_t* rgb) = 0;
-  virtual void ReadColours(uint8_t* rgb) = 0;
-  virtual bool InRetrace() = 0;
+  void WriteColours(const uint8_t* rgb);
+  void ReadColours(uint8_t* rgb) const;
+  bool InRetrace();
   // Returns at the start of the next vertical retrace (not the one under way). Sleeps, never spins.
-  virtual void WaitRetraceStart() = 0;
+  void WaitRetraceStart();
 
   // Clock: ticks since the machine started, and the time of day (seconds since midnight,
   // whole hundredths) the run's clock shows now.
-  virtual int64_t Ticks() = 0;
-  virtual double TimeOfDay() = 0;
+  int64_t Ticks() { return backend_->Now(); }
+  double TimeOfDay() { return backend_->TimeOfDay(backend_->Now()); }
   // Waits `seconds` (0 = no limit) or until a typed key is queued, whichever comes first.
   // The key stays queued.
-  virtual void SleepOrKey(double seconds) = 0;
+  void SleepOrKey(double seconds);
 
   // Typed keys: 1 character, or 0 followed by the PC scan code for extended keys.
-  virtual std::optional<std::string> PollKey() = 0;
+  std::optional<std::string> PollKey();
 
   // Keyboard interrupt vector stand-in: raw scan-code bytes go to the handler the vector names.
-  virtual uint32_t KeyboardVector() = 0;
-  virtual void SetKeyboardVector(uint32_t farAddress) = 0;
+  uint32_t KeyboardVector() const { return keyboardVector_; }
+  void SetKeyboardVector(uint32_t farAddress) { keyboardVector_ = farAddress; }
 
-  // Mouse driver functions 0 (reset: -1 when present), 3, 4, 7 and 8.
-  virtual int16_t MouseReset() = 0;
-  virtual MouseReading MouseState() = 0;
-  virtual void MouseSetPosition(int16_t x, int16_t y) = 0;
-  virtual void MouseSetHorizontalRange(int16_t lo, int16_t hi) = 0;
-  virtual void MouseSetVerticalRange(int16_t lo, int16_t hi) = 0;
+  // Mouse driver functions 0 (reset: -1 when present), 3, 4, 7 and 8. Virtual so that a test
+  // can stand in for a driver that answers otherwise.
+  virtual int16_t MouseReset();
+  virtual MouseReading MouseState();
+  virtual void MouseSetPosition(int16_t x, int16_t y);
+  virtual void MouseSetHorizontalRange(int16_t lo, int16_t hi);
+  virtual void MouseSetVerticalRange(int16_t lo, int16_t hi);
 
   // A request to end the program from outside (window closed, SIGINT, SIGTERM).
-  virtual bool QuitRequested() = 0;
+  bool QuitRequested();
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Takes in the input that has arrived: typed keys into the buffer, scan codes to the
+  // keyboard vector, the pointer into the mouse driver. Every input passes here.
+  void TakeInput();
+  // Sees every input as it is taken, with the retrace it came at (for recording a run).
+  using InputObserver = std::function<void(int64_t retrace, const InputEvent& event)>;
+  void SetInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
   // What the display shows now: 320 x 200 RGB, 8 bits per channel, through the colour table.
   void RenderRgb(uint8_t* rgb) const;
+  const uint8_t* Frame() const;
+  const uint8_t* Colours() const { return colours_; }
+  int64_t Retraces() { return Ticks() / kTicksPerRetrace; }
+  int FramesWritten() const { return framesWritten_; }
+  int ColourWrites() const { return colourWrites_; }
+  int ModeSets() const { return modeSets_; }
+  Backend& backend() { return *backend_; }
 
  protected:
-  uint8_t frame_[kFrameBytes] = {};
+  // Sleeps until `ticks` (or input, when `wakeOnInput`), then does what falls due: the
+  // screenshots, the run limit, the input, and showing a changed display.
+  void SleepTo(int64_t ticks, bool wakeOnInput);
+
+ private:
+  void TakeDueScreenshots(int64_t uptoTicks);
+  void PresentIfChanged();
+
+  HostOptions options_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<Screenshot> screenshots_;
+  size_t nextScreenshot_ = 0;
+  uint16_t mode_ = 3;
   uint8_t colours_[kPaletteBytes] = {};
+  bool changed_ = true;
+  std::deque<std::string> keys_;
+  bool inputEnded_ = false;
+  uint32_t keyboardVector_ = kBiosKeyboardVector;
+  bool quitRequested_ = false;
+  InputObserver observer_;
+  int framesWritten_ = 0, colourWrites_ = 0, modeSets_ = 0;
+  MouseReading mouse_{320, 100, 0};
+  int16_t mouseXMin_ = 0, mouseXMax_ = 639, mouseYMin_ = 0, mouseYMax_ = 199;
 };
 
 // The machine the program runs on; set once at start-up.

@@ -1,14 +1,22 @@
-// Starting the machine a program runs on, with a fresh emulated memory.
+// Starting the machine a program runs on, from a fresh program's state.
 #include "fb/machine.h"
 
+#include "fb/fb_state.h"
+#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/machines.h"
 #include "platform/xms.h"
 
-bool FbStartMachine(const platform::HostOptions& options, std::string* error) {
+void FbResetProgram(const platform::HostOptions& options) {
   dosmem::Reset(options.dosMemoryKB);
   xms::Reset(options.xmsKB);
+  ResetFbState();
+  host::ResetHost();
+}
+
+bool FbStartMachine(const platform::HostOptions& options, std::string* error) {
+  FbResetProgram(options);
   auto machine = platform::CreateMachine(options, error);
   if (!machine) return false;
   platform::SetCurrent(std::move(machine));

@@ -27,9 +27,15 @@ uint16_t StepDelay(int16_t delay) {
   return d == 0 ? 1 : d;
 }
 
-void LowerByOne(uint8_t* rgb) {
-  for (int i = 0; i < platform::kPaletteBytes; ++i)
-    if (rgb[i] != 0) --rgb[i];
+// One fade-out step of the working copy and, in the same pass, the six bits sent of it. The
+// loop has no branch so that the compiler does it many bytes at a time.
+void LowerByOne(uint8_t* rgb, uint8_t* sent) {
+  for (int i = 0; i < platform::kPaletteBytes; ++i) {
+    const uint8_t v = rgb[i];
+    const auto lowered = static_cast<uint8_t>(v - (v != 0 ? 1 : 0));
+    rgb[i] = lowered;
+    sent[i] = lowered & 63;
+  }
 }
 
 }  // namespace
@@ -52,9 +58,10 @@ void FbFadeOut(int16_t delay) {
   Colours work;
   platform::Current().ReadColours(work);
   // Always 64 steps, even once everything is black, so a fade always takes the same time.
+  Colours sent;
   for (int step = 0; step < 64; ++step) {
-    LowerByOne(work);
-    WriteTable(work);
+    LowerByOne(work, sent);
+    platform::Current().WriteColours(sent);
     WaitRetraces(wait);
   }
 }
@@ -66,11 +73,17 @@ void FbFadeIn(int16_t delay, Segment segment, uint16_t offset) {
   dosmem::Read(segment, offset, target, sizeof target);
   Colours work;
   platform::Current().ReadColours(work);
+  Colours sent;
   for (int step = 0; step < 64; ++step) {
     // Climbs by one and never passes the target; a value above its target drops to it at once.
-    for (int i = 0; i < platform::kPaletteBytes; ++i)
-      work[i] = target[i] > work[i] + 1 ? static_cast<uint8_t>(work[i] + 1) : target[i];
-    WriteTable(work);
+    // The working copy keeps all eight bits (a target may hold more than six); what is sent
+    // keeps six.
+    for (int i = 0; i < platform::kPaletteBytes; ++i) {
+      const auto v = static_cast<uint8_t>(target[i] > work[i] + 1 ? work[i] + 1 : target[i]);
+      work[i] = v;
+      sent[i] = v & 63;
+    }
+    platform::Current().WriteColours(sent);
     WaitRetraces(wait);
   }
 }
@@ -79,8 +92,9 @@ void FbFadeStep() {
   if (!FbReady()) return;
   Colours work;
   platform::Current().ReadColours(work);
-  LowerByOne(work);
-  WriteTable(work);
+  Colours sent;
+  LowerByOne(work, sent);
+  platform::Current().WriteColours(sent);
 }
 
 void FbGreyPalette() {

@@ -62,7 +62,7 @@ void FbSetMode(int16_t mode) {
 
 void FbClearColor(int16_t colour) {
   if (!FbReady()) return;
-  std::memset(FbBackBuffer(), colour & 0xFF, platform::kFrameBytes);
+  std::memset(FbBackBuffer(), colour & 0xFF, kFbFrameBytes);
 }
 
 void FbClear() { FbClearColor(0); }

@@ -4,17 +4,20 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fb/frame.h"
+
 namespace fbdraw {
 
-constexpr int16_t kMaxX = 319;
-constexpr int16_t kMaxY = 199;
-constexpr uint16_t kRowBytes = 320;
+constexpr int16_t kMaxX = kFbWidth - 1;
+constexpr int16_t kMaxY = kFbHeight - 1;
+constexpr uint16_t kRowBytes = kFbWidth;
 
 inline int16_t ClampX(int16_t x) { return x < 0 ? 0 : (x > kMaxX ? kMaxX : x); }
 inline int16_t ClampY(int16_t y) { return y < 0 ? 0 : (y > kMaxY ? kMaxY : y); }
 
-// Coordinates and sizes are 16-bit: a sum that leaves -32768..32767 wraps, as the registers do.
-inline int16_t Add16(int a, int b) { return static_cast<int16_t>(a + b); }
+// Coordinates and sizes are 16-bit: a sum that leaves -32768..32767 wraps, as the registers do
+// (host::Add16, the checked sum, stops the program instead).
+inline int16_t WrapAdd16(int a, int b) { return static_cast<int16_t>(a + b); }
 
 // Offset of (x, y) in the back buffer, formed modulo 65,536 so that off-frame positions land
 // somewhere inside the block (the tail, or the other end of the frame) and never outside it.

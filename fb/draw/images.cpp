@@ -34,6 +34,29 @@ void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uin
 
 }  // namespace fbdraw
 
+namespace {
+
+// dst[i] = src[i] unless src[i] is the key, 16 bytes a step: the key's bytes take what dst
+// holds. The two runs must not overlap.
+void BlendKeyed(uint8_t* __restrict dst, const uint8_t* __restrict src, uint32_t count, uint8_t key) {
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+  Bytes16 keys;
+  for (int i = 0; i < 16; ++i) keys[i] = key;
+  uint32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Bytes16 s, d;
+    std::memcpy(&s, src + i, 16);
+    std::memcpy(&d, dst + i, 16);
+    const auto keep = reinterpret_cast<Bytes16>(s == keys);  // all ones where src is the key
+    d = (d & keep) | (s & ~keep);
+    std::memcpy(dst + i, &d, 16);
+  }
+  for (; i < count; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+
+}  // namespace
+
 void FbGetImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset) {
   if (!FbReady()) return;
   // A negative size would run the copy through the 16-bit range and write far beyond the
@@ -90,9 +113,17 @@ void FbPutImageTransparent(int16_t x, int16_t y, Segment segment, uint16_t offse
   uint16_t to = FrameOffset(x, y);
   uint16_t from = image.Pixels();
   for (uint32_t row = 0; row < height; ++row) {
-    for (uint32_t col = 0; col < width; ++col) {
-      const uint8_t v = image.window[static_cast<uint16_t>(from + col)];
-      if (v != skip) frame[static_cast<uint16_t>(to + col)] = v;
+    const uint8_t* src = image.window + from;
+    uint8_t* dst = frame + to;
+    // A row that crosses neither window's end, and whose source and destination do not
+    // share a byte, is blended whole; the rest byte by byte, as the copy reads and writes.
+    if (from + width <= 0x10000u && to + width <= 0x10000u && (dst + width <= src || src + width <= dst)) {
+      BlendKeyed(dst, src, width, skip);
+    } else {
+      for (uint32_t col = 0; col < width; ++col) {
+        const uint8_t v = image.window[static_cast<uint16_t>(from + col)];
+        if (v != skip) frame[static_cast<uint16_t>(to + col)] = v;
+      }
     }
     to = static_cast<uint16_t>(to + kRowBytes);
     from = static_cast<uint16_t>(from + width);

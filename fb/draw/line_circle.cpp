@@ -5,7 +5,7 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::Add16;
+using fbdraw::WrapAdd16;
 
 void FbLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   if (!FbReady()) return;
@@ -28,9 +28,9 @@ void FbLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
         d += 2 * dy;
       } else {
         d += 2 * (dy - dx);
-        y = Add16(y, sy);
+        y = WrapAdd16(y, sy);
       }
-      x = Add16(x, sx);
+      x = WrapAdd16(x, sx);
     }
   } else {
     int32_t d = 2 * dx - dy;
@@ -40,9 +40,9 @@ void FbLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
         d += 2 * dx;
       } else {
         d += 2 * (dx - dy);
-        x = Add16(x, sx);
+        x = WrapAdd16(x, sx);
       }
-      y = Add16(y, sy);
+      y = WrapAdd16(y, sy);
     }
   }
 }
@@ -56,14 +56,14 @@ void FbCircle(int16_t cx, int16_t cy, int16_t radius, int16_t colour) {
   int16_t a = 0, b = radius;
   int16_t d = static_cast<int16_t>(3 - 2 * radius);
   for (;;) {
-    FbPutPixel(Add16(cx, a), Add16(cy, b), colour);
-    FbPutPixel(Add16(cx, a), Add16(cy, -b), colour);
-    FbPutPixel(Add16(cx, -a), Add16(cy, b), colour);
-    FbPutPixel(Add16(cx, -a), Add16(cy, -b), colour);
-    FbPutPixel(Add16(cx, b), Add16(cy, a), colour);
-    FbPutPixel(Add16(cx, b), Add16(cy, -a), colour);
-    FbPutPixel(Add16(cx, -b), Add16(cy, a), colour);
-    FbPutPixel(Add16(cx, -b), Add16(cy, -a), colour);
+    FbPutPixel(WrapAdd16(cx, a), WrapAdd16(cy, b), colour);
+    FbPutPixel(WrapAdd16(cx, a), WrapAdd16(cy, -b), colour);
+    FbPutPixel(WrapAdd16(cx, -a), WrapAdd16(cy, b), colour);
+    FbPutPixel(WrapAdd16(cx, -a), WrapAdd16(cy, -b), colour);
+    FbPutPixel(WrapAdd16(cx, b), WrapAdd16(cy, a), colour);
+    FbPutPixel(WrapAdd16(cx, b), WrapAdd16(cy, -a), colour);
+    FbPutPixel(WrapAdd16(cx, -b), WrapAdd16(cy, a), colour);
+    FbPutPixel(WrapAdd16(cx, -b), WrapAdd16(cy, -a), colour);
     const int16_t gap = static_cast<int16_t>(a - b);
     if (gap == 0 || gap == 1) return;
     // The decision term is updated with the new a, which makes the outline slightly more

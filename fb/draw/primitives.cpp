@@ -5,7 +5,7 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::Add16;
+using fbdraw::WrapAdd16;
 using fbdraw::ClampX;
 using fbdraw::ClampY;
 using fbdraw::FrameOffset;
@@ -44,8 +44,8 @@ void FbVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
 
 void FbBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour) {
   if (!FbReady()) return;
-  const int16_t x2 = Add16(x, width - 1);
-  const int16_t y2 = Add16(y, height - 1);
+  const int16_t x2 = WrapAdd16(x, width - 1);
+  const int16_t y2 = WrapAdd16(y, height - 1);
   FbHLine(x, y, x2, colour);
   FbHLine(x, y2, x2, colour);
   FbVLine(x, y2, y, colour);
@@ -57,26 +57,26 @@ void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colo
   // A height of 0 or below would let the 16-bit row counter run through 65,536 + height
   // clamped rows; nothing sensible is asked for, so nothing is drawn.
   if (height < 1) return;
-  const int16_t x2 = Add16(x, width - 1);
+  const int16_t x2 = WrapAdd16(x, width - 1);
   // Rows are y + i in 16 bits: a box reaching past row 32,767 continues at -32,768, which
   // clamps onto row 0.
-  for (int16_t i = 0; i < height; ++i) FbHLine(x, Add16(y, i), x2, colour);
+  for (int16_t i = 0; i < height; ++i) FbHLine(x, WrapAdd16(y, i), x2, colour);
 }
 
 void FbBevelBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
                 int16_t innerHigh) {
   if (!FbReady()) return;
-  const int16_t x2 = Add16(x, width - 1);
-  const int16_t y2 = Add16(y, height - 1);
+  const int16_t x2 = WrapAdd16(x, width - 1);
+  const int16_t y2 = WrapAdd16(y, height - 1);
   // The order matters where lines meet: each later line overwrites the earlier ones.
-  FbHLine(Add16(x, 1), y, Add16(x2, -1), edge);
-  FbHLine(Add16(x, 1), Add16(y, 1), Add16(x2, -2), innerHigh);
-  FbHLine(Add16(x, 2), Add16(y2, -1), Add16(x2, -1), edge);
-  FbHLine(Add16(x, 1), y2, Add16(x2, -1), outerLow);
-  FbVLine(x, Add16(y, 1), Add16(y2, -1), edge);
-  FbVLine(Add16(x, 1), Add16(y, 1), Add16(y2, -1), innerHigh);
-  FbVLine(Add16(x2, -1), y, Add16(y2, -1), edge);
-  FbVLine(x2, Add16(y, 1), Add16(y2, -1), outerLow);
+  FbHLine(WrapAdd16(x, 1), y, WrapAdd16(x2, -1), edge);
+  FbHLine(WrapAdd16(x, 1), WrapAdd16(y, 1), WrapAdd16(x2, -2), innerHigh);
+  FbHLine(WrapAdd16(x, 2), WrapAdd16(y2, -1), WrapAdd16(x2, -1), edge);
+  FbHLine(WrapAdd16(x, 1), y2, WrapAdd16(x2, -1), outerLow);
+  FbVLine(x, WrapAdd16(y, 1), WrapAdd16(y2, -1), edge);
+  FbVLine(WrapAdd16(x, 1), WrapAdd16(y, 1), WrapAdd16(y2, -1), innerHigh);
+  FbVLine(WrapAdd16(x2, -1), y, WrapAdd16(y2, -1), edge);
+  FbVLine(x2, WrapAdd16(y, 1), WrapAdd16(y2, -1), outerLow);
 }
 
 void FbBevelFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,
@@ -84,6 +84,6 @@ void FbBevelFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t
   if (!FbReady()) return;
   // Below a height of 4 the face's fill height is 0 or less and FbFillBox draws nothing;
   // the frame is still drawn.
-  FbFillBox(Add16(x, 1), Add16(y, 1), Add16(width, -3), Add16(height, -3), face);
+  FbFillBox(WrapAdd16(x, 1), WrapAdd16(y, 1), WrapAdd16(width, -3), WrapAdd16(height, -3), face);
   FbBevelBox(x, y, width, height, outerLow, edge, innerHigh);
 }

@@ -1,14 +1,17 @@
 // Image blocks drawn resized (nearest pixel) and turned by an angle about a centre.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "fb/draw/draw_math.h"
+#include "fb/draw/extended_round.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::Add16;
+using fbdraw::WrapAdd16;
 using fbdraw::FrameOffset;
 using fbdraw::ImageView;
-using fbdraw::Nearest16;
 
 namespace {
 
@@ -27,6 +30,38 @@ uint8_t ScaledSource(const ImageView& image, uint16_t sw, uint16_t sh, int16_t r
   return image.window[static_cast<uint16_t>(image.Pixels() + index)];
 }
 
+// Scratch space for a call's tables: on the stack for the sizes sprites have, on the heap for
+// the rare larger ones.
+template <typename T, size_t kLocal>
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : data_(n <= kLocal ? local_ : (heap_.resize(n), heap_.data())) {}
+  T* data() { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+
+ private:
+  T local_[kLocal];
+  std::vector<T> heap_;
+  T* data_;
+};
+
+// Whether the host bytes [p, p + n) and [q, q + m) share a byte. Both lie in the one emulated
+// address space, so an image block can be the back buffer itself or overlap it.
+bool Overlap(const uint8_t* p, size_t n, const uint8_t* q, size_t m) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  const auto b = reinterpret_cast<uintptr_t>(q);
+  return a < b + m && b < a + n;
+}
+
+// Whether any pixel byte of the image, [Pixels, Pixels + count) wrapping in its window, lies in
+// the back-buffer block.
+bool PixelsInFrame(const ImageView& image, uint32_t count, const uint8_t* frame) {
+  const uint32_t first = image.Pixels();
+  const uint32_t run = std::min<uint32_t>(count, 0x10000u - first);
+  if (Overlap(image.window + first, run, frame, 0x10000)) return true;
+  return run < count && Overlap(image.window, count - run, frame, 0x10000);
+}
+
 // With `keyed`, a source byte equal to `skip` is not stored (the destination still advances).
 void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset, bool keyed,
            uint8_t skip) {
@@ -40,26 +75,98 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   const uint16_t sw = image.Width();
   const uint16_t sh = image.Height();
   if (!image.Drawable()) return;
-  // Quotients of the header values taken as signed 16-bit numbers. U and V are running sums
-  // of the steps, not products, so the rounding of x + k * step decides ties by x's parity.
-  const long double stepX = static_cast<long double>(static_cast<int16_t>(sw)) / width;
-  const long double stepY = static_cast<long double>(static_cast<int16_t>(sh)) / height;
-  uint8_t* frame = FbBackBuffer();
-  uint16_t d = FrameOffset(x, y);
-  long double v = y;
-  for (int16_t r = 0; r < height; ++r) {
-    const int16_t row = static_cast<int16_t>(Nearest16(v) - y);
-    long double u = x;
-    for (int16_t k = 0; k < width; ++k) {
-      const int16_t col = static_cast<int16_t>(Nearest16(u) - x);
-      const uint8_t pixel = ScaledSource(image, sw, sh, row, col);
-      if (!keyed || pixel != skip) frame[d] = pixel;
-      d = static_cast<uint16_t>(d + 1);
-      u += stepX;
-    }
-    v += stepY;
-    d = static_cast<uint16_t>(d + fbdraw::kRowBytes - width);
+  // The steps are the quotients of the header values taken as signed 16-bit numbers, and the
+  // positions x + k * step are running sums of them in the extended format, not products, so
+  // the rounding decides ties by x's parity. The positions are the same on every row, and
+  // every row's source row is the same across a row: both are worked out once.
+  Scratch<int16_t, 512> cols(static_cast<size_t>(width));
+  Scratch<int16_t, 512> rows(static_cast<size_t>(height));
+  fbdraw::NearestRunningSums(x, static_cast<int16_t>(sw), width, width, cols.data());
+  fbdraw::NearestRunningSums(y, static_cast<int16_t>(sh), height, height, rows.data());
+  int32_t minCol = INT32_MAX, maxCol = INT32_MIN;
+  for (int16_t k = 0; k < width; ++k) {
+    cols[k] = static_cast<int16_t>(cols[k] - x);
+    minCol = std::min<int32_t>(minCol, cols[k]);
+    maxCol = std::max<int32_t>(maxCol, cols[k]);
   }
+  for (int16_t r = 0; r < height; ++r) rows[r] = static_cast<int16_t>(rows[r] - y);
+
+  uint8_t* frame = FbBackBuffer();
+  const uint32_t pixels = uint32_t{sw} * sh;
+  // A row can be gathered straight from its source row when its columns stay inside the row
+  // (or reach the next row's first pixel) and no write can change a byte still to be read.
+  const bool gather = minCol >= 0 && maxCol <= sw && !PixelsInFrame(image, pixels, frame);
+  uint16_t d = FrameOffset(x, y);
+  for (int16_t r = 0; r < height; ++r, d = static_cast<uint16_t>(d + fbdraw::kRowBytes)) {
+    const int16_t row = rows[r];
+    const bool inside = d + static_cast<uint32_t>(width) <= 0x10000u;
+    if (gather && inside && row >= 0 && row < sh && (maxCol < sw || row + 1 < sh)) {
+      const uint16_t base = static_cast<uint16_t>(image.Pixels() + uint32_t{static_cast<uint16_t>(row)} * sw);
+      if (base + static_cast<uint32_t>(maxCol) < 0x10000u) {
+        uint8_t* to = frame + d;
+        // The same source row as the row above, drawn opaque and not over itself: a copy.
+        const uint16_t above = static_cast<uint16_t>(d - fbdraw::kRowBytes);
+        if (!keyed && r > 0 && rows[r - 1] == row && width <= fbdraw::kRowBytes &&
+            above + static_cast<uint32_t>(width) <= 0x10000u) {
+          std::memcpy(to, frame + above, static_cast<size_t>(width));
+          continue;
+        }
+        const uint8_t* from = image.window + base;
+        if (keyed) {
+          for (int16_t k = 0; k < width; ++k) {
+            const uint8_t pixel = from[cols[k]];
+            if (pixel != skip) to[k] = pixel;
+          }
+        } else {
+          for (int16_t k = 0; k < width; ++k) to[k] = from[cols[k]];
+        }
+        continue;
+      }
+    }
+    // Anything else one pixel at a time, in order, exactly as the rule reads and writes.
+    uint16_t at = d;
+    for (int16_t k = 0; k < width; ++k, at = static_cast<uint16_t>(at + 1)) {
+      const uint8_t pixel = ScaledSource(image, sw, sh, row, cols[k]);
+      if (!keyed || pixel != skip) frame[at] = pixel;
+    }
+  }
+}
+
+// A float as m x 2^e with m a whole number below 2^24, for the exact sums.
+struct Split {
+  int64_t m;
+  int e;
+  explicit Split(float f) {
+    int exponent = 0;
+    const float fraction = std::frexp(f, &exponent);
+    m = static_cast<int64_t>(std::ldexp(fraction, 24));
+    e = exponent - 24;
+  }
+};
+
+// Whole multiples of 2^-37. A float of at least 2^-14 in size (or 0) is one, so is its
+// product with a 16-bit integer, and so is every sum the turned images are placed by: below
+// 2^16 in size, they are exact in 64-bit integers of these units, as they are in the extended
+// format.
+constexpr int kUnitBits = 37;
+
+// f in units of 2^-37, when it is a whole number of them.
+bool ToUnits(const Split& f, int64_t* units) {
+  if (f.m == 0) {
+    *units = 0;
+    return true;
+  }
+  if (f.e < -kUnitBits) return false;
+  *units = f.m * (int64_t{1} << (f.e + kUnitBits));
+  return true;
+}
+
+// nearest(v x 2^-37) with ties to even, into 16 bits as Nearest16 gives it.
+inline int16_t NearestOfUnits(int64_t v) {
+  constexpr int64_t kBelowHalf = (int64_t{1} << (kUnitBits - 1)) - 1;
+  const int64_t n = (v + kBelowHalf + ((v >> kUnitBits) & 1)) >> kUnitBits;
+  if (n < INT16_MIN || n > INT16_MAX) return INT16_MIN;
+  return static_cast<int16_t>(n);
 }
 
 void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset, bool keyed, uint8_t skip) {
@@ -73,20 +180,51 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
   const uint16_t hw = w >> 1;
   const uint16_t hh = h >> 1;
   // Computed once in extended precision, then each rounded to single precision.
-  const long double c = static_cast<float>(std::cos(static_cast<long double>(angle)));
-  const long double s = static_cast<float>(std::sin(static_cast<long double>(angle)));
+  const float c = static_cast<float>(std::cos(static_cast<long double>(angle)));
+  const float s = static_cast<float>(std::sin(static_cast<long double>(angle)));
+  uint8_t* frame = FbBackBuffer();
   uint16_t from = image.Pixels();
+  auto put = [&](int16_t px, int16_t py) {
+    const uint8_t pixel = image.window[from];
+    from = static_cast<uint16_t>(from + 1);
+    if (keyed && pixel == skip) return;
+    if (static_cast<uint16_t>(px) <= static_cast<uint16_t>(fbdraw::kMaxX) &&
+        static_cast<uint16_t>(py) <= static_cast<uint16_t>(fbdraw::kMaxY))
+      frame[FrameOffset(px, py)] = pixel;
+  };
+  // Pixels are visited in source order, each read just before it is drawn: the image may lie
+  // in the back buffer, and a later pixel overwrites an earlier one at the same place.
+  // Columns are counted from the right, u = w - j - hw, which keeps the image unmirrored on a
+  // frame whose y grows downward; t = i - hh. Neither leaves 16 bits.
+  // X = cx + nearest(t s - u c) and Y = cy + nearest(u s + t c), the additions in 16 bits.
+  if (!std::isfinite(c) || !std::isfinite(s)) {
+    // Every position is not a number, which rounds to -32768: all pixels land on one place.
+    for (uint32_t k = 0; k < uint32_t{w} * h; ++k) put(WrapAdd16(cx, INT16_MIN), WrapAdd16(cy, INT16_MIN));
+    return;
+  }
+  const Split sine(s), cosine(c);
+  int64_t su, cu;
+  if (ToUnits(sine, &su) && ToUnits(cosine, &cu)) {
+    // Exact integers: one step along a row adds c to t s - u c and takes s from u s + t c.
+    const int64_t u0 = static_cast<int16_t>(w - hw);
+    for (uint32_t i = 0; i < h; ++i) {
+      const int64_t t = static_cast<int16_t>(i - hh);
+      int64_t ex = t * su - u0 * cu;
+      int64_t ey = u0 * su + t * cu;
+      for (uint32_t j = 0; j < w; ++j, ex += cu, ey -= su)
+        put(WrapAdd16(cx, NearestOfUnits(ex)), WrapAdd16(cy, NearestOfUnits(ey)));
+    }
+    return;
+  }
+  // A sine or cosine below 2^-14 (near a multiple of a quarter turn): its products reach
+  // below the units, and each sum is rounded exactly as the extended format rounds it.
+  const Split minusSine(-s);
   for (uint32_t i = 0; i < h; ++i) {
-    const int16_t t = static_cast<int16_t>(i - hh);
-    for (uint32_t j = 0; j < w; ++j, from = static_cast<uint16_t>(from + 1)) {
-      const uint8_t pixel = image.window[from];
-      if (keyed && pixel == skip) continue;
-      // Columns are counted from the right, w - j, which keeps the image unmirrored on a
-      // frame whose y grows downward.
-      const int16_t u = static_cast<int16_t>(w - j - hw);
-      const int16_t px = Add16(cx, Nearest16(t * s - u * c));
-      const int16_t py = Add16(cy, Nearest16(u * s + t * c));
-      FbPutPixel(px, py, pixel);
+    const auto t = static_cast<int16_t>(i - hh);
+    for (uint32_t j = 0; j < w; ++j) {
+      const auto u = static_cast<int16_t>(w - j - hw);
+      put(WrapAdd16(cx, fbdraw::NearestOfExtendedSum(t * sine.m, sine.e, -(u * cosine.m), cosine.e)),
+          WrapAdd16(cy, fbdraw::NearestOfExtendedSum(t * cosine.m, cosine.e, -(u * minusSine.m), minusSine.e)));
     }
   }
 }

@@ -12,10 +12,12 @@
 namespace {
 
 constexpr int64_t kFirstFrame = 128;
+constexpr uint32_t kFrameHeader = 16;
+constexpr uint16_t kFrameType = 0xF1FA;
 constexpr uint32_t kChunkHeader = 6;
-constexpr int kRow = 320;
-constexpr int kRows = 200;
-constexpr uint32_t kFrameBytes = kRow * kRows;
+constexpr int kRow = kFbWidth;
+constexpr int kRows = kFbHeight;
+constexpr uint32_t kFrameBytes = kFbFrameBytes;
 constexpr uint32_t kChunkBufferBytes = 0x10000;
 
 enum ChunkType : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, kCopy = 16 };
@@ -182,34 +184,153 @@ bool DecodeCopy(const FliPlayer& player) {
   return dosfile::ReadToMemory(player.fileHandle, gFb.BufferSegment, 0, kFrameBytes) == kFrameBytes;
 }
 
-bool DecodeChunk(const FliPlayer& player) {
+bool Handled(uint16_t type) {
+  return type == kColour64 || type == kLineDelta || type == kBlack || type == kByteRun || type == kCopy;
+}
+
+// Whether a chunk of `type` and `size` (its header included) fits `room` bytes left in its
+// frame and can be decoded by its size: data that the 64 KB chunk buffer holds, a whole frame
+// for a copy. Checked before its decoder runs, and by the examination.
+bool ChunkFits(uint16_t type, uint32_t size, int64_t room) {
+  // No chunk is smaller than its own header; one that claims to be says nothing reliable.
+  if (size < kChunkHeader || size > room) return false;
+  if (type == kLineDelta || type == kByteRun) return size - kChunkHeader <= kChunkBufferBytes;
+  if (type == kCopy) return size >= kChunkHeader + kFrameBytes;  // else it would read on into the next chunk
+  return true;
+}
+
+// A frame's header as the player takes it: the frame ends at its start plus its size, which
+// must hold the header and stay inside the file.
+struct FrameHeader {
+  uint32_t size = 0;
+  uint16_t type = 0, chunks = 0;
+  int64_t end = 0;
+};
+
+bool ReadFrameHeader(uint16_t handle, int64_t frameStart, int64_t fileSize, FrameHeader* frame) {
+  uint8_t header[kFrameHeader];
+  if (!ReadExactly(handle, header, sizeof header)) return false;
+  frame->size = Le32(header);
+  frame->type = Le16(header + 4);
+  frame->chunks = Le16(header + 6);
+  frame->end = frameStart + frame->size;
+  return frame->size >= kFrameHeader && frame->end <= fileSize;
+}
+
+// Decodes the chunk at `*chunkStart` and leaves the file at its end: the chunk's start plus its
+// size, whatever its decoder read, so that a pad byte after an odd-length chunk or bytes its
+// packets did not use are stepped over.
+bool DecodeChunk(const FliPlayer& player, int64_t* chunkStart, int64_t frameEnd) {
+  if (frameEnd - *chunkStart < static_cast<int64_t>(kChunkHeader)) return false;
   uint8_t header[kChunkHeader];
   if (!ReadExactly(player.fileHandle, header, kChunkHeader)) return false;
   gFb.ChunkSize = Le32(header);
   gFb.ChunkType = Le16(header + 4);
-  // No chunk is smaller than its own header; one that claims to be says nothing reliable.
-  if (gFb.ChunkSize < kChunkHeader) return false;
+  // Later variants' chunks are not handled: the frame ends here.
+  if (!Handled(gFb.ChunkType) || !ChunkFits(gFb.ChunkType, gFb.ChunkSize, frameEnd - *chunkStart)) return false;
+  bool decoded = false;
   switch (gFb.ChunkType) {
-    case kColour64: return DecodeColours(player);
-    case kLineDelta: return DecodeLineDelta(player);
-    case kBlack: FbClear(); return true;
-    case kByteRun: return DecodeByteRun(player);
-    case kCopy: return DecodeCopy(player);
-    default: return false;  // later variants' chunks are not handled: the frame ends here
+    case kColour64: decoded = DecodeColours(player); break;
+    case kLineDelta: decoded = DecodeLineDelta(player); break;
+    case kBlack: FbClear(); decoded = true; break;
+    case kByteRun: decoded = DecodeByteRun(player); break;
+    case kCopy: decoded = DecodeCopy(player); break;
   }
+  if (!decoded) return false;
+  *chunkStart += gFb.ChunkSize;
+  return dosfile::Seek(player.fileHandle, *chunkStart, dosfile::Whence::Start) == *chunkStart;
 }
 
+// Decodes the frame at the file position and leaves the file at the next frame. Frames of
+// other types (a prefix frame of settings before the first) are stepped over by their size.
 int16_t DecodeFrame(const FliPlayer& player) {
-  uint8_t header[16];
-  if (!ReadExactly(player.fileHandle, header, sizeof header)) return 0;
-  gFb.ChunkCount = Le16(header + 6);
-  for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
-    if (!DecodeChunk(player)) return 0;
+  const uint16_t handle = player.fileHandle;
+  int64_t frameStart = dosfile::Seek(handle, 0, dosfile::Whence::Current);
+  const int64_t fileSize = dosfile::Size(handle);
+  while (frameStart >= 0) {
+    FrameHeader frame;
+    if (!ReadFrameHeader(handle, frameStart, fileSize, &frame)) return 0;
+    if (frame.type == kFrameType) {
+      gFb.ChunkCount = frame.chunks;
+      int64_t chunkStart = frameStart + kFrameHeader;
+      for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
+        if (!DecodeChunk(player, &chunkStart, frame.end)) return 0;
+      }
+      return dosfile::Seek(handle, frame.end, dosfile::Whence::Start) == frame.end ? 1 : 0;
+    }
+    frameStart = dosfile::Seek(handle, frame.end, dosfile::Whence::Start);
   }
-  return 1;
+  return 0;
+}
+
+// The examination's walk over one frame's chunks: their headers only, by the player's rules.
+FliFrameVerdict ExamineChunks(uint16_t handle, int64_t frameStart, const FrameHeader& frame, FliFrameFacts* facts) {
+  int64_t chunkStart = frameStart + kFrameHeader;
+  for (uint32_t c = 0; c < frame.chunks; ++c) {
+    uint8_t header[kChunkHeader];
+    if (frame.end - chunkStart < static_cast<int64_t>(kChunkHeader) ||
+        dosfile::Seek(handle, chunkStart, dosfile::Whence::Start) != chunkStart ||
+        !ReadExactly(handle, header, kChunkHeader)) {
+      return FliFrameVerdict::Malformed;
+    }
+    FliChunkFacts chunk;
+    chunk.offset = static_cast<uint32_t>(chunkStart);
+    chunk.size = Le32(header);
+    chunk.type = Le16(header + 4);
+    chunk.handled = Handled(chunk.type);
+    facts->chunks.push_back(chunk);
+    if (!chunk.handled) return FliFrameVerdict::UnknownChunk;
+    if (!ChunkFits(chunk.type, chunk.size, frame.end - chunkStart)) return FliFrameVerdict::Malformed;
+    chunkStart += chunk.size;
+  }
+  return FliFrameVerdict::Played;
 }
 
 }  // namespace
+
+FliExamination FbFliExamine(const std::string& name) {
+  FliExamination facts;
+  const uint16_t handle = dosfile::OpenRead(name);
+  if (handle == dosfile::kNoHandle) return facts;
+  facts.opened = true;
+  facts.fileSize = dosfile::Size(handle);
+  uint8_t header[kFirstFrame] = {};
+  facts.headerBytes = dosfile::Read(handle, header, sizeof header);
+  facts.sizeField = Le32(header);
+  facts.magic = Le16(header + 4);
+  facts.frameCount = Le16(header + 6);
+  facts.width = Le16(header + 8);
+  facts.height = Le16(header + 10);
+  facts.speed = Le16(header + 16);
+  // The frames of one pass as the player walks them: up to the frame count's pictures, with
+  // the frames it steps over, and the one that ends the pass early if one does.
+  int64_t frameStart = kFirstFrame;
+  uint32_t pictures = 0;
+  while (facts.headerBytes == kFirstFrame && pictures < facts.frameCount && frameStart < facts.fileSize) {
+    FliFrameFacts frame;
+    frame.offset = static_cast<uint32_t>(frameStart);
+    FrameHeader h;
+    if (dosfile::Seek(handle, frameStart, dosfile::Whence::Start) != frameStart ||
+        !ReadFrameHeader(handle, frameStart, facts.fileSize, &h)) {
+      frame.size = h.size;
+      frame.type = h.type;
+      frame.chunkCount = h.chunks;
+      frame.verdict = FliFrameVerdict::Malformed;
+      facts.frames.push_back(frame);
+      break;
+    }
+    frame.size = h.size;
+    frame.type = h.type;
+    frame.chunkCount = h.chunks;
+    frame.verdict = h.type == kFrameType ? ExamineChunks(handle, frameStart, h, &frame) : FliFrameVerdict::SteppedOver;
+    facts.frames.push_back(frame);
+    if (frame.verdict == FliFrameVerdict::UnknownChunk || frame.verdict == FliFrameVerdict::Malformed) break;
+    if (h.type == kFrameType) ++pictures;
+    frameStart = h.end;
+  }
+  dosfile::Close(handle);
+  return facts;
+}
 
 uint16_t FbFliOpen(const std::string& name, FliPlayer& player) {
   if (!FbReady()) return 0;

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kRow = 320;
-constexpr int kRows = 200;
-constexpr int kFrame = kRow * kRows;
+constexpr int kRow = kFbWidth;
+constexpr int kRows = kFbHeight;
+constexpr int kFrame = kFbFrameBytes;
 // The last 320 bytes of the block hold the row that scrolls off the top, so that scrolling
 // down again can bring it back.
 constexpr int kParkingRow = 0x10000 - kRow;

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 #include "platform/dos_memory.h"
 #include "platform/posix_io.h"
@@ -18,24 +22,106 @@ namespace {
 // usual FILES=20 that leaves 15 for the program.
 constexpr uint16_t kFirstHandle = 5;
 constexpr int kMaxOpen = 15;
+constexpr uint32_t kBufferBytes = 0x10000;
 
-std::array<int, kMaxOpen> gFds = [] {
-  std::array<int, kMaxOpen> fds;
-  fds.fill(-1);
-  return fds;
-}();
+// A handle's file. A buffered one keeps the bytes of its last kernel read: they are the
+// `filled` bytes just before `kernelAt`, where the kernel's file pointer stands, and the
+// handle's own position is `next` bytes into them. Reads and seeks inside them need no system
+// call; every answer is the one the kernel alone would give.
+struct OpenFile {
+  int fd = -1;
+  int64_t size = 0;
+  bool buffered = false;
+  std::unique_ptr<uint8_t[]> bytes;
+  int64_t kernelAt = 0;
+  uint32_t filled = 0;
+  uint32_t next = 0;
+};
 
-int* Slot(uint16_t handle) {
+std::array<OpenFile, kMaxOpen> gFiles;
+bool gBufferNewFiles = true;
+
+OpenFile* Slot(uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kMaxOpen) return nullptr;
-  int* slot = &gFds[handle - kFirstHandle];
-  return *slot >= 0 ? slot : nullptr;
+  OpenFile* file = &gFiles[handle - kFirstHandle];
+  return file->fd >= 0 ? file : nullptr;
+}
+
+void Release(OpenFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file = OpenFile{};
+}
+
+// One kernel read, tried again when interrupted; 0 at the end of the file or on an error.
+uint32_t ReadOnce(int fd, uint8_t* dst, uint32_t count) {
+  while (true) {
+    const ssize_t n = ::read(fd, dst, count);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+  }
+}
+
+uint32_t ReadBytes(OpenFile& file, uint8_t* dst, uint32_t count) {
+  // A read error ends the transfer like the end of the file.
+  if (!file.buffered) return static_cast<uint32_t>(platform::ReadFully(file.fd, dst, count));
+  uint32_t done = 0;
+  while (done < count) {
+    if (file.next < file.filled) {
+      const uint32_t n = std::min(count - done, file.filled - file.next);
+      std::memcpy(dst + done, file.bytes.get() + file.next, n);
+      file.next += n;
+      done += n;
+      continue;
+    }
+    file.filled = file.next = 0;  // used up: the kernel's position is the handle's again
+    const uint32_t want = count - done;
+    if (want >= kBufferBytes) {  // a big read gains nothing from a copy through the buffer
+      const auto got = static_cast<uint32_t>(platform::ReadFully(file.fd, dst + done, want));
+      file.kernelAt += got;
+      done += got;
+      break;
+    }
+    if (!file.bytes) file.bytes = std::make_unique<uint8_t[]>(kBufferBytes);
+    const uint32_t got = ReadOnce(file.fd, file.bytes.get(), kBufferBytes);
+    if (got == 0) break;
+    file.kernelAt += got;
+    file.filled = got;
+  }
+  return done;
+}
+
+int64_t SeekBuffered(OpenFile& file, int64_t offset, Whence whence) {
+  if (whence == Whence::End) {
+    const off_t position = ::lseek(file.fd, static_cast<off_t>(offset), SEEK_END);
+    if (position < 0) return -1;  // refused: the kernel and the buffer stay as they were
+    file.kernelAt = position;
+    file.filled = file.next = 0;
+    return position;
+  }
+  const int64_t bufferStart = file.kernelAt - file.filled;
+  int64_t target = offset;
+  if (whence == Whence::Current) {
+    const int64_t here = bufferStart + file.next;
+    if (offset > 0 && here > std::numeric_limits<int64_t>::max() - offset) return -1;  // as lseek refuses it
+    target = here + offset;
+  }
+  if (target < 0) return -1;  // before the start: refused, the position stays
+  if (file.filled > 0 && target >= bufferStart && target <= file.kernelAt) {
+    file.next = static_cast<uint32_t>(target - bufferStart);
+    return target;
+  }
+  const off_t position = ::lseek(file.fd, static_cast<off_t>(target), SEEK_SET);
+  if (position < 0) return -1;
+  file.kernelAt = position;
+  file.filled = file.next = 0;
+  return position;
 }
 
 }  // namespace
 
 uint16_t OpenRead(const std::string& name) {
-  auto freeSlot = std::find(gFds.begin(), gFds.end(), -1);
-  if (freeSlot == gFds.end() || name.empty()) return kNoHandle;
+  auto freeSlot = std::find_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd < 0; });
+  if (freeSlot == gFiles.end() || name.empty()) return kNoHandle;
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kNoHandle;
   struct stat info;
@@ -43,26 +129,27 @@ uint16_t OpenRead(const std::string& name) {
     ::close(fd);
     return kNoHandle;
   }
-  *freeSlot = fd;
-  return static_cast<uint16_t>(kFirstHandle + (freeSlot - gFds.begin()));
+  freeSlot->fd = fd;
+  freeSlot->size = static_cast<int64_t>(info.st_size);
+  freeSlot->buffered = gBufferNewFiles;
+  return static_cast<uint16_t>(kFirstHandle + (freeSlot - gFiles.begin()));
 }
 
 uint32_t Read(uint16_t handle, void* dst, uint32_t count) {
-  int* slot = Slot(handle);
-  if (slot == nullptr) return 0;
-  // A read error ends the transfer like the end of the file.
-  return static_cast<uint32_t>(platform::ReadFully(*slot, dst, count));
+  OpenFile* file = Slot(handle);
+  if (file == nullptr) return 0;
+  return ReadBytes(*file, static_cast<uint8_t*>(dst), count);
 }
 
 uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t count) {
-  int* slot = Slot(handle);
-  if (slot == nullptr) return 0;
+  OpenFile* file = Slot(handle);
+  if (file == nullptr) return 0;
   // Staged through a buffer so that the bytes land through the wrapping window writes.
   static uint8_t staging[0x10000];
   uint32_t total = 0;
   while (total < count) {
     const uint32_t want = std::min<uint32_t>(count - total, sizeof staging);
-    const auto got = static_cast<uint32_t>(platform::ReadFully(*slot, staging, want));
+    const uint32_t got = ReadBytes(*file, staging, want);
     dosmem::Write(seg, static_cast<uint16_t>(off + total), staging, got);
     total += got;
     if (got < want) break;
@@ -71,33 +158,37 @@ uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t coun
 }
 
 int64_t Seek(uint16_t handle, int64_t offset, Whence whence) {
-  int* slot = Slot(handle);
-  if (slot == nullptr) return -1;
+  OpenFile* file = Slot(handle);
+  if (file == nullptr) return -1;
+  if (file->buffered) return SeekBuffered(*file, offset, whence);
   int how = SEEK_SET;
   if (whence == Whence::Current) how = SEEK_CUR;
   if (whence == Whence::End) how = SEEK_END;
   // lseek refuses a position before the start and leaves the file pointer where it was.
-  const off_t position = ::lseek(*slot, static_cast<off_t>(offset), how);
+  const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), how);
   return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
+int64_t Size(uint16_t handle) {
+  const OpenFile* file = Slot(handle);
+  return file == nullptr ? -1 : file->size;
+}
+
 bool Close(uint16_t handle) {
-  int* slot = Slot(handle);
-  if (slot == nullptr) return false;
-  ::close(*slot);
-  *slot = -1;
+  OpenFile* file = Slot(handle);
+  if (file == nullptr) return false;
+  Release(*file);
   return true;
 }
 
 int OpenCount() {
-  return static_cast<int>(std::count_if(gFds.begin(), gFds.end(), [](int fd) { return fd >= 0; }));
+  return static_cast<int>(std::count_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd >= 0; }));
 }
 
 void CloseAll() {
-  for (int& fd : gFds) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  for (OpenFile& file : gFiles) Release(file);
 }
+
+void SetReadBuffering(bool on) { gBufferNewFiles = on; }
 
 }  // namespace dosfile

@@ -1,71 +1,55 @@
-// The deterministic machine: a virtual clock that moves only through waits and sleeps,
-// keys from a script, screenshots at chosen retraces, and limits so that no run can hang.
+// The deterministic machine: the PC over a virtual clock that moves only through waits and
+// sleeps, with keys from a script.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/key_script.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 
 namespace platform {
 
+// The virtual clock and the scripted input: a key becomes input when the clock reaches its
+// retrace, as a typed key and its scan codes.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(double startTime, std::vector<ScriptedKey> keys);
+
+  void Present(const uint8_t*, const uint8_t*, bool) override {}
+  int64_t Now() override { return ticks_; }
+  double TimeOfDay(int64_t ticks) override;
+  void SleepUntil(int64_t ticks, bool wakeOnInput) override;
+  std::optional<InputEvent> NextEvent() override;
+  bool QuitRequested() override { return false; }
+  void MovePointer(int16_t, int16_t) override {}
+
+  // Makes `key` input now, ahead of the script.
+  void Push(const ScriptedKey& key);
+
+ private:
+  void ReleaseDueKeys();
+
+  double startTime_;
+  std::vector<ScriptedKey> script_;
+  size_t nextScripted_ = 0;
+  std::deque<InputEvent> pending_;
+  bool endSent_ = false;
+  int64_t ticks_ = 0;
+};
+
 class HeadlessMachine : public Machine {
  public:
   explicit HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys = {});
 
-  void SetMode(uint16_t ax) override;
-  uint16_t Mode() const override { return mode_; }
-  void WriteFrame(const uint8_t* frame) override;
-  void WriteColours(const uint8_t* rgb) override;
-  void ReadColours(uint8_t* rgb) override;
-  bool InRetrace() override;
-  void WaitRetraceStart() override;
-  int64_t Ticks() override { return ticks_; }
-  double TimeOfDay() override;
-  void SleepOrKey(double seconds) override;
-  std::optional<std::string> PollKey() override;
-  uint32_t KeyboardVector() override { return keyboardVector_; }
-  void SetKeyboardVector(uint32_t farAddress) override { keyboardVector_ = farAddress; }
-  int16_t MouseReset() override;
-  MouseReading MouseState() override;
-  void MouseSetPosition(int16_t x, int16_t y) override;
-  void MouseSetHorizontalRange(int16_t lo, int16_t hi) override;
-  void MouseSetVerticalRange(int16_t lo, int16_t hi) override;
-  bool QuitRequested() override;
-
-  // For tests and tools.
-  void RequestQuit() { quitRequested_ = true; }
-  // Enters the queue now, its raw scan codes going to the keyboard vector on the way.
+  // For tests and tools. Enters the queue now, its raw scan codes going to the keyboard
+  // vector on the way.
   void QueueKey(const ScriptedKey& key);
-  const uint8_t* Frame() const { return frame_; }
-  const uint8_t* Colours() const { return colours_; }
-  int64_t Retraces() const { return ticks_ / kTicksPerRetrace; }
-  int FramesWritten() const { return framesWritten_; }
-  int ColourWrites() const { return colourWrites_; }
-  int ModeSets() const { return modeSets_; }
   // Moves the clock forward to `ticks`, taking the screenshots and scripted keys due on the way.
-  void AdvanceTo(int64_t ticks);
-
- private:
-  void TakeDueScreenshots(int64_t uptoTicks);
-  void ReleaseDueKeys();
-
-  HostOptions options_;
-  std::vector<ScriptedKey> script_;
-  size_t nextScripted_ = 0;
-  std::deque<ScriptedKey> queue_;
-  size_t nextScreenshot_ = 0;
-  std::vector<Screenshot> screenshots_;
-  int64_t ticks_ = 0;
-  uint16_t mode_ = 3;
-  uint32_t keyboardVector_ = kBiosKeyboardVector;
-  bool quitRequested_ = false;
-  int framesWritten_ = 0, colourWrites_ = 0, modeSets_ = 0;
-  MouseReading mouse_{320, 100, 0};
-  int16_t mouseXMin_ = 0, mouseXMax_ = 639, mouseYMin_ = 0, mouseYMax_ = 199;
+  void AdvanceTo(int64_t ticks) { SleepTo(ticks, false); }
 };
 
 }  // namespace platform

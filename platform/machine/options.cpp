@@ -1,6 +1,7 @@
 // The host options every program shares, taken out of the command line in one place.
 #include "platform/options.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -97,17 +98,45 @@ struct Parser {
   }
 };
 
+// Every host option once: its name, its value's name (empty for a flag) and its help line. The
+// parser, the checks and --help all read this table.
+struct OptionInfo {
+  const char* name;
+  const char* value;
+  const char* help;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", "", "run without a window, on the virtual clock"},
+    {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line"},
+    {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)"},
+    {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)"},
+    {"--max-retraces", "N", "end the run at retrace N (exit status 3)"},
+    {"--scale", "N", "window: N times the 320x200 picture (1 to 16)"},
+    {"--square", "", "window: square pixels instead of the 4:3 picture"},
+    {"--fullscreen", "", "window: start on the whole desktop (Alt+Enter toggles)"},
+    {"--dos-memory", "KB", "conventional memory, 64 to 640 (default 640)"},
+    {"--xms", "KB", "extended memory, 0 to 65535 (default 16384)"},
+    {"-C", "DIR", "change to DIR first"},
+    {"--trace", "FILE", "write a trace of the run to FILE"},
+    {"--help", "", "show this help"},
+};
+
+const OptionInfo* FindOption(const std::string& name) {
+  const std::string canonical = name == "-h" ? "--help" : name;
+  for (const OptionInfo& o : kOptions)
+    if (canonical == o.name) return &o;
+  return nullptr;
+}
+
 bool TakesValue(const std::string& name) {
-  static const char* const kValued[] = {"--keys",       "--trace", "-C",         "--start-time",
-                                        "--screenshot", "--scale", "--dos-memory", "--xms",
-                                        "--max-retraces"};
-  for (const char* v : kValued)
-    if (name == v) return true;
-  return false;
+  const OptionInfo* o = FindOption(name);
+  return o && *o->value != '\0';
 }
 
 bool IsFlag(const std::string& name) {
-  return name == "--headless" || name == "--square" || name == "--fullscreen" || name == "--help" || name == "-h";
+  const OptionInfo* o = FindOption(name);
+  return o && *o->value == '\0';
 }
 
 }  // namespace
@@ -179,21 +208,14 @@ ParseResult ParseHostOptions(int argc, char** argv) {
 }
 
 std::string HostOptionsHelp() {
-  return "Host options (every program):\n"
-         "  --headless               run without a window, on the virtual clock\n"
-         "  --keys FILE              headless: typed keys from FILE, one 'RETRACE KEY' a line\n"
-         "  --start-time HH:MM:SS.hh time of day at start (default 12:00:00.00)\n"
-         "  --screenshot N:FILE.png  headless: write what is shown at retrace N (repeatable)\n"
-         "  --max-retraces N         headless: end the run at retrace N (exit status 3)\n"
-         "  --scale N                window: N times the 320x200 picture (1 to 16)\n"
-         "  --square                 window: square pixels instead of the 4:3 picture\n"
-         "  --fullscreen             window: start on the whole desktop (Alt+Enter toggles)\n"
-         "  --dos-memory KB          conventional memory, 64 to 640 (default 640)\n"
-         "  --xms KB                 extended memory, 0 to 65535 (default 16384)\n"
-         "  -C DIR                   change to DIR first\n"
-         "  --trace FILE             write a trace of the run to FILE\n"
-         "  -h, --help               show this help\n"
-         "Options take their value as '--opt value' or '--opt=value'; '--' ends the options.\n";
+  std::string help = "Host options (every program):\n";
+  for (const OptionInfo& o : kOptions) {
+    std::string left = std::string(o.name == std::string("--help") ? "-h, " : "") + o.name;
+    if (*o.value) left += std::string(" ") + o.value;
+    left.resize(std::max<size_t>(left.size() + 1, 25), ' ');
+    help += "  " + left + o.help + "\n";
+  }
+  return help + "Options take their value as '--opt value' or '--opt=value'; '--' ends the options.\n";
 }
 
 }  // namespace platform

@@ -50,20 +50,6 @@ bool HasCurrent() { return CurrentSlot() != nullptr; }
 void SetCurrent(std::unique_ptr<Machine> machine) { CurrentSlot() = std::move(machine); }
 void ClearCurrent() { CurrentSlot().reset(); }
 
-void Machine::RenderRgb(uint8_t* rgb) const {
-  // Only mode 13h shows the frame; text mode has no picture of ours to show.
-  if ((Mode() & 0xFF) != 0x13) {
-    for (int i = 0; i < kFrameBytes * 3; ++i) rgb[i] = 0;
-    return;
-  }
-  for (int i = 0; i < kFrameBytes; ++i) {
-    const uint8_t* c = &colours_[frame_[i] * 3];
-    rgb[i * 3 + 0] = Expand6(c[0]);
-    rgb[i * 3 + 1] = Expand6(c[1]);
-    rgb[i * 3 + 2] = Expand6(c[2]);
-  }
-}
-
 void DefaultColours(uint8_t* rgb) {
   // 0..15: the text colours by their red, green, blue and intensity bits; colour 6 has its
   // green halved so that it shows brown rather than a dark yellow.

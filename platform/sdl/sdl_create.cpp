@@ -38,7 +38,7 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     sdl::ReleaseVideo();
     return fail(reason);
   }
-  return std::make_unique<sdl::SdlMachine>(options, std::move(video));
+  return std::make_unique<Machine>(options, std::make_unique<sdl::SdlBackend>(std::move(video)));
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Pointer units, buttons and ranges of the SDL machine's mouse driver.
+// Pointer units and buttons of the window, in the mouse driver's terms.
 #include "platform/sdl/sdl_mouse.h"
 
 #include <algorithm>
@@ -26,37 +26,6 @@ int16_t MouseButtonBit(int sdlButton) {
     case 2: return 4;  // middle
     default: return 0;
   }
-}
-
-void MouseDriver::Reset() {
-  xMin_ = 0;
-  xMax_ = kMouseUnitsX - 1;
-  yMin_ = 0;
-  yMax_ = kMouseUnitsY - 1;
-}
-
-void MouseDriver::SetButton(int16_t bit, bool down) {
-  buttons_ = static_cast<int16_t>(down ? (buttons_ | bit) : (buttons_ & ~bit));
-}
-
-void MouseDriver::SetHorizontalRange(int16_t lo, int16_t hi) {
-  if (lo > hi) std::swap(lo, hi);
-  xMin_ = lo;
-  xMax_ = hi;
-}
-
-void MouseDriver::SetVerticalRange(int16_t lo, int16_t hi) {
-  if (lo > hi) std::swap(lo, hi);
-  yMin_ = lo;
-  yMax_ = hi;
-}
-
-MouseReading MouseDriver::Reading() const {
-  MouseReading r;
-  r.x = static_cast<int16_t>(std::clamp<int>(x_, xMin_, xMax_));
-  r.y = static_cast<int16_t>(std::clamp<int>(y_, yMin_, yMax_));
-  r.buttons = buttons_;
-  return r;
 }
 
 }  // namespace platform::sdl

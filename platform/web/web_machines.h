@@ -1,5 +1,5 @@
-// The browser's machines: the real-time page, and the headless machine made to yield to the
-// browser now and then so that a long test run leaves the page alive.
+// The browser's machines: the PC model over the page's backend, and over the headless backend
+// made to yield to the browser now and then so that a long test run leaves the page alive.
 #pragma once
 #include <memory>
 #include <string>

@@ -4,7 +4,6 @@
 
 #include "platform/headless/headless_machine.h"
 #include "platform/key_script.h"
-#include "platform/machines.h"
 #include "platform/web/web_machines.h"
 
 namespace platform::web {
@@ -13,26 +12,19 @@ namespace {
 // Wall time between pauses; short enough that the page answers, long enough to cost little.
 constexpr double kRunMillisecondsBetweenPauses = 50;
 
-class YieldingHeadlessMachine : public HeadlessMachine {
+class YieldingHeadlessBackend : public HeadlessBackend {
  public:
-  using HeadlessMachine::HeadlessMachine;
+  using HeadlessBackend::HeadlessBackend;
 
-  void WaitRetraceStart() override {
-    HeadlessMachine::WaitRetraceStart();
-    MaybePause();
-  }
-  void SleepOrKey(double seconds) override {
-    HeadlessMachine::SleepOrKey(seconds);
-    MaybePause();
-  }
-
- private:
-  void MaybePause() {
+  void SleepUntil(int64_t ticks, bool wakeOnInput) override {
+    HeadlessBackend::SleepUntil(ticks, wakeOnInput);
     double now = emscripten_get_now();
     if (now - lastPause_ < kRunMillisecondsBetweenPauses) return;
     emscripten_sleep(0);
     lastPause_ = emscripten_get_now();
   }
+
+ private:
   double lastPause_ = emscripten_get_now();
 };
 
@@ -48,7 +40,7 @@ std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& option
     }
     keys = std::move(script.keys);
   }
-  return std::make_unique<YieldingHeadlessMachine>(options, std::move(keys));
+  return std::make_unique<Machine>(options, std::make_unique<YieldingHeadlessBackend>(options.startTime, std::move(keys)));
 }
 
 }  // namespace platform::web

@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FbFreeBlock(guard);
   FbFliClose(player);
+  // The examination walks the same file by the player's rules and closes it again.
+  const FliExamination facts = FbFliExamine(Path());
+  if (!facts.opened || facts.frames.size() > size / 16 + 1) abort();
   if (dosfile::OpenCount() != 0) abort();
   return 0;
 }

@@ -57,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FbLoadPcxPalette(gName, palette, 0);
     FbFreeBlock(palette);
   }
+  // The examination tools explain files with follows the loader's own rules.
+  const PcxExamination e = FbExaminePcx(gName);
+  Check(e.opened, "the examination could not open the input");
+  const uint16_t sized = FbPcxSize(gName);
+  Check(e.headerMismatch < 0 ? sized == static_cast<uint16_t>(e.pixels + 4) : sized == 0,
+        "the examination and the loader disagree on the header");
+  Check(e.decodedPixels <= static_cast<uint16_t>(e.pixels), "more pixels decoded than the count");
   Check(dosfile::OpenCount() == 0, "a file was left open");
   Check(dosmem::BlockCount() == blocks, "a memory block was left allocated");
   return 0;

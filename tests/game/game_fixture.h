@@ -31,11 +31,9 @@ class GameTest : public ::testing::Test {
   void Start(std::vector<platform::ScriptedKey> keys) {
     platform::HostOptions options;
     options.headless = true;
-    testsupport::ResetProgram(options.dosMemoryKB);
-    ResetGlobals();
-    ResetPlayState();
-    ResetRecordWarning();
+    FbResetProgram(options);
     platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
+    ResetGame();
     ASSERT_NE(testsupport::OpenLibrary(), 0);
     FbSetMode(19);
     FbClear();

@@ -1,8 +1,10 @@
 // Keys, the clock and waiting as the host takes them from the machine.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -10,48 +12,50 @@
 
 namespace {
 
-// A machine that only queues keys, shows a set time of day and records the waits asked of it.
-class FakeMachine : public platform::Machine {
+// A backend that only queues keys, shows a set time of day and records the waits asked of it
+// (in seconds, 0 for a wait without limit, which it ends as an outside request would).
+class FakeBackend : public platform::Backend {
  public:
   std::deque<std::string> keys;
   double timeOfDay = 0;
   std::vector<double> sleeps;
 
-  void SetMode(uint16_t) override {}
-  uint16_t Mode() const override { return 3; }
-  void WriteFrame(const uint8_t*) override {}
-  void WriteColours(const uint8_t*) override {}
-  void ReadColours(uint8_t*) override {}
-  bool InRetrace() override { return false; }
-  void WaitRetraceStart() override {}
-  int64_t Ticks() override { return 0; }
-  double TimeOfDay() override { return timeOfDay; }
-  void SleepOrKey(double seconds) override { sleeps.push_back(seconds); }
-  std::optional<std::string> PollKey() override {
-    if (keys.empty()) return std::nullopt;
-    std::string k = keys.front();
-    keys.pop_front();
-    return k;
+  void Present(const uint8_t*, const uint8_t*, bool) override {}
+  int64_t Now() override { return now_; }
+  double TimeOfDay(int64_t) override { return timeOfDay; }
+  void SleepUntil(int64_t ticks, bool) override {
+    if (ticks == INT64_MAX) {
+      sleeps.push_back(0);
+      interrupted_ = true;
+      return;
+    }
+    sleeps.push_back(static_cast<double>(ticks - now_) / platform::kTicksPerSecond);
+    now_ = ticks;
   }
-  uint32_t KeyboardVector() override { return platform::kBiosKeyboardVector; }
-  void SetKeyboardVector(uint32_t) override {}
-  int16_t MouseReset() override { return 0; }
-  platform::MouseReading MouseState() override { return {}; }
-  void MouseSetPosition(int16_t, int16_t) override {}
-  void MouseSetHorizontalRange(int16_t, int16_t) override {}
-  void MouseSetVerticalRange(int16_t, int16_t) override {}
-  bool QuitRequested() override { return false; }
+  std::optional<platform::InputEvent> NextEvent() override {
+    if (keys.empty()) return std::nullopt;
+    platform::InputEvent typed = platform::InputEvent::Of(platform::InputEvent::Kind::kTyped);
+    typed.typed = keys.front();
+    keys.pop_front();
+    return typed;
+  }
+  bool QuitRequested() override { return std::exchange(interrupted_, false); }
+  void MovePointer(int16_t, int16_t) override {}
+
+ private:
+  int64_t now_ = 0;
+  bool interrupted_ = false;
 };
 
 class KeysAndClock : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<FakeMachine>();
+    auto owned = std::make_unique<FakeBackend>();
     machine_ = owned.get();
-    platform::SetCurrent(std::move(owned));
+    platform::SetCurrent(std::make_unique<platform::Machine>(platform::HostOptions{}, std::move(owned)));
   }
   void TearDown() override { platform::ClearCurrent(); }
-  FakeMachine* machine_ = nullptr;
+  FakeBackend* machine_ = nullptr;
 };
 
 TEST_F(KeysAndClock, PollKeyTakesKeysInOrderThenGivesEmpty) {

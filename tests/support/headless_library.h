@@ -11,17 +11,9 @@
 
 namespace testsupport {
 
-// Forgets all an earlier program left: emulated memory, the library's state, the host services.
-inline void ResetProgram(uint32_t dosMemoryKB = dosmem::kDefaultConventionalKB) {
-  dosmem::Reset(dosMemoryKB);
-  ResetFbState();
-  host::ResetHost();
-}
-
-// ResetProgram, then the headless machine with `options`, whatever they say of a window.
+// A fresh program on the headless machine with `options`, whatever they say of a window.
 inline bool StartHeadlessProgram(platform::HostOptions options = {}, std::string* error = nullptr) {
   options.headless = true;
-  ResetProgram(options.dosMemoryKB);
   std::string ignored;
   return FbStartMachine(options, error != nullptr ? error : &ignored);
 }

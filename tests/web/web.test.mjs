@@ -108,11 +108,11 @@ test('a demo run gives the native machine\'s screenshots and trace, byte for byt
   await page.close();
 });
 
-// The sprite's scaling and the triangle's edges add up long double steps; at an exact half
-// (25 pixels scaled to 18: the 10th column is at 12.5) the 80-bit sum of the PC and the
-// 128-bit sum of WebAssembly land on either side of it, so a pixel or a column differs.
+// The triangle's edges are running sums of long double steps; where an edge's exact x is a
+// half (39 across over 14 rows: -19.5 at the 7th row) the 80-bit sum of the PC and the 128-bit
+// sum of WebAssembly land on either side of it, so an edge pixel differs.
 test('the library demo page shows the native demo\'s pictures', {
-  todo: 'the library\'s running sums round ties differently with 128-bit long double',
+  todo: 'the triangle\'s edge sums round ties differently with 128-bit long double',
 }, async () => {
   const fbtool = process.env.GR_FBTOOL || path.join(root, 'build/fbtool');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-demo-'));
@@ -151,6 +151,10 @@ test('a run limit and a bad option end with the native statuses and messages', a
 });
 
 const lines = (trace) => trace.map((l) => JSON.parse(l));
+// The lanes the elf went through in a game. It starts in lane 0; in real time an arrow may
+// come before the game's first frame, which then shows the elf moved already.
+const laneChanges = (play) =>
+  [0, ...play.map((l) => l.lane)].filter((lane, i, all) => i === 0 || lane !== all[i - 1]);
 
 test('in real time the title shows at once, keys reach the menu and a game, and the arrows move the elf', async () => {
   const page = await freshPage();
@@ -198,8 +202,7 @@ test('in real time the title shows at once, keys reach the menu and a game, and 
   assert.ok(trace.some((l) => l.state === 'MenuFrame'), 'menu frames');
   const play = trace.filter((l) => l.state === 'PlayFrame');
   assert.ok(play.length > 0, 'a game was played');
-  const lanes = play.map((l) => l.lane).filter((lane, i, all) => i === 0 || lane !== all[i - 1]);
-  assert.deepEqual(lanes, [0, 1, 2, 1]);
+  assert.deepEqual(laneChanges(play), [0, 1, 2, 1]);
   assert.equal(await page.$eval('#again', (e) => e.hidden), false, 'the play-again button shows');
   await page.close();
 });
@@ -313,7 +316,6 @@ test('on a touch screen the buttons give the menu keys and the halves of the pic
   const result = await page.evaluate(() => window.giftRelay);
   assert.equal(result.status, 0);
   const play = lines(result.trace).filter((l) => l.state === 'PlayFrame');
-  const lanes = play.map((l) => l.lane).filter((lane, i, all) => i === 0 || lane !== all[i - 1]);
-  assert.deepEqual(lanes, [0, 1, 2, 1]);
+  assert.deepEqual(laneChanges(play), [0, 1, 2, 1]);
   await page.close();
 });

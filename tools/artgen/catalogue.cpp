@@ -1,20 +1,21 @@
 // The twelve picture files and what draws each.
 #include "tools/artgen/pictures.h"
 
+#include "game/art_contract.h"
+
 namespace artgen {
 
 std::vector<NamedPicture> AllPictures() {
   std::vector<NamedPicture> all;
-  all.push_back({"ab.pcx", DrawSwatch()});
-  for (int kind = 1; kind <= 4; ++kind)
-    all.push_back({"lahja" + std::to_string(kind) + ".pcx", DrawGift(kind)});
-  all.push_back({"tonttu.pcx", DrawElf()});
-  all.push_back({"plahja.pcx", DrawSmallGift()});
-  all.push_back({"lakki.pcx", DrawCap()});
-  all.push_back({"alku.pcx", DrawTitle()});
-  all.push_back({"valikko.pcx", DrawMenu()});
-  all.push_back({"peli.pcx", DrawPlayField()});
-  all.push_back({"kartta.pcx", DrawMap()});
+  all.push_back({kPaletteFile, DrawSwatch()});
+  for (int kind = 1; kind <= 4; ++kind) all.push_back({kSpriteFiles[kind - 1], DrawGift(kind)});
+  all.push_back({kSpriteFiles[4], DrawElf()});
+  all.push_back({kSpriteFiles[5], DrawSmallGift()});
+  all.push_back({kSpriteFiles[6], DrawCap()});
+  all.push_back({kTitlePicture, DrawTitle()});
+  all.push_back({kMenuPicture, DrawMenu()});
+  all.push_back({kPlayPicture, DrawPlayField()});
+  all.push_back({kMapPicture, DrawMap()});
   return all;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/art_contract.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 #include "tools/artgen/pixel_art.h"
@@ -11,8 +12,8 @@
 namespace artgen {
 namespace {
 
-constexpr int kLandLeft = 120;   // markers are searched in columns 120..199 only
-constexpr int kLandRight = 199;
+constexpr int kLandLeft = kMarkerBandLeft;  // markers are searched in these columns only
+constexpr int kLandRight = kMarkerBandRight;
 constexpr double kPi = 3.14159265358979;
 
 double Fractal(double x, double y, uint32_t seed) {
@@ -313,7 +314,7 @@ Canvas DrawMap() {
     }
   Archipelago(chart);
 
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   // Sea: dark blue with dithered swell, darker toward the corners; the graticule over it.
   const Ramp sea{kBlue.first, 9};
   for (int y = 0; y < 200; ++y)

@@ -2,15 +2,16 @@
 // hanging board, northern lights and stars around it, and the parade's clear lane over a floor.
 #include <cmath>
 
+#include "game/geometry.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 
 namespace artgen {
 namespace {
 
-constexpr int kSnowRows = 60;       // rows 0..59: snow falls and leaves colour 0 behind
-constexpr int kParadeTop = 155;     // rows 155..170: the gifts of the parade roll here
-constexpr int kParadeFloor = 171;   // their bottom edge
+constexpr int kSnowRows = kLowestFlakeRow + 2;  // rows 0..59: snow falls and leaves colour 0 behind
+constexpr int kParadeTop = 155;                 // rows 155..170: the gifts of the parade roll here
+constexpr int kParadeFloor = kParadeStartY;     // their bottom edge
 
 void Aurora(Canvas& c, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
@@ -153,7 +154,7 @@ void Snowman(Canvas& c, int x, int baseY) {
 }  // namespace
 
 Canvas DrawMenu() {
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   Aurora(c, kSnowRows, 112);
   // Stars around the board, none in the snow rows.
   Rng rng(4242);

@@ -32,7 +32,7 @@ Palette Build() {
   FillRamp(p, kNight, {{3, 4, 13}, {6, 8, 22}, {12, 14, 32}, {22, 22, 42}});
   FillRamp(p, kSkin, {{30, 16, 10}, {46, 30, 22}, {60, 46, 38}});
   FillRamp(p, kGlow, {{36, 12, 0}, {58, 34, 4}, {63, 56, 24}, {63, 63, 48}});
-  for (int k = 0; k <= 60; ++k) {
+  for (int k = 0; k < kSnowColours; ++k) {
     auto v = static_cast<uint8_t>(60 - k);
     p[kGreyRampFirst + k] = {v, v, v};
   }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/art_contract.h"
+
 namespace artgen {
 
 struct Rgb6 {
@@ -20,18 +22,17 @@ struct Ramp {
   }
 };
 
-// Index 0 is what the game erases with, so it is the night sky itself.
-constexpr uint8_t kSky = 0;
-// The map's markers are placed only on this index; nothing but the map's land uses it.
-constexpr uint8_t kMapWhite = 255;
+// The game erases with it, so it is the night sky itself.
+constexpr uint8_t kSky = kEraseColour;
+// kMapWhite, where the map's markers go: nothing but the map's land uses it.
 
 constexpr Ramp kNight{1, 14};   // night-sky gradient, just above kSky up to dusk blue
 constexpr Ramp kSkin{15, 6};
 constexpr Ramp kGlow{21, 9};    // lamplight: deep orange to pale yellow
-// The game writes a falling grey scale here (entry 30 + k = 60 - k) before the menu shows, so
-// the palette holds exactly that scale. Grey() counts dark to light like every ramp.
-constexpr uint8_t kGreyRampFirst = 30;
-constexpr uint8_t kGreyRampLast = 90;
+// The game writes its falling grey scale for the snow here before the menu shows, so the
+// palette holds exactly that scale. Grey() counts dark to light like every ramp.
+constexpr uint8_t kGreyRampFirst = kSnowColourBase;
+constexpr uint8_t kGreyRampLast = kSnowColourBase + kSnowColours - 1;
 constexpr Ramp kRed{91, 16};
 constexpr Ramp kGreen{107, 16};  // pine and holly
 constexpr Ramp kBrown{123, 16};  // wood

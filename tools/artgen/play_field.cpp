@@ -2,6 +2,7 @@
 // right. Everything the gifts and the elf pass over stays colour 0 (the game erases to it).
 #include <cmath>
 
+#include "game/geometry.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 
@@ -9,11 +10,11 @@ namespace artgen {
 namespace {
 
 // Where the game moves things, as the picture must leave them.
-constexpr int kConveyorTop = 80;    // gifts slide in with their bottom edge on this row
-constexpr int kConveyorEnd = 51;    // last column under the entry line; gifts fall from x = 60
-constexpr int kElfFeet = 181;       // last row of the elf's box
-constexpr int kChuteTop = 150;      // delivered gifts slide out on this row
-constexpr int kChuteStart = 208;    // first column right of the fall area
+constexpr int kConveyorTop = kPlayStartY;             // gifts slide in with their bottom edge on this row
+constexpr int kConveyorEnd = 51;                      // last column under the entry line; gifts fall from x = 60
+constexpr int kElfFeet = kElfY + kElfHeight - 1;      // last row of the elf's box
+constexpr int kChuteTop = static_cast<int>(kCatchY);  // delivered gifts slide out on this row
+constexpr int kChuteStart = static_cast<int>(kStretchEndX) + kGiftSize / 2;  // first column right of the fall area
 
 // Snow from row `top` down; `bumps` lets the surface sink by up to that many rows.
 void SnowBank(Canvas& c, int x0, int x1, int top, int bottom, uint32_t seed, double bumps = 0) {
@@ -167,7 +168,7 @@ void Sleigh(Canvas& c) {
 }  // namespace
 
 Canvas DrawPlayField() {
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   // Sky over the workshop, the only sky nothing crosses.
   DrawMoon(c, 24, 34, 11);
   const int stars[][3] = {{6, 14, 1}, {44, 18, 2}, {12, 54, 1}, {40, 50, 0}, {48, 36, 1}, {4, 40, 0},

@@ -1,13 +1,14 @@
 // The title: the game's name in large shaded letters over a snowy night with a cabin and pines.
 #include <cmath>
 
+#include "fb/frame.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/pictures.h"
 
 namespace artgen {
 
 Canvas DrawTitle() {
-  Canvas c(320, 200, kSky);
+  Canvas c(kFbWidth, kFbHeight, kSky);
   // Sky: dithered gradient from deep night down to a dusky blue at the horizon.
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {

@@ -5,7 +5,8 @@
 
 #include "fb/fb.h"
 #include "host/host.h"
-#include "platform/headless/headless_machine.h"
+#include "fb/program.h"
+#include "platform/options.h"
 
 namespace {
 
@@ -27,41 +28,33 @@ void DrawPattern(Segment back, Segment palette) {
 int main(int argc, char** argv) {
   const platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
   if (!parsed.error.empty() || !parsed.rest.empty()) {
-    std::fprintf(stderr, "fade-demo: %s\n", parsed.error.empty() ? ("unknown argument " + parsed.rest[0]).c_str() : parsed.error.c_str());
+    const std::string what = !parsed.error.empty()              ? parsed.error
+                             : parsed.rest[0].rfind('-', 0) == 0 ? "unknown option '" + parsed.rest[0] + "'"
+                                                                 : "unexpected argument '" + parsed.rest[0] + "'";
+    std::fprintf(stderr, "fade-demo: %s\nTry 'fade-demo --help'.\n", what.c_str());
     return platform::kExitUsage;
   }
   if (parsed.options.help) {
     std::printf("usage: fade-demo [host options]\nFades a test pattern in and out.\n\n%s", platform::HostOptionsHelp().c_str());
     return 0;
   }
-  std::string error;
-  if (!FbStartMachine(parsed.options, &error)) {
-    std::fprintf(stderr, "fade-demo: %s\n", error.c_str());
-    return platform::kExitStartFailure;
-  }
-  int status = 0;
-  try {
+  return FbRunProgram("fade-demo", parsed.options, [] {
     const int32_t keep = 65536;
     if (FbOpen(keep) == 0) {
       std::fprintf(stderr, "fade-demo: not enough memory for the back buffer\n");
-      status = platform::kExitStartFailure;
-    } else {
-      FbSetMode(19);
-      const Segment palette = FbAllocBlock(768);
-      DrawPattern(FbBufferSegment(), palette);
-      FbBlackPalette();
-      FbFlip();
-      FbFadeIn(1, palette, 0);
-      host::SleepOrKey(1);
-      FbFadeOut(1);
-      FbFreeBlock(palette);
-      FbSetMode(3);
-      FbClose();
+      return platform::kExitStartFailure;
     }
-  } catch (const platform::RunLimitReached& limit) {
-    std::fprintf(stderr, "fade-demo: %s\n", limit.reason.c_str());
-    status = limit.status;
-  }
-  FbStopMachine();
-  return status;
+    FbSetMode(19);
+    const Segment palette = FbAllocBlock(768);
+    DrawPattern(FbBufferSegment(), palette);
+    FbBlackPalette();
+    FbFlip();
+    FbFadeIn(1, palette, 0);
+    host::SleepOrKey(1);
+    FbFadeOut(1);
+    FbFreeBlock(palette);
+    FbSetMode(3);
+    FbClose();
+    return platform::kExitOk;
+  });
 }

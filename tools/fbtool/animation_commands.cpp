@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "tools/fbtool/commands.h"
+#include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/session.h"
 
 namespace {
@@ -50,8 +51,9 @@ bool CheckAnimation(const std::string& path, uint16_t* frames) {
     Fail(path, "too short for an FLI header (128 bytes)");
     return false;
   }
-  if (header[4] != 0x11 || header[5] != 0xAF) {
-    Fail(path, "not an FLI animation (its type word is not AF11h)");
+  const std::string problem = fbtool::AnimationTypeProblem(static_cast<uint16_t>(header[4] | header[5] << 8));
+  if (!problem.empty()) {
+    Fail(path, problem);
     return false;
   }
   *frames = static_cast<uint16_t>(header[6] | header[7] << 8);

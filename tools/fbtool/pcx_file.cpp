@@ -1,4 +1,4 @@
-// Reading a PCX file's header and data the way the library's loader will, to explain it.
+// Explaining a PCX file: the library's examination of it, put in words.
 #include "tools/fbtool/pcx_file.h"
 
 #include <fcntl.h>
@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fb/fb.h"
+
 namespace fbtool {
 namespace {
 
 constexpr uint64_t kHeaderBytes = 128;
-constexpr uint32_t kLoaderInputBytes = 65535;  // the loader reads at most this much data
 constexpr uint32_t kLargestBlockPicture = 65536 - 4;  // pixels that fit a window beside the header
 
 std::string Hex(uint8_t v) {
@@ -34,65 +35,44 @@ std::string Thousands(uint64_t v) {
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// Reads up to `count` bytes at `offset`; the number read.
-size_t ReadAt(int fd, uint64_t offset, uint8_t* dst, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::pread(fd, dst + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
-
-// How many of `count` pixels the run-length data yields, by the loader's rules.
-uint32_t CountDecoded(const std::vector<uint8_t>& data, uint32_t count) {
-  uint32_t in = 0, out = 0;
-  while (out < count && in < data.size()) {
-    const uint8_t b = data[in++];
-    if (b >= 0xC0) {
-      if (in == data.size()) break;
-      ++in;
-      out += std::min<uint32_t>(b & 0x3F, count - out);
-    } else {
-      ++out;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
+  // Why a file cannot be read at all is the system's to say; what the loader makes of it is
+  // the library's, by its own rules.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  uint8_t probe = 0;
+  const ssize_t probed = regular && info.st_size > 0 ? ::pread(fd, &probe, 1, 0) : 0;
+  const int readError = errno;
+  ::close(fd);
+  if (!regular) {
     *error = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
-    ::close(fd);
+    return false;
+  }
+  if (probed < 0) {
+    *error = std::string("cannot read: ") + std::strerror(readError);
+    return false;
+  }
+  const PcxExamination e = FbExaminePcx(path);
+  if (!e.opened) {
+    *error = "cannot open it";
     return false;
   }
   PcxFacts f;
-  f.fileSize = static_cast<uint64_t>(info.st_size);
-  uint8_t h[kHeaderBytes] = {};
-  const size_t got = ReadAt(fd, 0, h, sizeof h);
-  if (got < kHeaderBytes) {
-    const int readError = errno;
-    ::close(fd);
-    if (got == 0 && f.fileSize > 0) {
-      *error = std::string("cannot read: ") + std::strerror(readError);
-    } else {
-      *error = "not a PCX file: " + Thousands(got) + " bytes, shorter than the 128-byte header";
-    }
+  f.fileSize = static_cast<uint64_t>(e.fileSize);
+  if (e.header.size() < kHeaderBytes) {
+    *error = "not a PCX file: " + Thousands(e.header.size()) + " bytes, shorter than the 128-byte header";
     return false;
   }
-  if (h[0] != 0x0A) {
-    ::close(fd);
-    *error = "not a PCX file: it starts with " + Hex(h[0]) + ", not 0Ah";
+  const uint8_t* h = e.header.data();
+  if (e.headerMismatch == 0) {
+    *error = "not a PCX file: it starts with " + Hex(h[0]) + ", not " + Hex(e.expected);
     return false;
   }
 
@@ -107,16 +87,20 @@ bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
   p.ymax = Word(h + 10);
   p.planes = h[65];
   p.bytesPerLine = Word(h + 66);
+  // The limits as the loader computes them; shown even when its check refuses the file.
   f.width = static_cast<uint16_t>(p.xmax + 1);
   f.height = static_cast<uint16_t>(p.ymax + 1);
   f.pixels = uint32_t{f.width} * f.height;
 
-  if (p.version != 5) {
-    f.rejection = "version " + std::to_string(p.version) + " (the loader reads only version 5)";
-  } else if (p.encoding != 1) {
-    f.rejection = "encoding " + std::to_string(p.encoding) + " (the loader reads only run-length encoding, 1)";
-  } else if (p.bitsPerPixel != 8) {
-    f.rejection = std::to_string(p.bitsPerPixel) + " bits per pixel (the loader reads only 8)";
+  if (e.headerMismatch == 1) {
+    f.rejection = "version " + std::to_string(p.version) + " (the loader reads only version " +
+                  std::to_string(e.expected) + ")";
+  } else if (e.headerMismatch == 2) {
+    f.rejection = "encoding " + std::to_string(p.encoding) + " (the loader reads only run-length encoding, " +
+                  std::to_string(e.expected) + ")";
+  } else if (e.headerMismatch == 3) {
+    f.rejection = std::to_string(p.bitsPerPixel) + " bits per pixel (the loader reads only " +
+                  std::to_string(e.expected) + ")";
   }
 
   if (f.pixels == 0) {
@@ -141,29 +125,23 @@ bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
     f.warnings.push_back("Xmin, Ymin " + std::to_string(p.xmin) + ", " + std::to_string(p.ymin) +
                          " are not used: the picture is Xmax + 1 by Ymax + 1");
   }
-
-  std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(f.fileSize - kHeaderBytes, kLoaderInputBytes)));
-  data.resize(ReadAt(fd, kHeaderBytes, data.data(), data.size()));
-  if (f.pixels > 0 && f.pixels <= 65535) {
-    f.decodedPixels = CountDecoded(data, f.pixels);
+  if (e.headerMismatch < 0 && f.pixels > 0 && f.pixels <= 65535) {
+    f.decodedPixels = e.decodedPixels;
     if (f.decodedPixels < f.pixels) {
       f.warnings.push_back("the encoded data ends after " + Thousands(f.decodedPixels) + " of " +
                            Thousands(f.pixels) + " pixels: the rest keep what the block held");
     }
   }
 
-  if (f.fileSize < 769) {
+  f.hasPalette = e.hasPalette;
+  if (e.paletteMarkerAt < 0) {
     f.paletteNote = "none (the file is shorter than 769 bytes)";
   } else {
-    uint8_t marker = 0;
-    const uint64_t at = f.fileSize - 769;
-    ReadAt(fd, at, &marker, 1);
-    f.hasPalette = marker == 0x0C;
+    const auto at = static_cast<uint64_t>(e.paletteMarkerAt);
     f.paletteNote = f.hasPalette ? "256 colours (marker 0Ch at offset " + Thousands(at) + ")"
-                                 : "none (byte " + Hex(marker) + " at offset " + Thousands(at) +
+                                 : "none (byte " + Hex(e.paletteMarker) + " at offset " + Thousands(at) +
                                        ", not the marker 0Ch): shown with the grey ramp";
   }
-  ::close(fd);
   *facts = f;
   return true;
 }

@@ -1,5 +1,6 @@
 // What fbtool knows about a PCX file before the library reads it: the header fields, whether
-// the library's loader takes it, what it will make of it, and whether it has a palette.
+// the library's loader takes it, what it will make of it, and whether it has a palette. The
+// verdicts come from the library's own examination (FbExaminePcx), never from rules of its own.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "tools/fbtool/commands.h"
+#include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/pcx_file.h"
 #include "tools/fbtool/session.h"
 
@@ -72,7 +73,8 @@ bool LoadPicture(const std::string& path, LoadedPicture* picture) {
 
 constexpr const char* kInfoUsage = "FILE.pcx";
 constexpr const char* kInfoSummary =
-    "Prints a PCX file's header, whether the library's loader takes it, and its palette.";
+    "Prints a PCX file's header, whether the library's loader takes it, and its palette; "
+    "of an FLI file, its header and frames and whether the player plays them.";
 constexpr const char* kToPngUsage = "FILE.pcx OUT.png";
 constexpr const char* kToPngSummary =
     "Decodes a PCX file with the library and writes the PNG the display would show.";
@@ -85,6 +87,7 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   int status = 0;
   if (!fbtool::TakeArguments(args, 1, 1, "info", kInfoUsage, kInfoSummary, &plain, &status)) return status;
   const std::string& path = plain[0];
+  if (fbtool::LooksLikeAnimation(path)) return fbtool::ExplainAnimation(path);
   fbtool::PcxFacts f;
   std::string error;
   if (!fbtool::InspectPcx(path, &f, &error)) return Fail(path, error);

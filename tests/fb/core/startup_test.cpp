@@ -1,6 +1,8 @@
 // Opening and closing the library, the status word, blocks, clears and the flip.
 #include <cstring>
 
+#include "tests/support/temp_folder.h"
+
 #include "tests/fb/core/library_fixture.h"
 
 using StartupTest = LibraryTest;
@@ -25,6 +27,31 @@ TEST_F(StartupTest, OpenFailsWhenConventionalMemoryCannotHoldTheBuffer) {
   EXPECT_EQ(Open(), 0);
   EXPECT_EQ(FbStatus(), 0);
   EXPECT_EQ(FbBufferSegment(), 0);
+}
+
+// A run that stops without closing anything (an overflow stop, a run limit) and the next run in
+// the same process: the second starts from a fresh program's state, whoever starts it.
+TEST_F(StartupTest, StartingAMachineForgetsAllTheLastProgramLeft) {
+  host::ResetHost();
+  const float firstDraw = host::Random();
+  testsupport::TempFolder folder;
+  ASSERT_EQ(Open(), 8);
+  host::SeedRandom(1234.5);
+  host::Random();
+  ASSERT_TRUE(host::OpenRecordFile(folder / "enkka.dat"));
+  dosmem::Poke(0x9000, 0, 0xAB);
+  FbStopMachine();
+
+  platform::HostOptions options;
+  options.headless = true;
+  std::string error;
+  ASSERT_TRUE(FbStartMachine(options, &error)) << error;
+  EXPECT_EQ(FbStatus(), 0);
+  EXPECT_EQ(FbBufferSegment(), 0);
+  EXPECT_EQ(dosmem::BlockCount(), 0u);
+  EXPECT_EQ(dosmem::Peek(0x9000, 0), 0);
+  EXPECT_FALSE(host::RecordFileOpen());
+  EXPECT_EQ(host::Random(), firstDraw);
 }
 
 TEST_F(StartupTest, NothingHappensBeforeTheLibraryIsOpen) {

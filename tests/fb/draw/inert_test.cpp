@@ -8,8 +8,7 @@
 #include "platform/dos_memory.h"
 
 TEST(DrawInert, NothingIsReadOrWrittenBeforeTheLibraryIsOpen) {
-  dosmem::Reset();
-  ResetFbState();
+  FbResetProgram({});
   // An image the operations could use (no allocation: that too would be a library call), and
   // recognisable bytes where a back buffer at segment 0 would be.
   const dosmem::Segment image = 0x9000;

@@ -210,6 +210,24 @@ TEST_F(FliTest, PassesShowEveryFrameThenEndAndStartAgain) {
   }
 }
 
+// A frame of another type is stepped over by its size, in every pass, even when its bytes
+// would read as chunks; it is not one of the frames the count counts.
+TEST_F(FliTest, FramesOfOtherTypesAreSteppedOver) {
+  fliw::Animation a;
+  a.frames.push_back({{fliw::Black()}, {}, fliw::kPrefixType});
+  a.frames.push_back({{fliw::LineDeltaLines(0, {{{0, {}, 1, 9}}})}, {}});
+  Open(a);
+  EXPECT_EQ(player_.framesLeft, 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    FbClearColor(3);
+    ASSERT_EQ(FbFliNextFrame(player_), 1);
+    EXPECT_EQ(Row(0, 0), 9);
+    EXPECT_EQ(Row(0, 1), 3) << "the prefix frame's chunk did not run";
+    EXPECT_EQ(FbFliNextFrame(player_), 0);
+  }
+}
+
 TEST_F(FliTest, UnknownChunkEndsTheFrameAfterWhatCameBefore) {
   FbClearColor(0);
   Open(OneFrame({fliw::Black(), fliw::Raw(7, {1, 2, 3, 4}), fliw::Copy(fliw::TestPicture(0).data())}));
@@ -229,8 +247,7 @@ TEST_F(FliTest, DelayWaitsSpeedRetraces) {
 }
 
 TEST(FliInert, NothingHappensBeforeTheLibraryIsOpen) {
-  dosmem::Reset();
-  ResetFbState();
+  FbResetProgram({});
   FliPlayer p{3, 3, 0, 0};
   EXPECT_EQ(FbFliOpen("/dev/null", p), 0);
   EXPECT_EQ(dosfile::OpenCount(), 0);
@@ -277,6 +294,19 @@ std::vector<Malformed> MalformedFiles() {
     m.push_back({"colour packet past the chunk's end", WithFrames({c}), true});
   }
   m.push_back({"colour packet count past the file", WithFrames({fliw::Raw(fliw::kColour64, {200, 0})}), true});
+  {
+    Bytes b = WithFrames({fliw::Black()});
+    b[128] = 10, b[129] = b[130] = b[131] = 0;  // smaller than the frame's own header
+    m.push_back({"frame size smaller than a frame header", b, true});
+    b[128] = 0xFF, b[129] = 0x7F;  // past the end of the file
+    m.push_back({"frame size past the file", b, true});
+  }
+  {
+    // The chunk's size passes the end of its frame; the bytes after the frame are no frame.
+    Bytes b = WithFrames({fliw::Raw(fliw::kBlack, {}, 6 + 20)});
+    b.insert(b.end(), 40, 0);
+    m.push_back({"chunk size past the end of its frame", b, true});
+  }
   {
     Bytes shortFile = fliw::Write(fliw::MovingPicture(2));
     shortFile.resize(100);

@@ -22,18 +22,25 @@ enum : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, k
 struct Chunk {
   uint16_t type = 0;
   Bytes data;
-  std::optional<uint32_t> size;  // the size field as written; default data + 6
+  std::optional<uint32_t> size;  // the size field as written; default data + 6 + extra
+  Bytes extra = {};              // bytes after the data that the size counts: a pad byte, leftovers
 };
+
+constexpr uint16_t kFrameType = 0xF1FA;
+constexpr uint16_t kPrefixType = 0xF100;
 
 struct Frame {
   std::vector<Chunk> chunks;
   std::optional<uint16_t> chunkCount;  // default chunks.size()
+  uint16_t type = kFrameType;          // kPrefixType: a prefix frame, which holds no picture
+  Bytes trailing = {};                 // bytes after the chunks that the frame size counts
 };
 
 struct Animation {
   std::vector<Frame> frames;
-  std::optional<uint16_t> frameCount;  // default frames.size()
+  std::optional<uint16_t> frameCount;  // default: the frames of kFrameType
   uint16_t speed = 5;
+  uint16_t magic = 0xAF11;
 };
 
 inline void Put16(Bytes& out, uint16_t v) {
@@ -54,20 +61,23 @@ inline Bytes Write(const Animation& a) {
   for (const Frame& f : a.frames) {
     Bytes body;
     for (const Chunk& c : f.chunks) {
-      Put32(body, c.size.value_or(static_cast<uint32_t>(c.data.size() + 6)));
+      Put32(body, c.size.value_or(static_cast<uint32_t>(c.data.size() + 6 + c.extra.size())));
       Put16(body, c.type);
       Append(body, c.data);
+      Append(body, c.extra);
     }
+    Append(body, f.trailing);
     Put32(frames, static_cast<uint32_t>(body.size() + 16));
-    Put16(frames, 0xF1FA);
+    Put16(frames, f.type);
     Put16(frames, f.chunkCount.value_or(static_cast<uint16_t>(f.chunks.size())));
     frames.insert(frames.end(), 8, 0);
     Append(frames, body);
   }
   Bytes out;
   Put32(out, static_cast<uint32_t>(128 + frames.size()));
-  Put16(out, 0xAF11);
-  Put16(out, a.frameCount.value_or(static_cast<uint16_t>(a.frames.size())));
+  Put16(out, a.magic);
+  const auto pictures = std::count_if(a.frames.begin(), a.frames.end(), [](const Frame& f) { return f.type == kFrameType; });
+  Put16(out, a.frameCount.value_or(static_cast<uint16_t>(pictures)));
   Put16(out, kWidth);
   Put16(out, kHeight);
   Put16(out, 8);  // bits per pixel
@@ -104,6 +114,13 @@ inline Chunk Colours(const std::vector<ColourPacket>& packets) {
 }
 
 inline Chunk Black() { return Raw(kBlack, {}); }
+
+// The chunk with `bytes` more after its data, counted in its size: one pad byte that makes an
+// odd length even, as real files store it, or bytes its packets leave unused.
+inline Chunk WithExtra(Chunk c, Bytes bytes) {
+  c.extra = std::move(bytes);
+  return c;
+}
 
 inline Chunk Copy(const uint8_t* frame) { return Raw(kCopy, Bytes(frame, frame + kFrameBytes)); }
 

@@ -121,8 +121,7 @@ TEST_F(TransformTest, MirrorLeavesABlockWhoseHeaderCannotBeAnImage) {
 }
 
 TEST(TransformInert, NothingChangesBeforeTheLibraryIsOpen) {
-  dosmem::Reset();
-  ResetFbState();
+  FbResetProgram({});
   std::string s = "\x84";
   EXPECT_EQ(FbToLatin1(s), "\x84");
   EXPECT_EQ(FbLargestFreeBlock(), 0);

@@ -89,11 +89,16 @@ std::vector<LoadCase> Cases() {
       // The palette is not told apart from pixel data: short data runs on into it.
       {"short data runs into the palette", PcxFile(Sized(4, 1), twoPixels, Repeat(768, 0x21)), 8, true, 4, 1,
        {1, 2, 0x0C, 0x21}},
-      // Only 65,535 bytes of data are read: 32,767 pairs and a run byte without its value.
-      {"encoded data longer than 65,535 bytes", PcxFile(Sized(320, 200), PairsOfOne(64000, 0xC5)), 64004, true,
-       320, 200, Repeat(32767, 0xC5)},
+      // Data longer than the 65,535-byte input block is read on in parts. Here the first part
+      // ends on a run byte: its value is the first byte of the second part.
+      {"encoded data longer than 65,535 bytes, a run split between parts",
+       PcxFile(Sized(320, 200), PairsOfOne(64000, 0xC5)), 64004, true, 320, 200, Repeat(64000, 0xC5)},
       {"65,535th data byte completes a run", PcxFile(Sized(320, 200), Join({0x01}, PairsOfOne(64000, 0xC5))), 64004,
-       true, 320, 200, Join({0x01}, Repeat(32767, 0xC5))},
+       true, 320, 200, Join({0x01}, Repeat(63999, 0xC5))},
+      {"data longer than the block that still ends early", PcxFile(Sized(320, 200), PairsOfOne(40000, 0xC6)),
+       64004, true, 320, 200, Repeat(40000, 0xC6)},
+      {"the last data byte of a long file is a run byte", PcxFile(Sized(320, 200), Join(PairsOfOne(40000, 0xC6), {0xC5})),
+       64004, true, 320, 200, Repeat(40000, 0xC6)},
   };
 }
 

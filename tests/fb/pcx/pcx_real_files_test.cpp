@@ -77,6 +77,36 @@ TEST_F(RealFiles, PixelsAndPaletteEqualWhatTheToolsReadBack) {
   }
 }
 
+// Noise of 320 x 200 and of 256 x 255 (near the 65,535-pixel limit) that Pillow encodes in
+// more than 65,535 bytes: the loader reads the data in parts and still gets every pixel.
+TEST_F(RealFiles, PicturesWithMoreDataThanTheInputBlockDecodeWhole) {
+  std::ifstream in(FixturePath("expected_noise.txt"));
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    Expected e;
+    fields >> e.file >> e.width >> e.height >> e.indicesCrc >> e.rgbCrc >> e.paletteCrc;
+    SCOPED_TRACE(e.file);
+    ASSERT_GT(ReadFile(FixturePath(e.file)).size(), 128u + 65535u + 769u) << "the data must be longer than the block";
+    std::filesystem::remove("f.pcx");
+    UseFixture(e.file);
+    const uint32_t pixels = uint32_t{e.width} * e.height;
+    const Segment image = FilledWindow(0x5A);
+    FbLoadPcx("f.pcx", image, 0);
+    const Bytes window = WindowBytes(image);
+    EXPECT_EQ(dosmem::PeekWord(image, 0), e.width);
+    EXPECT_EQ(dosmem::PeekWord(image, 2), e.height);
+    EXPECT_EQ(Crc32(window.data() + 4, pixels), e.indicesCrc);
+    EXPECT_EQ(Bytes(window.begin() + 4 + pixels, window.end()), Bytes(0x10000 - 4 - pixels, 0x5A));
+    EXPECT_EQ(dosfile::OpenCount(), 0);
+    FbFreeBlock(image);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
 // Pillow pads the 9-pixel lines to 10 bytes. The loader ignores bytes per line, so each
 // padding byte is taken as a pixel and every line starts one pixel further on.
 TEST_F(RealFiles, PaddedLinesComeOutSheared) {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
@@ -123,6 +125,75 @@ TEST_F(DosFiles, ReadToMemoryOfMoreThanAWindowWrapsOverItself) {
   EXPECT_EQ(dosmem::Peek(0x1000, 0x0003), 2);
   EXPECT_EQ(dosmem::Peek(0x1000, 0x0004), 1);
   EXPECT_EQ(dosmem::Peek(0x2000, 0x0000), 0);
+}
+
+TEST_F(DosFiles, SizeIsTheFilesSizeWhenOpened) {
+  const uint16_t h = dosfile::OpenRead("data.bin");
+  EXPECT_EQ(dosfile::Size(h), 10);
+  EXPECT_EQ(dosfile::Size(0), -1);
+  dosfile::Close(h);
+  EXPECT_EQ(dosfile::Size(h), -1);
+}
+
+// The same long run of reads and seeks on two handles of each file, one read through the
+// buffer and one straight from the kernel, must give the same results, bytes and positions.
+// Between rounds the files are written anew with other sizes and contents, and opened again
+// under the handle numbers just freed, so that no buffer outlives its file.
+TEST_F(DosFiles, BufferedReadsGiveExactlyWhatUnbufferedReadsGive) {
+  std::mt19937 random(20261224);
+  auto pick = [&](std::initializer_list<int64_t> values) {
+    return *(values.begin() + random() % values.size());
+  };
+  const int64_t sizes[][3] = {{0, 10, 200000}, {1, 65536, 65537}, {131072, 3, 70000}};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    uint16_t buffered[3], direct[3];
+    for (int f = 0; f < 3; ++f) {
+      std::vector<char> bytes(static_cast<size_t>(sizes[round][f]));
+      for (char& b : bytes) b = static_cast<char>(random());
+      const std::string name = "f" + std::to_string(f) + ".bin";
+      std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      dosfile::SetReadBuffering(true);
+      buffered[f] = dosfile::OpenRead(name);
+      dosfile::SetReadBuffering(false);
+      direct[f] = dosfile::OpenRead(name);
+      dosfile::SetReadBuffering(true);
+      ASSERT_NE(buffered[f], dosfile::kNoHandle);
+      ASSERT_NE(direct[f], dosfile::kNoHandle);
+    }
+    for (int step = 0; step < 3000; ++step) {
+      const int f = static_cast<int>(random() % 3);
+      const int op = static_cast<int>(random() % 6);
+      SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
+      if (op <= 1) {
+        const auto n = static_cast<uint32_t>(pick({0, 1, 2, 6, 16, 100, 4096, 65535, 65536, 70000, 150000}));
+        std::vector<uint8_t> a(n + 1, 0xAA), b(n + 1, 0xAA);
+        ASSERT_EQ(dosfile::Read(buffered[f], a.data(), n), dosfile::Read(direct[f], b.data(), n));
+        ASSERT_EQ(a, b);
+      } else if (op == 2) {
+        const auto n = static_cast<uint32_t>(pick({1, 768, 64000, 65535, 0x20000}));
+        const auto off = static_cast<uint16_t>(random());
+        dosmem::Fill(0x2000, 0, 0, 0x10000);
+        dosmem::Fill(0x3000, 0, 0, 0x10000);
+        ASSERT_EQ(dosfile::ReadToMemory(buffered[f], 0x2000, off, n), dosfile::ReadToMemory(direct[f], 0x3000, off, n));
+        std::vector<uint8_t> a(0x10000), b(0x10000);
+        dosmem::Read(0x2000, 0, a.data(), 0x10000);
+        dosmem::Read(0x3000, 0, b.data(), 0x10000);
+        ASSERT_EQ(a, b);
+      } else {
+        const auto whence = static_cast<dosfile::Whence>(random() % 3);
+        const int64_t offset = pick({0, 1, -1, 6, -16, 128, -769, 4000, -4000, 65536, 70000, -300000, 300000,
+                                     INT64_MAX, INT64_MIN});
+        ASSERT_EQ(dosfile::Seek(buffered[f], offset, whence), dosfile::Seek(direct[f], offset, whence))
+            << offset << " from " << static_cast<int>(whence);
+      }
+    }
+    for (int f = 0; f < 3; ++f) {
+      EXPECT_EQ(dosfile::Seek(buffered[f], 0, dosfile::Whence::Current), dosfile::Seek(direct[f], 0, dosfile::Whence::Current));
+      EXPECT_TRUE(dosfile::Close(buffered[f]));
+      EXPECT_TRUE(dosfile::Close(direct[f]));
+    }
+  }
 }
 
 }  // namespace

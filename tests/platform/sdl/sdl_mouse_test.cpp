@@ -45,34 +45,6 @@ TEST(SdlMouseDriver, ButtonsAreDriverBits) {
   EXPECT_EQ(MouseButtonBit(3), 2);
   EXPECT_EQ(MouseButtonBit(2), 4);
   EXPECT_EQ(MouseButtonBit(4), 0);
-  MouseDriver mouse;
-  mouse.SetButton(MouseButtonBit(1), true);
-  mouse.SetButton(MouseButtonBit(3), true);
-  EXPECT_EQ(mouse.Reading().buttons, 3);
-  mouse.SetButton(MouseButtonBit(1), false);
-  EXPECT_EQ(mouse.Reading().buttons, 2);
-}
-
-TEST(SdlMouseDriver, RangesHoldTheReportedPosition) {
-  MouseDriver mouse;
-  EXPECT_EQ(mouse.Reading().x, 320);
-  EXPECT_EQ(mouse.Reading().y, 100);
-  mouse.SetHorizontalRange(100, 200);
-  mouse.SetVerticalRange(150, 20);  // the wrong way round: swapped
-  struct Case {
-    int x, y;
-    int16_t rx, ry;
-  } cases[] = {{50, 0, 100, 20}, {150, 80, 150, 80}, {639, 199, 200, 150}, {-30, -30, 100, 20}};
-  for (const Case& c : cases) {
-    mouse.SetPosition(c.x, c.y);
-    EXPECT_EQ(mouse.Reading().x, c.rx) << c.x;
-    EXPECT_EQ(mouse.Reading().y, c.ry) << c.y;
-  }
-  // Reset opens the whole screen again; the pointer has not moved.
-  mouse.SetPosition(639, 199);
-  mouse.Reset();
-  EXPECT_EQ(mouse.Reading().x, 639);
-  EXPECT_EQ(mouse.Reading().y, 199);
 }
 
 }  // namespace

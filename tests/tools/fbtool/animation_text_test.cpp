@@ -216,6 +216,62 @@ TEST_F(FbtoolAnimation, BadFilesGiveOneLineAndStatusOne) {
   }
 }
 
+// `info` of an animation walks a pass as the player does and says where it stops; a file of
+// the later variant gets the one line that play and frames give it.
+TEST_F(FbtoolAnimation, InfoExplainsAnAnimationFrameByFrame) {
+  auto file = [](auto change) {
+    fliw::Animation a = fliw::MovingPicture(3);
+    a.frames.insert(a.frames.begin(), fliw::Frame{{fliw::Raw(3, Bytes(10, 0))}, {}, fliw::kPrefixType});
+    a.frames[1].chunks[0] = fliw::WithExtra(a.frames[1].chunks[0], {0});  // one pad byte
+    change(a);
+    return fliw::Write(a);
+  };
+  Bytes truncated = file([](fliw::Animation&) {});
+  truncated.resize(truncated.size() - 100);
+  const struct {
+    const char* what;
+    Bytes bytes;
+    int status;
+    std::vector<std::string> shown;
+    std::string error;
+  } cases[] = {
+      {"played whole", file([](fliw::Animation&) {}), 0,
+       {"magic:           AF11h (FLI)", "frames:          3", "speed:           2 retraces a frame",
+        "(not a frame):   at 128, F100h (prefix), 32 bytes - stepped over by its size",
+        "frame 1:         at 160, F1FAh, 18,631 bytes, 2 chunks: 11 15 - played",
+        "frame 3:         at 19,603, F1FAh, 808 bytes, 1 chunk: 12 - played", "player:          plays all 3 frames"},
+       ""},
+      {"an unknown chunk", file([](fliw::Animation& a) { a.frames[2].chunks.push_back(fliw::Raw(7, {1, 2})); }), 1,
+       {"frame 2:         at 18,791, F1FAh, 820 bytes, 2 chunks: 12 7 - not played"},
+       "frame 2 of 3 is not played: chunk type 7 at offset 19,603 is not one the player decodes"},
+      {"a chunk past its frame", file([](fliw::Animation& a) { a.frames[3].chunks[0].size = 5000; }), 1,
+       {"frame 3:         at 19,603, F1FAh, 808 bytes, 1 chunk: 12 - malformed"},
+       "frame 3 of 3 is malformed: a size points back into its header or past its frame or the file"},
+      {"cut short", truncated, 1, {"frame 2:         at 18,791, F1FAh, 812 bytes, 1 chunk: 12 - played"},
+       "frame 3 of 3 is malformed: a size points back into its header or past its frame or the file"},
+      {"the later variant", file([](fliw::Animation& a) { a.magic = 0xAF12; }), 1,
+       {"magic:           AF12h (the later variant, with 256-level colour and word-delta chunks)"},
+       "not an FLI animation (its type word is not AF11h)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("x.fli"), c.bytes);
+    const Result r = Run({"info", Path("x.fli")});
+    EXPECT_EQ(r.status, c.status);
+    for (const std::string& s : c.shown) EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
+    EXPECT_EQ(r.err, c.error.empty() ? "" : "fbtool: " + Path("x.fli") + ": " + c.error + "\n");
+  }
+  // The later variant: play and frames refuse it with info's line, before showing anything.
+  WriteFile(Path("x.fli"), cases[4].bytes);
+  for (const std::vector<std::string>& args :
+       {Join(kHeadless, {"play", Path("x.fli")}), std::vector<std::string>{"frames", Path("x.fli"), Path("out")}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fbtool: " + Path("x.fli") + ": " + cases[4].error + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("out/frame_0001.png")));
+  }
+}
+
 // The font the game is built with; its glyph for code c is the 8 bytes at (c - 32) * 8, the
 // top row first and the leftmost pixel in the high bit.
 std::string FontPath() { return std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt"; }

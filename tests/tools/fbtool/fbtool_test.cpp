@@ -88,6 +88,36 @@ TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
   EXPECT_EQ(checked, 6);
 }
 
+// Pictures whose encoded data is longer than the loader's input block: info finds every pixel
+// (the library reads on), and topng gives what ImageMagick shows.
+TEST_F(Fbtool, PicturesWithLongDataAreWhole) {
+  std::ifstream table(Fixture("expected_noise.txt"));
+  std::string line;
+  int checked = 0;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string file;
+    uint32_t indices = 0, rgb = 0;
+    int width = 0, height = 0;
+    fields >> file >> width >> height >> indices >> rgb;
+    SCOPED_TRACE(file);
+    const Result info = Run({"info", Fixture(file)});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.err, "");
+    EXPECT_EQ(info.out.find("warning:"), std::string::npos) << info.out;
+    const Result r = Run({"topng", Fixture(file), Path("out.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("out.png"), &png));
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    EXPECT_EQ(Crc32(png.rgb), rgb);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
 // No palette: entry i of the grey ramp is i div 4, widened as the display shows it.
 TEST_F(Fbtool, TopngWithoutAPaletteUsesTheGreyRamp) {
   WriteFile(Path("grey.pcx"), Pcx(5, 1, {0x00, 0x04, 0x07, 0xC1, 0xFF, 0x80}));

@@ -1,0 +1,61 @@
+// One envelope for every program's run, so that each ends and reports alike.
+#include "fb/program.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fb/machine.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Back to the folder the run started in, so that a run in-process leaves its caller where it was.
+class FolderChange {
+ public:
+  bool Enter(const char* program, const std::string& dir) {
+    std::error_code ec;
+    before_ = std::filesystem::current_path(ec);
+    if (ec) before_.clear();
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "%s: -C %s: %s\n", program, dir.c_str(), ec.message().c_str());
+      return false;
+    }
+    return true;
+  }
+  ~FolderChange() {
+    if (before_.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(before_, ec);
+  }
+
+ private:
+  std::filesystem::path before_;
+};
+
+}  // namespace
+
+int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body) {
+  FolderChange folder;
+  if (!options.directory.empty() && !folder.Enter(name, options.directory)) return platform::kExitStartFailure;
+  std::string error;
+  if (!FbStartMachine(options, &error)) {
+    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+    return platform::kExitStartFailure;
+  }
+  int status = platform::kExitOk;
+  try {
+    status = body();
+  } catch (const host::ProgramEnd& end) {
+    status = end.status;
+  } catch (const platform::RunLimitReached& limit) {
+    std::fprintf(stderr, "%s: %s\n", name, limit.reason.c_str());
+    status = limit.status;
+  }
+  std::fflush(stderr);
+  FbStopMachine();
+  return status;
+}

@@ -1,0 +1,37 @@
+// What the game's pictures must be for the game to work on them, shared by the game and the
+// picture maker (tools/artgen): the file names, the colour indices the game erases with,
+// writes over and searches for, and where on the map it looks. Where the game moves things
+// on each picture is in geometry.h.
+#pragma once
+#include <cstdint>
+
+#include "fb/frame.h"
+
+// The palette comes from this picture; every other picture is drawn in the same palette.
+inline constexpr const char* kPaletteFile = "ab.pcx";
+// In the order of the sprite indices (globals.h): gifts of kinds 1 to 4, the elf, the small
+// gift of the score row and the map, the level cap.
+inline constexpr const char* kSpriteFiles[7] = {"lahja1.pcx", "lahja2.pcx", "lahja3.pcx", "lahja4.pcx",
+                                                "tonttu.pcx", "plahja.pcx", "lakki.pcx"};
+// The full-screen pictures: each is loaded straight onto the frame, so each is the frame's
+// size, kFbWidth x kFbHeight.
+inline constexpr const char* kTitlePicture = "alku.pcx";
+inline constexpr const char* kMenuPicture = "valikko.pcx";
+inline constexpr const char* kPlayPicture = "peli.pcx";
+inline constexpr const char* kMapPicture = "kartta.pcx";
+
+// The game erases gifts, the elf, snowflakes and the status display to this index, so
+// whatever they pass over on a picture must be it.
+constexpr uint8_t kEraseColour = 0;
+
+// Before the menu shows, the game writes a falling grey scale over these palette entries:
+// entry kSnowColourBase + k is (60 - k, 60 - k, 60 - k) for k 0 to kSnowColours - 1. A flake in
+// row r of the menu's snow has colour kSnowColourBase + r.
+constexpr int16_t kSnowColourBase = 30;
+constexpr int kSnowColours = 61;
+
+// The map's markers go only on this index, and only in columns kMarkerBandLeft to
+// kMarkerBandRight (all 200 rows).
+constexpr uint8_t kMapWhite = 255;
+constexpr int16_t kMarkerBandLeft = 120;
+constexpr int16_t kMarkerBandRight = 199;

@@ -1,0 +1,77 @@
+// What a machine backend does for the PC model: show a frame, tell the time, sleep, and hand
+// over input as it arrives. Everything a PC is (display memory, colour table, retrace clock,
+// keyboard, mouse driver, screenshots, run limits) lives in the PC model above this seam, so a
+// new backend only has to do these few things.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+struct InputEvent {
+  enum class Kind {
+    kTyped,     // a typed key: 1 character, or 0 and the PC scan code of an extended key
+    kScanCode,  // one raw byte for the keyboard vector: make, break (| 0x80) or the E0h prefix
+    kPointer,   // the pointer moved to (x, y) in mouse driver units
+    kButton,    // mouse button bit `buttons` went down (`down`) or up
+    kQuit,      // the user asked to end the program (window closed)
+    kInputEnd,  // no input will ever come again (a key script has run out)
+  };
+  static InputEvent Of(Kind kind) {
+    InputEvent event;
+    event.kind = kind;
+    return event;
+  }
+  static InputEvent Typed(std::string typed) {
+    InputEvent event = Of(Kind::kTyped);
+    event.typed = std::move(typed);
+    return event;
+  }
+  static InputEvent Scan(uint8_t byte) {
+    InputEvent event = Of(Kind::kScanCode);
+    event.scanByte = byte;
+    return event;
+  }
+  static InputEvent Pointer(int16_t x, int16_t y) {
+    InputEvent event = Of(Kind::kPointer);
+    event.x = x;
+    event.y = y;
+    return event;
+  }
+  static InputEvent Button(int16_t bit, bool down) {
+    InputEvent event = Of(Kind::kButton);
+    event.buttons = bit;
+    event.down = down;
+    return event;
+  }
+  Kind kind = Kind::kTyped;
+  std::string typed;
+  uint8_t scanByte = 0;
+  int16_t x = 0, y = 0, buttons = 0;
+  bool down = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The display as it is now: 64,000 colour indices and 768 six-bit colour values. `picture`
+  // is false in text mode, which has no picture of ours to show. The pointers stay valid for
+  // the backend's life, so it may show them again (a window that was uncovered).
+  virtual void Present(const uint8_t* frame, const uint8_t* colours, bool picture) = 0;
+  // Ticks of 1/70086 s since the machine started.
+  virtual int64_t Now() = 0;
+  // The time of day (seconds since midnight, whole hundredths) the clock shows at `ticks`.
+  virtual double TimeOfDay(int64_t ticks) = 0;
+  // Sleeps until Now() reaches `ticks`; returns earlier on a quit request, and on input when
+  // `wakeOnInput`. Never spins.
+  virtual void SleepUntil(int64_t ticks, bool wakeOnInput) = 0;
+  virtual std::optional<InputEvent> NextEvent() = 0;
+  // A request to end the program from outside (window closed, SIGINT, SIGTERM).
+  virtual bool QuitRequested() = 0;
+  // The program moved the mouse pointer (driver units); a window moves the visible pointer.
+  virtual void MovePointer(int16_t x, int16_t y) = 0;
+};
+
+}  // namespace platform

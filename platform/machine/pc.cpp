@@ -1,0 +1,217 @@
+// The PC model: what a mode set, a frame, the colour table, the retrace, the keyboard and the
+// mouse driver do, the same on every backend.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_memory.h"
+#include "platform/platform.h"
+#include "platform/png_writer.h"
+#include "platform/quit_signal.h"
+
+namespace platform {
+namespace {
+
+// A vertical retrace lasts a small part of each period, as on the display it stands for.
+constexpr int64_t kRetraceLengthTicks = 60;
+// Longer sleeps than this (about 30 years) are taken as this, so the tick count cannot overflow.
+constexpr double kLongestSleepSeconds = 1e9;
+
+// The display frame lives at A000h as on the real adapter; what is shown is read from there.
+uint8_t* DisplayMemory() { return dosmem::Window(dosmem::kDisplaySegment); }
+
+}  // namespace
+
+Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend)
+    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots) {
+  std::stable_sort(screenshots_.begin(), screenshots_.end(),
+                   [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
+  // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
+  TakeInput();
+}
+
+const uint8_t* Machine::Frame() const { return DisplayMemory(); }
+
+void Machine::SetMode(uint16_t ax) {
+  // The low byte is the mode, as the video service takes it; a mode set clears the display,
+  // and mode 13h loads its colour table.
+  if ((ax >> 8) != 0) return;  // another video function, not a mode set
+  ++modeSets_;
+  mode_ = ax & 0xFF;
+  std::memset(DisplayMemory(), 0, kFrameBytes);
+  if (mode_ == 0x13) DefaultColours(colours_);
+  changed_ = true;
+  // A mode set shows at once: the window appears with the picture mode, not a retrace later.
+  PresentIfChanged();
+}
+
+void Machine::WriteFrame(const uint8_t* frame) {
+  if (frame != DisplayMemory()) std::memcpy(DisplayMemory(), frame, kFrameBytes);
+  ++framesWritten_;
+  changed_ = true;
+}
+
+void Machine::WriteColours(const uint8_t* rgb) {
+  // The colour table keeps six bits of each value, as the hardware does.
+  for (int i = 0; i < kPaletteBytes; ++i) colours_[i] = rgb[i] & 63;
+  ++colourWrites_;
+  changed_ = true;
+}
+
+void Machine::ReadColours(uint8_t* rgb) const { std::memcpy(rgb, colours_, sizeof colours_); }
+
+bool Machine::InRetrace() {
+  // A program that watches the signal itself still gets its picture shown and its input read.
+  const int64_t now = backend_->Now();
+  TakeDueScreenshots(now);
+  TakeInput();
+  PresentIfChanged();
+  return now % kTicksPerRetrace < kRetraceLengthTicks;
+}
+
+bool Machine::QuitRequested() { return quitRequested_ || backend_->QuitRequested() || QuitSignalled(); }
+
+void Machine::WaitRetraceStart() {
+  TakeInput();
+  // Once an end is asked for, waits stop costing time, so fades finish at once.
+  if (QuitRequested()) return;
+  SleepTo((backend_->Now() / kTicksPerRetrace + 1) * kTicksPerRetrace, false);
+}
+
+void Machine::SleepOrKey(double seconds) {
+  TakeInput();
+  if (QuitRequested() || !keys_.empty() || seconds < 0) return;
+  if (seconds == 0 && inputEnded_) {
+    throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
+                                             ": waiting for a key and the key script has no more keys"};
+  }
+  const int64_t deadline =
+      seconds > 0 ? backend_->Now() + std::llround(std::min(seconds, kLongestSleepSeconds) * kTicksPerSecond)
+                  : INT64_MAX;
+  while (keys_.empty() && !QuitRequested() && backend_->Now() < deadline) {
+    SleepTo(deadline, true);
+    if (seconds == 0 && keys_.empty() && inputEnded_) {
+      throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
+                                               ": waiting for a key and the key script has no more keys"};
+    }
+  }
+}
+
+void Machine::SleepTo(int64_t ticks, bool wakeOnInput) {
+  const int64_t limit = options_.maxRetraces >= 0 ? options_.maxRetraces * kTicksPerRetrace : INT64_MAX;
+  backend_->SleepUntil(std::min(ticks, limit), wakeOnInput);
+  const int64_t now = backend_->Now();
+  // Screenshots first: they show the display as the program left it before this moment.
+  TakeDueScreenshots(std::min(now, limit));
+  if (now >= limit) {
+    throw RunLimitReached{kExitRunLimit,
+                          "stopped at retrace " + std::to_string(options_.maxRetraces) + " (--max-retraces)"};
+  }
+  TakeInput();
+  PresentIfChanged();
+}
+
+std::optional<std::string> Machine::PollKey() {
+  TakeInput();
+  if (keys_.empty()) return std::nullopt;
+  std::string typed = std::move(keys_.front());
+  keys_.pop_front();
+  return typed;
+}
+
+void Machine::TakeInput() {
+  while (std::optional<InputEvent> event = backend_->NextEvent()) {
+    if (observer_) observer_(backend_->Now() / kTicksPerRetrace, *event);
+    switch (event->kind) {
+      case InputEvent::Kind::kTyped:
+        keys_.push_back(event->typed);
+        break;
+      case InputEvent::Kind::kScanCode:
+        DeliverScanCode(*this, event->scanByte);
+        break;
+      case InputEvent::Kind::kPointer:
+        mouse_.x = std::clamp(event->x, mouseXMin_, mouseXMax_);
+        mouse_.y = std::clamp(event->y, mouseYMin_, mouseYMax_);
+        break;
+      case InputEvent::Kind::kButton:
+        mouse_.buttons = static_cast<int16_t>(event->down ? (mouse_.buttons | event->buttons)
+                                                          : (mouse_.buttons & ~event->buttons));
+        break;
+      case InputEvent::Kind::kQuit:
+        quitRequested_ = true;
+        break;
+      case InputEvent::Kind::kInputEnd:
+        inputEnded_ = true;
+        break;
+    }
+  }
+}
+
+int16_t Machine::MouseReset() {
+  // A reset puts the pointer in the middle of the full range, as a driver does.
+  mouseXMin_ = 0;
+  mouseXMax_ = 639;
+  mouseYMin_ = 0;
+  mouseYMax_ = 199;
+  mouse_ = {320, 100, mouse_.buttons};
+  return -1;
+}
+
+MouseReading Machine::MouseState() {
+  TakeInput();
+  return mouse_;
+}
+
+void Machine::MouseSetPosition(int16_t x, int16_t y) {
+  mouse_.x = std::clamp(x, mouseXMin_, mouseXMax_);
+  mouse_.y = std::clamp(y, mouseYMin_, mouseYMax_);
+  backend_->MovePointer(mouse_.x, mouse_.y);
+}
+
+void Machine::MouseSetHorizontalRange(int16_t lo, int16_t hi) {
+  // Limits come in either order; the smaller is the minimum.
+  mouseXMin_ = std::min(lo, hi);
+  mouseXMax_ = std::max(lo, hi);
+  mouse_.x = std::clamp(mouse_.x, mouseXMin_, mouseXMax_);
+}
+
+void Machine::MouseSetVerticalRange(int16_t lo, int16_t hi) {
+  mouseYMin_ = std::min(lo, hi);
+  mouseYMax_ = std::max(lo, hi);
+  mouse_.y = std::clamp(mouse_.y, mouseYMin_, mouseYMax_);
+}
+
+void Machine::RenderRgb(uint8_t* rgb) const {
+  // Only mode 13h shows the frame; text mode has no picture of ours to show.
+  if (mode_ != 0x13) {
+    std::memset(rgb, 0, kFrameBytes * 3);
+    return;
+  }
+  const uint8_t* frame = DisplayMemory();
+  for (int i = 0; i < kFrameBytes; ++i) {
+    const uint8_t* c = &colours_[frame[i] * 3];
+    rgb[i * 3 + 0] = Expand6(c[0]);
+    rgb[i * 3 + 1] = Expand6(c[1]);
+    rgb[i * 3 + 2] = Expand6(c[2]);
+  }
+}
+
+void Machine::TakeDueScreenshots(int64_t uptoTicks) {
+  while (nextScreenshot_ < screenshots_.size() && screenshots_[nextScreenshot_].retrace * kTicksPerRetrace <= uptoTicks) {
+    const Screenshot& shot = screenshots_[nextScreenshot_++];
+    std::vector<uint8_t> rgb(kFrameBytes * 3);
+    RenderRgb(rgb.data());
+    std::string error;
+    if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error)) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+  }
+}
+
+void Machine::PresentIfChanged() {
+  if (!changed_) return;
+  changed_ = false;
+  backend_->Present(DisplayMemory(), colours_, mode_ == 0x13);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The envelope every program runs in: how each way a run ends becomes its exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fb/program.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+platform::HostOptions Headless() {
+  platform::HostOptions options;
+  options.headless = true;
+  return options;
+}
+
+TEST(RunProgram, EachWayARunEndsGivesItsStatus) {
+  const struct Case {
+    const char* what;
+    int (*body)();
+    int status;
+    const char* err;
+  } cases[] = {
+      {"the body's own status", [] { return 7; }, 7, ""},
+      {"an end from inside", []() -> int { host::EndProgram(4); }, 4, ""},
+      {"a run limit", []() -> int { throw platform::RunLimitReached{3, "stopped at retrace 9"}; }, 3,
+       "demo: stopped at retrace 9\n"},
+      {"an outside quit is a normal end", [] {
+         platform::Current().RequestQuit();
+         platform::Current().WaitRetraceStart();
+         return 0;
+       },
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FbRunProgram("demo", Headless(), c.body), c.status) << c.what;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err) << c.what;
+    EXPECT_FALSE(platform::HasCurrent()) << c.what << ": the machine is stopped";
+  }
+}
+
+TEST(RunProgram, AFolderThatCannotBeEnteredIsOneLineAndStatus1) {
+  platform::HostOptions options = Headless();
+  options.directory = "/nonexistent-dir";
+  bool ran = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FbRunProgram("demo", options, [&] {
+              ran = true;
+              return 0;
+            }),
+            platform::kExitStartFailure);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(err.rfind("demo: -C /nonexistent-dir: ", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST(RunProgram, RunsInTheFolderAndComesBack) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  platform::HostOptions options = Headless();
+  options.directory = "/";
+  std::filesystem::path inside;
+  EXPECT_EQ(FbRunProgram("demo", options, [&] {
+              inside = std::filesystem::current_path();
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(inside, std::filesystem::path("/"));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace

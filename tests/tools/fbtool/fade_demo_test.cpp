@@ -1,0 +1,55 @@
+// fade-demo, the smallest program on the library, ends and reports as every program does.
+#include <filesystem>
+#include <string>
+
+#include "tests/tools/fbtool/fbtool_run.h"
+
+namespace fbtool_test {
+namespace {
+
+// fade-demo is built beside fbtool.
+class FadeDemo : public Fbtool {
+ protected:
+  Result RunDemo(const std::string& args) {
+    const std::string program = (std::filesystem::path(GR_FBTOOL).parent_path() / "fade-demo").string();
+    const std::string command =
+        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(Path("out.txt"));
+    r.err = Slurp(Path("err.txt"));
+    return r;
+  }
+};
+
+TEST_F(FadeDemo, EachWayARunEndsHasItsStatusAndOneLine) {
+  const struct Case {
+    std::string args;
+    int status;
+    std::string errStart;
+  } cases[] = {
+      {"--headless", 0, ""},
+      {"--headless -C /nonexistent-dir", 1, "fade-demo: -C /nonexistent-dir: "},
+      {"--headless --max-retraces 50", 3, "fade-demo: stopped at retrace 50 (--max-retraces)"},
+      {"--headless --bogus", 2, "fade-demo: unknown option '--bogus'"},
+      {"--headless extra", 2, "fade-demo: unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunDemo(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.args << ": " << r.err;
+    if (c.status == 1 || c.status == 3) {
+      EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
+    }
+  }
+}
+
+TEST_F(FadeDemo, RunsInTheFolderOfMinusC) {
+  const Result r = RunDemo("--headless -C '" + dir_ + "' --screenshot 70:shot.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("shot.png")));
+}
+
+}  // namespace
+}  // namespace fbtool_test
