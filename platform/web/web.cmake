@@ -1,5 +1,5 @@
-# The browser build: the game and the library's demo compiled to WebAssembly, with the web
-# machine in place of the window, and one static folder, site/, to serve.
+# The browser build: the game and the library's demo compiled to WebAssembly, the PC over the
+# page's backend in place of the window, and one static folder, site/, to serve.
 # Needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
 if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
   message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
@@ -16,7 +16,8 @@ file(MAKE_DIRECTORY ${web_sdl_include})
 file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/SDL ${web_sdl_include}/SDL2 SYMBOLIC)
 
 # Exceptions the JavaScript way: the wasm exception instructions do not survive the ASYNCIFY
-# pass of this toolchain, and the program ends by throwing through its waits.
+# pass of this toolchain, and the program ends by throwing through its waits. Link-time
+# optimisation keeps the folder well under 1.5 MB.
 add_compile_options(-fexceptions -flto)
 add_link_options(-fexceptions -flto)
 
