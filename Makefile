@@ -1,6 +1,6 @@
 # Front door: `make run` builds and starts the game, `make test` builds and runs every test,
-# `make package` makes the Debian packages. The builds are the presets of CMakePresets.json.
-.PHONY: run test bench package screenshots pictures clean
+# `make package` makes the Debian packages, `make web` the browser site. The builds are the presets of CMakePresets.json.
+.PHONY: run test web bench package screenshots pictures clean
 
 # The builds below print one line a step; make's own "Entering directory" lines would bury them.
 MAKEFLAGS += --no-print-directory
@@ -10,6 +10,9 @@ run:
 
 test:
 	scripts/test.sh
+
+web:
+	scripts/web.sh
 
 bench:
 	scripts/setup.sh
@@ -29,4 +32,4 @@ screenshots:
 	scripts/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-package
+	rm -rf build build-asan build-fuzz build-bench build-package build-web

@@ -1,6 +1,6 @@
 // The game's random numbers: xorshift64* giving singles in [0, 1).
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "host/host.h"
 #include "host/host_internal.h"
@@ -33,7 +33,10 @@ float Random() {
 void SeedRandom(double seed) {
   // -0.0 and 0.0 differ in their bits but are the same seed.
   if (seed == 0.0) seed = 0.0;
-  const uint64_t state = Mix(std::bit_cast<uint64_t>(seed) + kFreshState);
+  // memcpy rather than std::bit_cast, which not every standard library here has yet.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  const uint64_t state = Mix(bits + kFreshState);
   // xorshift stays at 0 forever from a zero state.
   gState = state != 0 ? state : kFreshState;
 }

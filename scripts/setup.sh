@@ -5,9 +5,16 @@ set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libstb-dev dpkg-dev file)
 test_packages=(clang libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils)
+# The browser build and its tests in a real browser (npm only where no Node.js of its own
+# brought one).
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-}" = "--tests" ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-}" in
+  --tests) wanted+=("${test_packages[@]}" "${web_packages[@]}") ;;
+  --web) wanted+=("${web_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

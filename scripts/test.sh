@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: a normal build, a sanitizer build, short fuzz runs, the
-# library built by another project, and the Debian packages' round trip. The builds are the
-# presets of CMakePresets.json.
+# Builds everything and runs all tests: a normal build, the browser site in headless Chromium, a
+# sanitizer build, short fuzz runs, the library built by another project, and the Debian
+# packages' round trip. The builds are the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
-jobs=$(nproc)
+jobs=${GR_JOBS:-$(nproc)}
 werror=${GR_WERROR:-ON}
 
 skip_reasons() {  # why each skipped test of the last CTest run in $1 was skipped, from its log
@@ -18,6 +18,22 @@ cmake --preset default -DGR_WERROR="$werror" >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"
 skip_reasons build
+
+echo "== the browser build in headless Chromium"
+GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
+if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  touch tests/web/node_modules
+fi
+node --test tests/web/web.test.mjs
+
+echo "== the browser build in headless Chromium"
+GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
+if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  touch tests/web/node_modules
+fi
+node --test tests/web/web.test.mjs
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitizers -DGR_WERROR="$werror" >/dev/null

@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/png_writer.h"
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/sdl/sdl_window_picture.h"
 
 namespace platform::sdl {
 namespace {
@@ -46,27 +46,6 @@ std::string ScreenshotStem(const std::string& folder, const std::string& prefix,
     stem = base + "-" + std::to_string(n);
   }
   return stem;
-}
-
-std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout) {
-  const int w = layout.dest.w, h = layout.dest.h;
-  std::vector<uint32_t> source(kFrameBytes);
-  for (int i = 0; i < kFrameBytes; ++i) {
-    source[i] = 0xFF000000u | uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
-  }
-  // Square pixels are drawn at whole multiples: the stage is the final size.
-  SharpScaler scaler;
-  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : w, layout.stageH > 0 ? layout.stageH : h,
-                   w, h);
-  std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
-  scaler.Scale(source.data(), scaled.data(), w * 4);
-  std::vector<uint8_t> picture(scaled.size() * 3);
-  for (size_t i = 0; i < scaled.size(); ++i) {
-    picture[i * 3] = static_cast<uint8_t>(scaled[i] >> 16);
-    picture[i * 3 + 1] = static_cast<uint8_t>(scaled[i] >> 8);
-    picture[i * 3 + 2] = static_cast<uint8_t>(scaled[i]);
-  }
-  return picture;
 }
 
 bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_window_picture.h"
 
 namespace platform::sdl {
 
@@ -16,10 +17,6 @@ std::string ScreenshotFolder(const char* picturesDir, const std::string& dataFol
 // "PREFIX-YYYYMMDD-HHMMSS" for the local time `when`, then "-2", "-3", ... until neither
 // STEM.png nor STEM-320x200.png is in `folder`: a picture taken earlier is never overwritten.
 std::string ScreenshotStem(const std::string& folder, const std::string& prefix, const std::tm& when);
-
-// The 320 x 200 picture `rgb` (3 bytes a pixel) as the window shows it for `layout`: its
-// dest.w x dest.h pixels, 3 bytes each, scaled as the window scales.
-std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout);
 
 struct SavedScreenshot {
   std::string large;  // FOLDER/STEM.png, at the window's picture size

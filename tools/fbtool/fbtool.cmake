@@ -3,7 +3,7 @@
 file(GLOB fbtool_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fbtool/*.cpp)
 list(FILTER fbtool_srcs EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(fbtool_commands STATIC ${fbtool_srcs})
-target_include_directories(fbtool_commands PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(fbtool_commands PUBLIC ${PROJECT_SOURCE_DIR} PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(fbtool_commands PUBLIC framebuffer)
 
 add_executable(fbtool ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp)

@@ -12,14 +12,14 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include <stb_image.h>
 #pragma GCC diagnostic pop
 
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_screenshot.h"
+#include "platform/sdl/sdl_window_picture.h"
 #include "tools/fbtool/commands.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/pcx_file.h"

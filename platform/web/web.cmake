@@ -1,0 +1,120 @@
+# The browser build: the game and the library's demo compiled to WebAssembly, the PC over the
+# page's backend in place of the window, and one static folder, site/, to serve.
+# Needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
+if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
+  message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
+endif()
+set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+
+# stb is header-only; its Debian folder holds nothing else.
+find_path(STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# The key tables are shared with the window machine; Emscripten's own SDL headers define the
+# key positions they are written in, so they are reached under the name the window build uses.
+set(web_sdl_include ${PROJECT_BINARY_DIR}/sdl-headers)
+file(MAKE_DIRECTORY ${web_sdl_include})
+file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/SDL ${web_sdl_include}/SDL2 SYMBOLIC)
+
+# Exceptions the JavaScript way: the wasm exception instructions do not survive the ASYNCIFY
+# pass of this toolchain, and the program ends by throwing through its waits. Link-time
+# optimisation keeps the folder well under 1.5 MB.
+add_compile_options(-fexceptions -flto)
+add_link_options(-fexceptions -flto)
+
+function(gr_web_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARGN})
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
+endfunction()
+
+gr_web_library(platform_dos platform/dos/*.cpp)
+gr_web_library(platform_machine platform/machine/*.cpp)
+target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})
+target_link_libraries(platform_machine PUBLIC platform_dos)
+gr_web_library(platform_headless platform/headless/*.cpp)
+target_link_libraries(platform_headless PUBLIC platform_machine)
+add_library(platform_web STATIC
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_input.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_layout.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_mouse.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_scaler.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_window_picture.cpp
+  ${PROJECT_SOURCE_DIR}/platform/web/web_keys.cpp
+  ${PROJECT_SOURCE_DIR}/platform/web/web_machine.cpp
+  ${PROJECT_SOURCE_DIR}/platform/web/web_test_machine.cpp)
+target_include_directories(platform_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include PRIVATE ${web_sdl_include})
+# SDL's own headers define M_PI again.
+target_compile_options(platform_web PRIVATE -Wno-macro-redefined)
+target_link_libraries(platform_web PUBLIC platform_headless)
+gr_web_library(platform platform/select/*.cpp)
+target_link_libraries(platform PUBLIC platform_web)
+
+gr_web_library(host host/*.cpp)
+target_link_libraries(host PUBLIC platform_machine)
+gr_web_library(fb_core fb/core/*.cpp)
+target_link_libraries(fb_core PUBLIC host platform)
+gr_web_library(fb_draw fb/draw/*.cpp)
+target_link_libraries(fb_draw PUBLIC fb_core)
+gr_web_library(fb_pcx fb/pcx/*.cpp)
+target_link_libraries(fb_pcx PUBLIC fb_core)
+gr_web_library(fb_extra fb/extra/*.cpp)
+target_link_libraries(fb_extra PUBLIC fb_core fb_draw)
+gr_web_library(input input/*.cpp)
+target_link_libraries(input PUBLIC fb_core)
+add_library(framebuffer INTERFACE)
+target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra input)
+
+file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
+# The programs' own mains run under the page's entry point, which passes their status on.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/game/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp
+  PROPERTIES COMPILE_DEFINITIONS main=GrProgramMain)
+set(web_entry ${PROJECT_SOURCE_DIR}/platform/web/web_entry.cpp)
+add_executable(giftrelay ${game_srcs} ${web_entry})
+target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(giftrelay PRIVATE framebuffer)
+
+set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
+add_executable(fbtool ${fbtool_srcs} ${web_entry})
+target_include_directories(fbtool PRIVATE ${PROJECT_SOURCE_DIR} ${STB_INCLUDE_DIR})
+target_link_libraries(fbtool PRIVATE framebuffer)
+
+# The data both pages share, preloaded at /data: the twelve pictures and the font, packed
+# apart from the programs so that one download serves both.
+set(web_data ${PROJECT_BINARY_DIR}/data)
+set(web_data_files)
+foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
+  list(APPEND web_data_files ${GR_PICTURE_DIR}/${name}.pcx)
+endforeach()
+list(APPEND web_data_files ${GR_PICTURE_DIR}/font8x8.fnt)
+set(GR_FILE_PACKAGER ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+add_custom_command(
+  OUTPUT ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/data.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_data}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_data} ${GR_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_files} ${web_data}
+  COMMAND python3 ${GR_FILE_PACKAGER} ${GR_SITE_DIR}/data.data --preload ${web_data}@/data
+          --js-output=${GR_SITE_DIR}/data.js
+  DEPENDS ${web_data_files}
+  WORKING_DIRECTORY ${GR_SITE_DIR}
+  COMMENT "Packing the pictures and font for the page"
+  VERBATIM)
+add_custom_target(web_data ALL DEPENDS ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/data.js)
+
+set(web_link_options
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sMINIFY_HTML=0 -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
+  --js-library ${PROJECT_SOURCE_DIR}/platform/web/web_library.js)
+target_link_options(giftrelay PRIVATE ${web_link_options})
+target_link_options(fbtool PRIVATE ${web_link_options})
+set_target_properties(giftrelay fbtool PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${GR_SITE_DIR} SUFFIX .js
+  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/platform/web/web_library.js")
+
+# The pages and their script, as written.
+foreach(page index.html demo.html page.js page.css)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${page} ${GR_SITE_DIR}/${page} COPYONLY)
+endforeach()

@@ -1,0 +1,13 @@
+// The page's entry point. A main that waits through ASYNCIFY returns to the browser at its
+// first wait, and the status it returns later would be lost, so it is handed to exit().
+#include <cstdio>
+#include <cstdlib>
+
+int GrProgramMain(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  int status = GrProgramMain(argc, argv);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}

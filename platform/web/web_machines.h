@@ -1,0 +1,15 @@
+// The browser's machines: the PC model over the page's backend, and over the headless backend
+// made to yield to the browser now and then so that a long test run leaves the page alive.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/options.h"
+#include "platform/platform.h"
+
+namespace platform::web {
+
+std::unique_ptr<Machine> CreateWebMachine(const HostOptions& options, std::string* error);
+std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error);
+
+}  // namespace platform::web
