@@ -3,23 +3,18 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/options.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
 
 int main(int argc, char** argv) {
-  platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
-  // The game takes no arguments of its own.
-  for (const std::string& arg : parsed.rest) {
-    if (!parsed.error.empty() || arg == "--") continue;
-    parsed.error = (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
-  }
+  GameArguments parsed = ParseGameArguments(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "giftrelay: %s\nTry 'giftrelay --help'.\n", parsed.error.c_str());
     return platform::kExitUsage;
   }
-  if (parsed.options.help) {
-    std::printf("Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n%s",
-                platform::HostOptionsHelp().c_str());
+  if (parsed.options.host.help) {
+    std::printf("%s", GameHelp().c_str());
     return platform::kExitOk;
   }
   platform::InstallQuitSignals();

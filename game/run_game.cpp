@@ -11,8 +11,8 @@
 #include "host/host.h"
 #include "platform/options.h"
 
-int RunGame(const platform::HostOptions& options) {
-  return FbRunProgram("giftrelay", options, [&options] {
+int RunGame(const GameOptions& options) {
+  return FbRunProgram("giftrelay", options.host, [&options] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     std::string error;

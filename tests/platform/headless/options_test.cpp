@@ -49,7 +49,6 @@ TEST(HostOptions, GoodArguments) {
       {{"--xms=0"}, [](const HostOptions& o) { return o.xmsKB == 0; }},
       {{"--xms", "65535"}, [](const HostOptions& o) { return o.xmsKB == 65535; }},
       {{"-C", "some dir"}, [](const HostOptions& o) { return o.directory == "some dir"; }},
-      {{"--trace", "t.txt"}, [](const HostOptions& o) { return o.traceFile == "t.txt"; }},
       {{"-h"}, [](const HostOptions& o) { return o.help; }},
       {{"--help"}, [](const HostOptions& o) { return o.help; }},
   };
@@ -109,7 +108,7 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
 TEST(HostOptions, HelpMentionsEveryOption) {
   std::string help = HostOptionsHelp();
   for (const char* name : {"--headless", "--keys", "--start-time", "--screenshot", "--max-retraces", "--scale",
-                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--trace", "--help"}) {
+                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
