@@ -33,6 +33,7 @@ TEST_F(FadeDemo, EachWayARunEndsHasItsStatusAndOneLine) {
       {"--headless -C /nonexistent-dir", 1, "fade-demo: -C /nonexistent-dir: "},
       {"--headless --max-retraces 50", 3, "fade-demo: stopped at retrace 50 (--max-retraces)"},
       {"--headless --bogus", 2, "fade-demo: unknown option '--bogus'"},
+      {"--headless --trace t.jsonl", 2, "fade-demo: unknown option '--trace'"},
       {"--headless extra", 2, "fade-demo: unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {
@@ -49,6 +50,13 @@ TEST_F(FadeDemo, RunsInTheFolderOfMinusC) {
   const Result r = RunDemo("--headless -C '" + dir_ + "' --screenshot 70:shot.png");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(Path("shot.png")));
+}
+
+TEST_F(FadeDemo, HelpListsOnlyTheOptionsItTakes) {
+  const Result r = RunDemo("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("  --screenshot N:FILE.png "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("--trace"), std::string::npos) << r.out;
 }
 
 }  // namespace
