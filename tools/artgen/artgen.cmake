@@ -28,10 +28,3 @@ add_custom_target(picture-previews
   COMMENT "Writing PNG previews of the pictures to docs/pictures"
   VERBATIM)
 
-# The test program is defined after the tools, so hook it up once the whole tree is read.
-function(artgen_hook_tests)
-  if(TARGET test_art)
-    add_dependencies(test_art pictures)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL artgen_hook_tests)

@@ -9,15 +9,3 @@ target_link_libraries(fbtool_commands PUBLIC framebuffer)
 add_executable(fbtool ${CMAKE_SOURCE_DIR}/tools/fbtool/main.cpp)
 target_link_libraries(fbtool PRIVATE fbtool_commands framebuffer)
 
-# The tests run the built program, so it must be there first; test_fbtool is defined after
-# the tools, hence the deferred call.
-function(gr_fbtool_test_needs_program)
-  if(TARGET test_fbtool)
-    add_dependencies(test_fbtool fbtool)
-    target_compile_definitions(test_fbtool PRIVATE GR_FBTOOL="$<TARGET_FILE:fbtool>")
-    if(TARGET pictures)
-      add_dependencies(test_fbtool pictures)  # the text and demo tests use the game's font
-    endif()
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL gr_fbtool_test_needs_program)

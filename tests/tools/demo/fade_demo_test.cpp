@@ -7,11 +7,10 @@
 namespace fbtool_test {
 namespace {
 
-// fade-demo is built beside fbtool.
 class FadeDemo : public Fbtool {
  protected:
   Result RunDemo(const std::string& args) {
-    const std::string program = (std::filesystem::path(GR_FBTOOL).parent_path() / "fade-demo").string();
+    const std::string program = GR_FADE_DEMO;
     const std::string command =
         "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
     const int raw = std::system(command.c_str());
