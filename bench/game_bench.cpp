@@ -77,10 +77,10 @@ void BM_HeadlessDemoRun(benchmark::State& state) {
     // The demo's first frame comes after the two fades of the game's start.
     keys << "450 d\n" << 580 + kDemoFrames << " Space\n" << 580 + kDemoFrames + 300 << " Esc\n";
   }
-  platform::HostOptions options;
-  options.headless = true;
-  options.directory = dir.path();
-  options.keysFile = dir / "keys.txt";
+  GameOptions options;
+  options.host.headless = true;
+  options.host.directory = dir.path();
+  options.host.keysFile = dir / "keys.txt";
   for (auto _ : state) {
     if (RunGame(options) != platform::kExitOk) {
       state.SkipWithError("the demo run did not end normally");

@@ -10,4 +10,11 @@
 // limit (status 3) or an end from inside (host::EndProgram) return theirs. A -C folder that
 // cannot be entered, or a machine that cannot be had, is one line on standard error and
 // status 1, and the body does not run.
-int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body);
+//
+// A program whose work needs no machine, or a machine of its own choosing (fbtool's commands:
+// `info` reads a file, `topng` always runs headless), passes kByTheBody: the envelope then only
+// changes folder and turns the run's end into a status, and the body starts and stops what it
+// needs.
+enum class FbMachineStart { kStart, kByTheBody };
+int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body,
+                 FbMachineStart start = FbMachineStart::kStart);

@@ -2,15 +2,15 @@
 #pragma once
 #include <string>
 
-#include "platform/options.h"
+#include "game/options.h"
 
 // The run went as for status 0, but the trace or a screenshot could not be written whole.
 constexpr int kExitNotWritten = 5;
 
-// Changes to options.directory if set, starts the machine, runs the game from start-up to its
-// end and returns the exit status: 0 after the shutdown, 1 when it cannot start, the overflow
-// stop's status, a headless limit's own, or kExitNotWritten.
-int RunGame(const platform::HostOptions& options);
+// Changes to options.host.directory if set, starts the machine, runs the game from start-up to
+// its end and returns the exit status: 0 after the shutdown, 1 when it cannot start, the
+// overflow stop's status, a headless limit's own, or kExitNotWritten.
+int RunGame(const GameOptions& options);
 
 // The keys of the game, for --help: the same as the README's table of keys.
 std::string GameKeysHelp();

@@ -12,10 +12,10 @@
 #include "platform/options.h"
 #include "platform/png_writer.h"
 
-int RunGame(const platform::HostOptions& options) {
+int RunGame(const GameOptions& options) {
   const int failedPngs = platform::PngWriteFailures();
   bool traceWhole = true;
-  int status = FbRunProgram("giftrelay", options, [&options, &traceWhole] {
+  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     std::string error;

@@ -7,7 +7,8 @@
 namespace host {
 
 // Ends the program: thrown by EndProgram and by the overflow stop, caught where the run began
-// (RunGame, fbtool's main), which returns `status` as the exit status. Nothing deeper catches it.
+// (the program envelope, FbRunProgram), which returns `status` as the exit status. Nothing
+// deeper catches it.
 struct ProgramEnd {
   int status;
 };

@@ -1,7 +1,10 @@
-// Host options shared by every program built on the library: which machine to run on and how
-// the headless machine is driven. Parsed in one place so that all programs speak alike.
+// The command line of every program built on the library: the host options they all share
+// (which machine to run on and how the headless machine is driven) and, on top, each
+// program's own. Every option is named once, in a table; the parser, the checks and --help
+// all read it, so that all programs speak alike.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,6 @@ struct HostOptions {
   uint32_t dosMemoryKB = 640;         // --dos-memory KB
   uint32_t xmsKB = 16 * 1024;         // --xms KB
   std::string directory;              // -C DIR
-  std::string traceFile;              // --trace FILE
   bool help = false;                  // --help
   std::string windowTitle;            // set by the program; empty: the program's file name
 };
@@ -36,16 +38,41 @@ constexpr int kExitUsage = 2;
 constexpr int kExitRunLimit = 3;   // headless: --max-retraces reached, or waiting for a key the script never sends
 constexpr int kExitOverflow = 4;   // the game's 16-bit arithmetic overflowed
 
+// One option: the only place it is named.
+struct Option {
+  std::string name;   // "--scale", "-C"
+  std::string value;  // the value's name in --help ("N", "FILE"); empty for a flag
+  std::string help;   // its line in --help
+  // Takes the value (empty for a flag) into the program's settings. Returns "" or what is
+  // wrong with the value; the parser puts "NAME: " before it.
+  std::function<std::string(const std::string& value)> set;
+  std::string alias = "";  // a second spelling, shown before the name in --help
+};
+using OptionTable = std::vector<Option>;
+
+// Setters for a program's own options.
+std::function<std::string(const std::string&)> SetsFlag(bool* target);
+// A file or folder name: an empty one is refused.
+std::function<std::string(const std::string&)> SetsName(std::string* target);
+
 struct ParseResult {
   HostOptions options;
-  std::vector<std::string> rest;  // arguments that are not host options, in order
+  std::vector<std::string> rest;  // arguments that are no option of the program, in order
   std::string error;              // non-empty: one line saying what is wrong
 };
 
-// Takes the host options out of argv; everything else is left in `rest` for the program.
+// Takes the host options and the program's own (`programOptions`, whose setters write where
+// the program wants them) out of argv; everything else is left in `rest` for the program.
 // A `--` ends option parsing.
+ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions);
 ParseResult ParseHostOptions(int argc, char** argv);
+// The lines of --help for the host options and the program's own, --help last.
+std::string OptionsHelp(const OptionTable& programOptions);
 std::string HostOptionsHelp();
+
+// For a program that takes no plain arguments: the usage error for the first of `rest`
+// ("unknown option '--bogus'", "unexpected argument 'x'"), or "" when there is none.
+std::string UnexpectedArgument(const std::vector<std::string>& rest);
 
 // "HH:MM:SS.hh" (hundredths optional) to seconds since midnight; false when malformed.
 bool ParseTimeOfDay(const std::string& text, double* seconds);

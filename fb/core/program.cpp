@@ -38,11 +38,13 @@ class FolderChange {
 
 }  // namespace
 
-int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body) {
+int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body,
+                 FbMachineStart start) {
   FolderChange folder;
   if (!options.directory.empty() && !folder.Enter(name, options.directory)) return platform::kExitStartFailure;
+  const bool ownMachine = start == FbMachineStart::kStart;
   std::string error;
-  if (!FbStartMachine(options, &error)) {
+  if (ownMachine && !FbStartMachine(options, &error)) {
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return platform::kExitStartFailure;
   }
@@ -56,6 +58,6 @@ int FbRunProgram(const char* name, const platform::HostOptions& options, const s
     status = limit.status;
   }
   std::fflush(stderr);
-  FbStopMachine();
+  if (ownMachine) FbStopMachine();
   return status;
 }

@@ -1,4 +1,4 @@
-// The host options every program shares, taken out of the command line in one place.
+// The command line every program shares, read through one table of options.
 #include "platform/options.h"
 
 #include <algorithm>
@@ -32,114 +32,85 @@ constexpr int64_t kMaxRetraces = 1000000000000;
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-struct Parser {
-  ParseResult result;
-
-  // A whole number within lo..hi, or an error in the option's own words.
-  bool Number(const std::string& name, const std::string& value, const char* what, int64_t lo, int64_t hi,
-              int64_t* out) {
+// A whole number of `unit` within lo..hi.
+template <typename T>
+std::function<std::string(const std::string&)> SetsNumber(T* target, const char* unit, int64_t lo, int64_t hi) {
+  return [=](const std::string& value) -> std::string {
     int64_t v = 0;
-    if (!ParseWhole(value, &v)) {
-      result.error = name + ": expected a whole number of " + what + ", got " + Quoted(value);
-      return false;
-    }
+    if (!ParseWhole(value, &v)) return std::string("expected a whole number of ") + unit + ", got " + Quoted(value);
     if (v < lo || v > hi) {
-      result.error = name + ": expected " + std::to_string(lo) + " to " + std::to_string(hi) + " " + what +
-                     ", got " + Quoted(value);
-      return false;
+      return "expected " + std::to_string(lo) + " to " + std::to_string(hi) + " " + unit + ", got " + Quoted(value);
     }
-    *out = v;
-    return true;
+    *target = static_cast<T>(v);
+    return "";
+  };
+}
+
+std::string SetStartTime(HostOptions* o, const std::string& value) {
+  if (ParseTimeOfDay(value, &o->startTime)) return "";
+  return "expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got " + Quoted(value);
+}
+
+std::string AddScreenshot(HostOptions* o, const std::string& value) {
+  const size_t colon = value.find(':');
+  int64_t retrace = 0;
+  if (colon == std::string::npos || colon + 1 == value.size() || !ParseWhole(value.substr(0, colon), &retrace)) {
+    return "expected RETRACE:FILE.png, got " + Quoted(value);
   }
+  o->screenshots.push_back({retrace, value.substr(colon + 1)});
+  return "";
+}
 
-  bool Screenshot(const std::string& value) {
-    size_t colon = value.find(':');
-    int64_t retrace = 0;
-    if (colon == std::string::npos || colon + 1 == value.size() || !ParseWhole(value.substr(0, colon), &retrace)) {
-      result.error = "--screenshot: expected RETRACE:FILE.png, got " + Quoted(value);
-      return false;
-    }
-    result.options.screenshots.push_back({retrace, value.substr(colon + 1)});
-    return true;
-  }
+// The host options, in the order --help lists them; --help itself comes after the program's own.
+OptionTable HostOptionTable(HostOptions* o) {
+  return {
+      {"--headless", "", "run without a window, on the virtual clock", SetsFlag(&o->headless)},
+      {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line", SetsName(&o->keysFile)},
+      {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)",
+       [o](const std::string& v) { return SetStartTime(o, v); }},
+      {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)",
+       [o](const std::string& v) { return AddScreenshot(o, v); }},
+      {"--max-retraces", "N", "end the run at retrace N (exit status 3)",
+       SetsNumber(&o->maxRetraces, "retraces", 1, kMaxRetraces)},
+      {"--scale", "N", "window: N times the 320x200 picture (1 to 16)", SetsNumber(&o->scale, "times", 1, 16)},
+      {"--square", "", "window: square pixels instead of the 4:3 picture", SetsFlag(&o->square)},
+      {"--fullscreen", "", "window: start on the whole desktop (Alt+Enter toggles)", SetsFlag(&o->fullscreen)},
+      {"--dos-memory", "KB", "conventional memory, 64 to 640 (default 640)",
+       SetsNumber(&o->dosMemoryKB, "KB", 64, 640)},
+      {"--xms", "KB", "extended memory, 0 to 65535 (default 16384)", SetsNumber(&o->xmsKB, "KB", 0, 65535)},
+      {"-C", "DIR", "change to DIR first", SetsName(&o->directory)},
+  };
+}
 
-  // One option with its value; false when the value is bad (error set).
-  bool Valued(const std::string& name, const std::string& value) {
-    HostOptions& o = result.options;
-    int64_t n = 0;
-    if (name == "--keys") {
-      o.keysFile = value;
-    } else if (name == "--trace") {
-      o.traceFile = value;
-    } else if (name == "-C") {
-      o.directory = value;
-    } else if (name == "--start-time") {
-      if (!ParseTimeOfDay(value, &o.startTime)) {
-        result.error = "--start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got " +
-                       Quoted(value);
-        return false;
-      }
-    } else if (name == "--screenshot") {
-      return Screenshot(value);
-    } else if (name == "--max-retraces") {
-      if (!Number(name, value, "retraces", 1, kMaxRetraces, &n)) return false;
-      o.maxRetraces = n;
-    } else if (name == "--scale") {
-      if (!Number(name, value, "times", 1, 16, &n)) return false;
-      o.scale = static_cast<int>(n);
-    } else if (name == "--dos-memory") {
-      if (!Number(name, value, "KB", 64, 640, &n)) return false;
-      o.dosMemoryKB = static_cast<uint32_t>(n);
-    } else if (name == "--xms") {
-      if (!Number(name, value, "KB", 0, 65535, &n)) return false;
-      o.xmsKB = static_cast<uint32_t>(n);
-    }
-    return true;
-  }
-};
+OptionTable WholeTable(HostOptions* host, const OptionTable& programOptions) {
+  OptionTable all = HostOptionTable(host);
+  all.insert(all.end(), programOptions.begin(), programOptions.end());
+  all.push_back({"--help", "", "show this help", SetsFlag(&host->help), "-h"});
+  return all;
+}
 
-// Every host option once: its name, its value's name (empty for a flag) and its help line. The
-// parser, the checks and --help all read this table.
-struct OptionInfo {
-  const char* name;
-  const char* value;
-  const char* help;
-};
-
-constexpr OptionInfo kOptions[] = {
-    {"--headless", "", "run without a window, on the virtual clock"},
-    {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line"},
-    {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)"},
-    {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)"},
-    {"--max-retraces", "N", "end the run at retrace N (exit status 3)"},
-    {"--scale", "N", "window: N times the 320x200 picture (1 to 16)"},
-    {"--square", "", "window: square pixels instead of the 4:3 picture"},
-    {"--fullscreen", "", "window: start on the whole desktop (Alt+Enter toggles)"},
-    {"--dos-memory", "KB", "conventional memory, 64 to 640 (default 640)"},
-    {"--xms", "KB", "extended memory, 0 to 65535 (default 16384)"},
-    {"-C", "DIR", "change to DIR first"},
-    {"--trace", "FILE", "write a trace of the run to FILE"},
-    {"--help", "", "show this help"},
-};
-
-const OptionInfo* FindOption(const std::string& name) {
-  const std::string canonical = name == "-h" ? "--help" : name;
-  for (const OptionInfo& o : kOptions)
-    if (canonical == o.name) return &o;
+const Option* FindOption(const OptionTable& table, const std::string& name) {
+  for (const Option& o : table)
+    if (name == o.name || (!o.alias.empty() && name == o.alias)) return &o;
   return nullptr;
 }
 
-bool TakesValue(const std::string& name) {
-  const OptionInfo* o = FindOption(name);
-  return o && *o->value != '\0';
-}
-
-bool IsFlag(const std::string& name) {
-  const OptionInfo* o = FindOption(name);
-  return o && *o->value == '\0';
-}
-
 }  // namespace
+
+std::function<std::string(const std::string&)> SetsFlag(bool* target) {
+  return [target](const std::string&) {
+    *target = true;
+    return std::string();
+  };
+}
+
+std::function<std::string(const std::string&)> SetsName(std::string* target) {
+  return [target](const std::string& value) {
+    if (value.empty()) return std::string("expected a file or directory name, got ''");
+    *target = value;
+    return std::string();
+  };
+}
 
 bool ParseTimeOfDay(const std::string& text, double* seconds) {
   // H or HH, then :MM:SS, then optionally .hh (exactly two digits, so ".5" cannot be misread).
@@ -158,64 +129,71 @@ bool ParseTimeOfDay(const std::string& text, double* seconds) {
   return true;
 }
 
-ParseResult ParseHostOptions(int argc, char** argv) {
-  Parser p;
+ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions) {
+  ParseResult result;
+  const OptionTable table = WholeTable(&result.options, programOptions);
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    const std::string arg = argv[i];
     if (arg == "--") {
       // The program's own parser sees the "--" too, so that what follows stays plain arguments.
-      for (; i < argc; ++i) p.result.rest.push_back(argv[i]);
+      for (; i < argc; ++i) result.rest.push_back(argv[i]);
       break;
     }
     std::string name = arg, value;
     bool inlineValue = false;
-    size_t eq = arg.find('=');
+    const size_t eq = arg.find('=');
     if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    if (IsFlag(name)) {
-      if (inlineValue) {
-        p.result.error = name + ": takes no value";
-        return p.result;
-      }
-      HostOptions& o = p.result.options;
-      if (name == "--headless") o.headless = true;
-      if (name == "--square") o.square = true;
-      if (name == "--fullscreen") o.fullscreen = true;
-      if (name == "--help" || name == "-h") o.help = true;
+    const Option* option = FindOption(table, name);
+    if (option == nullptr) {
+      result.rest.push_back(arg);
       continue;
     }
-    if (!TakesValue(name)) {
-      p.result.rest.push_back(arg);
-      continue;
+    if (option->value.empty() && inlineValue) {
+      result.error = name + ": takes no value";
+      return result;
     }
-    if (!inlineValue) {
+    if (!option->value.empty() && !inlineValue) {
       if (i + 1 >= argc) {
-        p.result.error = name + ": missing its value";
-        return p.result;
+        result.error = name + ": missing its value";
+        return result;
       }
       value = argv[++i];
     }
-    if (value.empty() && (name == "--keys" || name == "--trace" || name == "-C")) {
-      p.result.error = name + ": expected a file or directory name, got ''";
-      return p.result;
+    const std::string problem = option->set(value);
+    if (!problem.empty()) {
+      result.error = name + ": " + problem;
+      return result;
     }
-    if (!p.Valued(name, value)) return p.result;
   }
-  return p.result;
+  return result;
 }
 
-std::string HostOptionsHelp() {
-  std::string help = "Host options (every program):\n";
-  for (const OptionInfo& o : kOptions) {
-    std::string left = std::string(o.name == std::string("--help") ? "-h, " : "") + o.name;
-    if (*o.value) left += std::string(" ") + o.value;
+ParseResult ParseHostOptions(int argc, char** argv) { return ParseOptions(argc, argv, {}); }
+
+std::string OptionsHelp(const OptionTable& programOptions) {
+  HostOptions unused;
+  std::string help = "Options:\n";
+  for (const Option& o : WholeTable(&unused, programOptions)) {
+    std::string left = (o.alias.empty() ? "" : o.alias + ", ") + o.name;
+    if (!o.value.empty()) left += " " + o.value;
     left.resize(std::max<size_t>(left.size() + 1, 25), ' ');
     help += "  " + left + o.help + "\n";
   }
   return help + "Options take their value as '--opt value' or '--opt=value'; '--' ends the options.\n";
+}
+
+std::string HostOptionsHelp() { return OptionsHelp({}); }
+
+std::string UnexpectedArgument(const std::vector<std::string>& rest) {
+  for (const std::string& arg : rest) {
+    if (arg == "--") continue;
+    return (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
+  }
+  return "";
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "game/game.h"
-#include "platform/options.h"
+#include "game/options.h"
 
 namespace e2e {
 namespace {
@@ -40,7 +40,7 @@ RunResult RunInProcess(const testpics::TempDir& dir, const RunSetup& setup) {
   std::vector<std::string> args = ArgsFor(dir, setup);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  const platform::ParseResult parsed = platform::ParseHostOptions(static_cast<int>(argv.size()), argv.data());
+  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
   RunResult result;
   if (!parsed.error.empty()) {
     ADD_FAILURE() << parsed.error;

@@ -28,15 +28,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
-  if (!parsed.error.empty() || !parsed.rest.empty()) {
-    const std::string what = !parsed.error.empty()              ? parsed.error
-                             : parsed.rest[0].rfind('-', 0) == 0 ? "unknown option '" + parsed.rest[0] + "'"
-                                                                 : "unexpected argument '" + parsed.rest[0] + "'";
+  const std::string what = parsed.error.empty() ? platform::UnexpectedArgument(parsed.rest) : parsed.error;
+  if (!what.empty()) {
     std::fprintf(stderr, "fade-demo: %s\nTry 'fade-demo --help'.\n", what.c_str());
     return platform::kExitUsage;
   }
   if (parsed.options.help) {
-    std::printf("usage: fade-demo [host options]\nFades a test pattern in and out.\n\n%s", platform::HostOptionsHelp().c_str());
+    std::printf("usage: fade-demo [options]\nFades a test pattern in and out.\n\n%s", platform::HostOptionsHelp().c_str());
     return 0;
   }
   return FbRunProgram("fade-demo", parsed.options, [] {

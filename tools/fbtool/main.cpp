@@ -1,13 +1,9 @@
 // fbtool: command-line tools for the game's pictures, built on the frame-buffer library.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
+#include "fb/program.h"
 #include "fb/version.h"
-#include "host/host.h"
-#include "platform/platform.h"
+#include "platform/options.h"
 #include "tools/fbtool/commands.h"
 
 namespace {
@@ -55,12 +51,14 @@ int Run(int argc, char** argv) {
   if (parsed.options.help) args.insert(args.begin(), "--help");
   for (const FbtoolCommand& c : commands) {
     if (name != c.name) continue;
-    if (!parsed.options.directory.empty() && ::chdir(parsed.options.directory.c_str()) != 0) {
-      std::cerr << "fbtool: " << parsed.options.directory << ": cannot change to it: " << std::strerror(errno)
-                << "\n";
-      return platform::kExitStartFailure;
-    }
-    return c.run(args, parsed.options);
+    // Each command starts the machine it needs, if any, once its arguments are known to be good:
+    // `info` and a usage error need no display, and `topng` always runs headless.
+    return FbRunProgram(
+        "fbtool", parsed.options, [&] { return c.run(args, parsed.options); }, FbMachineStart::kByTheBody);
+  }
+  if (name.size() > 1 && name[0] == '-') {
+    std::cerr << "fbtool: unknown option '" << name << "' (fbtool --help lists them)\n";
+    return platform::kExitUsage;
   }
   std::cerr << "fbtool: unknown command '" << name << "' (fbtool --help lists them)\n";
   return platform::kExitUsage;
@@ -73,12 +71,5 @@ int main(int argc, char** argv) {
     std::cout << "fbtool " << giftrelay::kVersion << "\n";
     return platform::kExitOk;
   }
-  try {
-    return Run(argc, argv);
-  } catch (const platform::RunLimitReached& limit) {
-    std::cerr << "fbtool: " << limit.reason << "\n";
-    return limit.status;
-  } catch (const host::ProgramEnd& end) {
-    return end.status;
-  }
+  return Run(argc, argv);
 }

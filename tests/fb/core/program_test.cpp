@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fb/machine.h"
 #include "fb/program.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -73,3 +74,44 @@ TEST(RunProgram, RunsInTheFolderAndComesBack) {
 }
 
 }  // namespace
+
+// A body that starts its own machine, or none: the envelope still applies -C and ends alike,
+// and leaves the machine to the body.
+TEST(RunProgram, ABodyThatBringsItsOwnMachine) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  platform::HostOptions options;  // a window: the envelope must not try to open one
+  options.directory = "/";
+  bool hadMachine = true;
+  std::filesystem::path inside;
+  EXPECT_EQ(FbRunProgram(
+                "demo", options,
+                [&] {
+                  hadMachine = platform::HasCurrent();
+                  inside = std::filesystem::current_path();
+                  return 5;
+                },
+                FbMachineStart::kByTheBody),
+            5);
+  EXPECT_FALSE(hadMachine);
+  EXPECT_EQ(inside, std::filesystem::path("/"));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FbRunProgram(
+                "demo", Headless(),
+                []() -> int {
+                  std::string error;
+                  EXPECT_TRUE(FbStartMachine(Headless(), &error)) << error;
+                  FbStopMachine();
+                  throw platform::RunLimitReached{3, "stopped at retrace 2"};
+                },
+                FbMachineStart::kByTheBody),
+            3);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "demo: stopped at retrace 2\n");
+
+  options.directory = "/nonexistent-dir";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FbRunProgram("demo", options, [] { return 0; }, FbMachineStart::kByTheBody),
+            platform::kExitStartFailure);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("demo: -C /nonexistent-dir: ", 0), 0u);
+}

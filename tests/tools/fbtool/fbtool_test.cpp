@@ -1,5 +1,7 @@
 // fbtool run as a program: its picture commands' output, files, exit statuses and error lines.
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,9 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"topng", "a.pcx"}, 2, "", "fbtool: too few arguments for 'topng'\nusage: fbtool topng FILE.pcx OUT.png\n"},
       {{"info", "a.pcx", "b.pcx"}, 2, "", "fbtool: too many arguments for 'info'"},
       {{"info", "--colour", "a.pcx"}, 2, "", "fbtool: unknown option '--colour'"},
+      {{"--bogus", "info", "a.pcx"}, 2, "", "fbtool: unknown option '--bogus'"},
+      {{"--trace", "t.jsonl", "info", "a.pcx"}, 2, "", "fbtool: unknown option '--trace'"},
+      {{"-C", "/nonexistent-dir", "info", "a.pcx"}, 1, "", "fbtool: -C /nonexistent-dir: "},
       {{"--help"}, 0, "  topng FILE.pcx OUT.png", ""},
       {{"--help"}, 0, "  view FILE.pcx", ""},
       {{"--help"}, 0, "--screenshot N:FILE.png", ""},
@@ -372,3 +377,55 @@ TEST_F(Fbtool, HeadlessViewScreenshotsThePicture) {
 }
 
 }  // namespace
+
+namespace fbtool_test {
+namespace {
+
+// Commands that only read or convert files take no window, so they run where there is no
+// display and without --headless; the help of every command lists only options fbtool takes.
+TEST_F(Fbtool, FileCommandsNeedNoDisplayAndHelpListsOnlyFbtoolsOptions) {
+  WriteFile(Path("grey.pcx"), Pcx(5, 1, {0x00, 0x04, 0x07, 0xC1, 0xFF, 0x80}));
+  const std::string font = std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt";
+  struct Saved {
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* was = std::getenv(name);
+    saved.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
+  }
+  setenv("DISPLAY", ":31999", 1);  // names no server
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"info", Path("grey.pcx")}, 0},
+      {{"topng", Path("grey.pcx"), Path("grey.png")}, 0},
+      {{"text", font, "Hi", Path("hi.png")}, 0},
+      {{"view", Path("grey.pcx")}, 1},  // it shows a window, so here it cannot start
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << ": " << r.err;
+  }
+  for (const Saved& s : saved) {
+    if (s.value) {
+      setenv(s.name.c_str(), s.value->c_str(), 1);
+    } else {
+      unsetenv(s.name.c_str());
+    }
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"info", "--help"}, {"view", "-h"}, {"demo", "--help"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find("  --headless "), std::string::npos) << args[0];
+    EXPECT_EQ(r.out.find("--trace"), std::string::npos) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace fbtool_test

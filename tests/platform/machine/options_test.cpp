@@ -49,7 +49,6 @@ TEST(HostOptions, GoodArguments) {
       {{"--xms=0"}, [](const HostOptions& o) { return o.xmsKB == 0; }},
       {{"--xms", "65535"}, [](const HostOptions& o) { return o.xmsKB == 65535; }},
       {{"-C", "some dir"}, [](const HostOptions& o) { return o.directory == "some dir"; }},
-      {{"--trace", "t.txt"}, [](const HostOptions& o) { return o.traceFile == "t.txt"; }},
       {{"-h"}, [](const HostOptions& o) { return o.help; }},
       {{"--help"}, [](const HostOptions& o) { return o.help; }},
   };
@@ -109,9 +108,83 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
 TEST(HostOptions, HelpMentionsEveryOption) {
   std::string help = HostOptionsHelp();
   for (const char* name : {"--headless", "--keys", "--start-time", "--screenshot", "--max-retraces", "--scale",
-                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--trace", "--help"}) {
+                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
+}
+
+// A program's own options join the host's table: parsed, checked and listed the same way.
+class ProgramOptions : public ::testing::Test {
+ protected:
+  ParseResult ParseWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), Table());
+  }
+  OptionTable Table() {
+    return {{"--trace", "FILE", "write a trace", SetsName(&trace)}, {"--fast", "", "go fast", SetsFlag(&fast)}};
+  }
+  std::string trace;
+  bool fast = false;
+};
+
+TEST_F(ProgramOptions, AreSetBesideTheHostOptions) {
+  ParseResult r = ParseWith({"--trace", "t.txt", "--headless", "--fast", "left"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(trace, "t.txt");
+  EXPECT_TRUE(fast);
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.rest, std::vector<std::string>{"left"});
+  ParseWith({"--trace=a=b.txt"});
+  EXPECT_EQ(trace, "a=b.txt");
+}
+
+TEST_F(ProgramOptions, BadUsesSayWhatIsWrongInTheHostOptionsWords) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--trace"}, "--trace: missing its value"},
+      {{"--trace="}, "--trace: expected a file or directory name, got ''"},
+      {{"--trace", ""}, "--trace: expected a file or directory name, got ''"},
+      {{"--fast=yes"}, "--fast: takes no value"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWith(c.args).error, c.error) << c.args[0];
+}
+
+TEST_F(ProgramOptions, AreNoHostOptions) {
+  ParseResult r = Parse({"--trace", "t.txt", "--fast"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.rest, (std::vector<std::string>{"--trace", "t.txt", "--fast"}));
+  EXPECT_EQ(HostOptionsHelp().find("--trace"), std::string::npos);
+}
+
+TEST_F(ProgramOptions, HelpListsThemAfterTheHostOptionsAndBeforeHelp) {
+  const std::string help = OptionsHelp(Table());
+  const size_t xms = help.find("  --xms KB "), trace = help.find("  --trace FILE             write a trace\n"),
+               fast = help.find("  --fast                   go fast\n"), self = help.find("  -h, --help ");
+  ASSERT_NE(trace, std::string::npos) << help;
+  ASSERT_NE(fast, std::string::npos) << help;
+  EXPECT_LT(xms, trace);
+  EXPECT_LT(trace, fast);
+  EXPECT_LT(fast, self);
+}
+
+TEST(UnexpectedArgument, NamesTheFirstArgumentAProgramWithoutArgumentsCannotTake) {
+  const struct {
+    std::vector<std::string> rest;
+    const char* error;
+  } cases[] = {
+      {{}, ""},
+      {{"--"}, ""},
+      {{"--bogus", "x"}, "unknown option '--bogus'"},
+      {{"-v"}, "unknown option '-v'"},
+      {{"x", "--bogus"}, "unexpected argument 'x'"},
+      {{"--", "--headless"}, "unknown option '--headless'"},
+      {{"-"}, "unexpected argument '-'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnexpectedArgument(c.rest), c.error) << testing::PrintToString(c.rest);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "tests/tools/art/art_test_support.h"
+#include "tests/tools/artgen/art_test_support.h"
 
 namespace arttest {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <map>
 
-#include "tests/tools/art/art_test_support.h"
+#include "tests/tools/artgen/art_test_support.h"
 
 namespace arttest {
 namespace {

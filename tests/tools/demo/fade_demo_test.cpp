@@ -7,11 +7,10 @@
 namespace fbtool_test {
 namespace {
 
-// fade-demo is built beside fbtool.
 class FadeDemo : public Fbtool {
  protected:
   Result RunDemo(const std::string& args) {
-    const std::string program = (std::filesystem::path(GR_FBTOOL).parent_path() / "fade-demo").string();
+    const std::string program = GR_FADE_DEMO;
     const std::string command =
         "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
     const int raw = std::system(command.c_str());
@@ -33,6 +32,7 @@ TEST_F(FadeDemo, EachWayARunEndsHasItsStatusAndOneLine) {
       {"--headless -C /nonexistent-dir", 1, "fade-demo: -C /nonexistent-dir: "},
       {"--headless --max-retraces 50", 3, "fade-demo: stopped at retrace 50 (--max-retraces)"},
       {"--headless --bogus", 2, "fade-demo: unknown option '--bogus'"},
+      {"--headless --trace t.jsonl", 2, "fade-demo: unknown option '--trace'"},
       {"--headless extra", 2, "fade-demo: unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {
@@ -49,6 +49,13 @@ TEST_F(FadeDemo, RunsInTheFolderOfMinusC) {
   const Result r = RunDemo("--headless -C '" + dir_ + "' --screenshot 70:shot.png");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(Path("shot.png")));
+}
+
+TEST_F(FadeDemo, HelpListsOnlyTheOptionsItTakes) {
+  const Result r = RunDemo("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("  --screenshot N:FILE.png "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("--trace"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "tests/support/temp_folder.h"
-#include "tests/tools/art/art_test_support.h"
+#include "tests/tools/artgen/art_test_support.h"
 
 namespace arttest {
 namespace {
