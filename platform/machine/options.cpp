@@ -69,6 +69,8 @@ struct Parser {
     int64_t n = 0;
     if (name == "--keys") {
       o.keysFile = value;
+    } else if (name == "--record") {
+      o.recordFile = value;
     } else if (name == "--trace") {
       o.traceFile = value;
     } else if (name == "-C") {
@@ -79,6 +81,7 @@ struct Parser {
                        Quoted(value);
         return false;
       }
+      o.startTimeGiven = true;
     } else if (name == "--screenshot") {
       return Screenshot(value);
     } else if (name == "--max-retraces") {
@@ -110,6 +113,7 @@ constexpr OptionInfo kOptions[] = {
     {"--headless", "", "run without a window, on the virtual clock"},
     {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line"},
     {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)"},
+    {"--record", "FILE", "write the keys typed to FILE as a key script, to replay with --keys"},
     {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)"},
     {"--max-retraces", "N", "end the run at retrace N (exit status 3)"},
     {"--scale", "N", "window: N times the 320x200 picture (1 to 16)"},
@@ -198,7 +202,7 @@ ParseResult ParseHostOptions(int argc, char** argv) {
       }
       value = argv[++i];
     }
-    if (value.empty() && (name == "--keys" || name == "--trace" || name == "-C")) {
+    if (value.empty() && (name == "--keys" || name == "--record" || name == "--trace" || name == "-C")) {
       p.result.error = name + ": expected a file or directory name, got ''";
       return p.result;
     }

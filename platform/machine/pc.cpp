@@ -24,8 +24,8 @@ uint8_t* DisplayMemory() { return dosmem::Window(dosmem::kDisplaySegment); }
 
 }  // namespace
 
-Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend)
-    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots) {
+Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, InputObserver observer)
+    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots), observer_(std::move(observer)) {
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.

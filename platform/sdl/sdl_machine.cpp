@@ -7,7 +7,10 @@
 
 namespace platform::sdl {
 
-SdlBackend::SdlBackend(std::unique_ptr<Video> video) : video_(std::move(video)) { SDL_StartTextInput(); }
+SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
+    : video_(std::move(video)), startTime_(startTime) {
+  SDL_StartTextInput();
+}
 
 SdlBackend::~SdlBackend() {
   SDL_StopTextInput();
@@ -26,10 +29,19 @@ void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool pict
 
 std::optional<InputEvent> SdlBackend::NextEvent() {
   PumpEvents();
-  if (events_.empty()) return std::nullopt;
+  if (events_.empty()) return keysHeld_.Take(ticks_);
   InputEvent event = std::move(events_.front());
   events_.pop_front();
   return event;
+}
+
+void SdlBackend::Push(InputEvent event) {
+  // The keys decide a run; the pointer, buttons and the quit request (which ends it) need not wait.
+  if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode) {
+    keysHeld_.Arrive(std::move(event), arrival_);
+  } else {
+    events_.push_back(std::move(event));
+  }
 }
 
 void SdlBackend::MovePointer(int16_t x, int16_t y) {

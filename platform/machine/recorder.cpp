@@ -1,0 +1,67 @@
+// The key script a run writes of itself.
+#include "platform/recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/key_script.h"
+
+namespace platform {
+namespace {
+
+struct Recording {
+  std::string path;
+  std::FILE* file = nullptr;
+  bool failed = false;
+
+  ~Recording() {
+    if (file) std::fclose(file);
+  }
+
+  void Write(const std::string& line) {
+    if (failed) return;
+    if (std::fprintf(file, "%s\n", line.c_str()) < 0 || std::fflush(file) != 0) {
+      // Said once; the run goes on, and what was written before stays a valid script.
+      failed = true;
+      std::fprintf(stderr, "--record %s: cannot write (%s); the recording stops here\n", path.c_str(),
+                   std::strerror(errno));
+    }
+  }
+
+  void Observe(int64_t retrace, const InputEvent& event) {
+    const std::string at = std::to_string(retrace);
+    if (event.kind == InputEvent::Kind::kQuit) {
+      Write("# the end was asked for at retrace " + at);
+      return;
+    }
+    if (event.kind != InputEvent::Kind::kTyped) return;
+    std::string name;
+    if (NameOfTyped(event.typed, &name)) {
+      Write(at + " " + name);
+    } else {
+      Write("# " + at + ": a key that has no name in a key script");
+    }
+  }
+};
+
+}  // namespace
+
+Machine::InputObserver StartRecording(const std::string& path, double startTime, std::string* error) {
+  auto recording = std::make_shared<Recording>();
+  recording->path = path;
+  recording->file = std::fopen(path.c_str(), "w");
+  if (recording->file == nullptr) {
+    if (error) *error = "--record " + path + ": cannot write (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  recording->Write(StartTimeLine(startTime));
+  if (recording->failed) {
+    if (error) *error = "--record " + path + ": cannot write";
+    return nullptr;
+  }
+  return [recording](int64_t retrace, const InputEvent& event) { recording->Observe(retrace, event); };
+}
+
+}  // namespace platform
