@@ -1,4 +1,5 @@
 // Key scripts for the headless machine: one event a line, "RETRACE KEY", '#' starts a comment.
+// KEY "Quit" asks for the end of the run there, as closing the window does.
 // The comment line "# start-time HH:MM:SS.hh" gives the time of day the run started at.
 #pragma once
 #include <cstdint>
@@ -13,6 +14,7 @@ struct ScriptedKey {
   std::string typed;     // what PollKey returns: 1 character, or 0 + scan code
   uint8_t scanCode = 0;  // make code; extended keys carry an E0h prefix in the raw stream
   bool extended = false;
+  bool quit = false;     // "Quit": the end of the run asked for from outside, as a window closed
   int line = 0;
 };
 

@@ -35,6 +35,10 @@ std::optional<InputEvent> HeadlessBackend::NextEvent() {
 }
 
 void HeadlessBackend::Push(const ScriptedKey& key) {
+  if (key.quit) {
+    pending_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
+    return;
+  }
   pending_.push_back(InputEvent::Typed(key.typed));
   auto send = [this, &key](uint8_t code) {
     if (key.extended) pending_.push_back(InputEvent::Scan(0xE0));

@@ -173,7 +173,9 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       return script;
     }
     key.retrace = std::stoll(fields[0]);
-    if (!KeyFromName(fields[1], &key)) {
+    if (SameName(fields[1], "Quit")) {
+      key.quit = true;
+    } else if (!KeyFromName(fields[1], &key)) {
       fail("unknown key '" + fields[1] + "'");
       return script;
     }

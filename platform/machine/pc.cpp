@@ -92,7 +92,8 @@ void Machine::SleepOrKey(double seconds) {
                   : INT64_MAX;
   while (keys_.empty() && !QuitRequested() && backend_->Now() < deadline) {
     SleepTo(deadline, true);
-    if (seconds == 0 && keys_.empty() && inputEnded_) {
+    // An end asked for with the script's last entry is that end, not a script run out.
+    if (seconds == 0 && keys_.empty() && inputEnded_ && !QuitRequested()) {
       throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
                                                ": waiting for a key and the key script has no more keys"};
     }

@@ -33,7 +33,7 @@ struct Recording {
   void Observe(int64_t retrace, const InputEvent& event) {
     const std::string at = std::to_string(retrace);
     if (event.kind == InputEvent::Kind::kQuit) {
-      Write("# the end was asked for at retrace " + at);
+      Write(at + " Quit");
       return;
     }
     if (event.kind != InputEvent::Kind::kTyped) return;

@@ -22,6 +22,11 @@ constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
 
 void SdlBackend::PumpEvents() {
   NoteArrival();
+  // A signal ends the run at once; it is passed on as input only so that a recording notes where.
+  if (QuitSignalled() && !signalSeen_) {
+    signalSeen_ = true;
+    events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
@@ -35,7 +40,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::HandleOne(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      quit_ = true;
+      // Held like a key, so that a replay ends the run at the same point.
       Push(InputEvent::Of(InputEvent::Kind::kQuit));
       break;
     case SDL_KEYDOWN:

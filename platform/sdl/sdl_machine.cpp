@@ -29,15 +29,20 @@ void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool pict
 
 std::optional<InputEvent> SdlBackend::NextEvent() {
   PumpEvents();
-  if (events_.empty()) return keysHeld_.Take(ticks_);
+  if (events_.empty()) {
+    std::optional<InputEvent> held = keysHeld_.Take(ticks_);
+    if (held && held->kind == InputEvent::Kind::kQuit) quit_ = true;
+    return held;
+  }
   InputEvent event = std::move(events_.front());
   events_.pop_front();
   return event;
 }
 
 void SdlBackend::Push(InputEvent event) {
-  // The keys decide a run; the pointer, buttons and the quit request (which ends it) need not wait.
-  if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode) {
+  // The keys and the closing of the window decide a run; the pointer and buttons need not wait.
+  if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode ||
+      event.kind == InputEvent::Kind::kQuit) {
     keysHeld_.Arrive(std::move(event), arrival_);
   } else {
     events_.push_back(std::move(event));

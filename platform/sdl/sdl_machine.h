@@ -49,7 +49,8 @@ class SdlBackend : public Backend {
   int64_t arrival_ = 1;
   KeyboardInput keys_;
   std::deque<InputEvent> events_;  // the rest, taken as it comes
-  bool quit_ = false;
+  bool quit_ = false;  // the window was closed, and the program has taken that in
+  bool signalSeen_ = false;
   // What was shown last, to show again when the window loses its picture.
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;

@@ -73,31 +73,30 @@ void Type(SDL_Scancode scancode, const char* text) {
   SDL_PushEvent(&up);
 }
 
-TEST(Replay, AGameRecordedInTheWindowReplaysHeadlessFrameForFrame) {
+// A key, or the window closed (no key).
+struct Step {
+  int ms;
+  SDL_Scancode scancode;
+  const char* text;
+};
+constexpr SDL_Scancode kCloseWindow = SDL_SCANCODE_UNKNOWN;
+
+void CloseWindow() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+// Plays a game in the window with `steps` at moments of the real clock, from another thread,
+// as a player types them, then replays its recording headless and compares the two runs.
+void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
   testpics::TempDir window, replay;
   for (const testpics::TempDir* dir : {&window, &replay}) {
     testpics::PutPictureSet(dir->path());
     // Below any result, so the game's result becomes the record in both runs.
     testpics::WriteBytes(*dir / "enkka.dat", {0xFB, 0xFF});
   }
-
-  // Keys at moments of the real clock, from another thread, as a player types them: the title
-  // is skipped into a game, the elf moves and pauses, the game ends on Escape, and the key
-  // that closes the map leaves the menu. Whatever moments the game takes them at, they end it.
-  struct Step {
-    int ms;
-    SDL_Scancode scancode;
-    const char* text;
-  };
-  // The game itself starts about four seconds in, after the fades out of the title, into the
-  // menu, out of it and into the game.
-  const Step steps[] = {
-      {150, SDL_SCANCODE_U, "u"},          {4300, SDL_SCANCODE_RIGHT, nullptr}, {4700, SDL_SCANCODE_RIGHT, nullptr},
-      {5000, SDL_SCANCODE_LEFT, nullptr},  {5300, SDL_SCANCODE_P, "p"},         {5500, SDL_SCANCODE_RIGHT, nullptr},
-      {5800, SDL_SCANCODE_P, "p"},         {6100, SDL_SCANCODE_RIGHT, nullptr}, {6500, SDL_SCANCODE_LEFT, nullptr},
-      {7000, SDL_SCANCODE_ESCAPE, nullptr}, {8300, SDL_SCANCODE_L, "l"},
-  };
-  std::atomic<bool> ended{false};
+  std::atomic<bool> ended{false}, watchdog{false};
   std::thread player([&] {
     using namespace std::chrono;
     // The recording is made once the window is there; keys typed before would find no window.
@@ -108,14 +107,17 @@ TEST(Replay, AGameRecordedInTheWindowReplaysHeadlessFrameForFrame) {
     for (const Step& step : steps) {
       std::this_thread::sleep_until(start + milliseconds(step.ms));
       if (ended) return;
-      Type(step.scancode, step.text);
+      if (step.scancode == kCloseWindow) {
+        CloseWindow();
+      } else {
+        Type(step.scancode, step.text);
+      }
     }
-    // A run that does not end by its keys is ended from outside, and the test says so below.
+    // A run that does not end by its steps is ended from outside, and the test says so below.
     while (!ended && steady_clock::now() < give) std::this_thread::sleep_for(milliseconds(10));
     if (!ended) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      watchdog = true;
+      CloseWindow();
     }
   });
   std::vector<std::string> windowOptions = RunOptions(window);
@@ -124,12 +126,13 @@ TEST(Replay, AGameRecordedInTheWindowReplaysHeadlessFrameForFrame) {
   ended = true;
   player.join();
   ASSERT_EQ(windowStatus, platform::kExitOk);
+  ASSERT_FALSE(watchdog) << "the run did not end by its steps";
 
   const std::vector<std::string> recording = Lines(window / "run.keys");
   ASSERT_GE(recording.size(), 6u) << Text(window / "run.keys");
   EXPECT_EQ(recording[0].rfind("# start-time ", 0), 0u) << recording[0];
-  EXPECT_EQ(Text(window / "run.keys").find("the end was asked for"), std::string::npos)
-      << "the run was ended from outside: its keys did not end it";
+  const std::string& last = recording.back();
+  EXPECT_EQ(last.size() > 5 && last.substr(last.size() - 5) == " Quit", endsByClosing) << last;
   const std::vector<std::string> windowTrace = Lines(window / "trace.jsonl");
   size_t playFrames = 0;
   for (const std::string& line : windowTrace) playFrames += Field(line, "state") == "\"PlayFrame\"";
@@ -154,6 +157,28 @@ TEST(Replay, AGameRecordedInTheWindowReplaysHeadlessFrameForFrame) {
     EXPECT_EQ(testpics::ReadBytes(replay / name), testpics::ReadBytes(window / name)) << name;
   }
   EXPECT_GT(shots, 0);
+}
+
+// The game itself starts about four seconds in, after the fades out of the title, into the
+// menu, out of it and into the game.
+const std::vector<Step> kGame = {
+    {150, SDL_SCANCODE_U, "u"},         {4300, SDL_SCANCODE_RIGHT, nullptr}, {4700, SDL_SCANCODE_RIGHT, nullptr},
+    {5000, SDL_SCANCODE_LEFT, nullptr}, {5300, SDL_SCANCODE_P, "p"},         {5500, SDL_SCANCODE_RIGHT, nullptr},
+    {5800, SDL_SCANCODE_P, "p"},        {6100, SDL_SCANCODE_RIGHT, nullptr}, {6500, SDL_SCANCODE_LEFT, nullptr},
+};
+
+TEST(Replay, AGameEndedInTheMenuReplaysHeadlessFrameForFrame) {
+  // Escape ends the game, and the key that closes the map leaves the menu.
+  std::vector<Step> steps = kGame;
+  steps.push_back({7000, SDL_SCANCODE_ESCAPE, nullptr});
+  steps.push_back({8300, SDL_SCANCODE_L, "l"});
+  PlayAndReplay(steps, false);
+}
+
+TEST(Replay, AGameEndedByClosingTheWindowReplaysToTheSameEndAndRecord) {
+  std::vector<Step> steps = kGame;
+  steps.push_back({6800, kCloseWindow, nullptr});
+  PlayAndReplay(steps, true);
 }
 
 }  // namespace

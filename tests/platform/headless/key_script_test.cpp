@@ -60,6 +60,23 @@ TEST(KeyScript, ParsesEventsCommentsAndBlankLines) {
   EXPECT_EQ(s.keys[3].line, 6);
 }
 
+TEST(KeyScript, QuitAsksForTheEndOfTheRunAtItsRetrace) {
+  KeyScript s = ParseKeyScript("5 a\n9 Quit\n9 quit\n", "keys.txt");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.keys.size(), 3u);
+  EXPECT_FALSE(s.keys[0].quit);
+  EXPECT_TRUE(s.keys[1].quit);
+  EXPECT_TRUE(s.keys[2].quit);
+  HeadlessMachine m(HostOptions{}, s.keys);
+  m.SleepOrKey(0);
+  EXPECT_EQ(m.PollKey(), "a");
+  EXPECT_FALSE(m.QuitRequested());
+  m.SleepOrKey(0);
+  EXPECT_EQ(m.Ticks(), 9000);
+  EXPECT_TRUE(m.QuitRequested());
+  EXPECT_EQ(m.PollKey(), std::nullopt) << "a quit is no typed key";
+}
+
 TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
   struct Case {
     const char* text;

@@ -79,6 +79,18 @@ TEST_F(RecorderTest, KeysAreWrittenAtTheRetraceTheProgramTookThemAsTheyAreTaken)
   EXPECT_EQ(Read(again), Read(record));
 }
 
+TEST_F(RecorderTest, TheEndAskedForFromOutsideIsWrittenWhereTheProgramTookIt) {
+  const std::string record = folder_ / "run.keys";
+  std::string error;
+  std::unique_ptr<Machine> m = Start("# start-time 12:00:00.00\n4 u\n6 Quit\n", record, &error);
+  ASSERT_NE(m, nullptr) << error;
+  static_cast<HeadlessMachine&>(*m).AdvanceTo(7500);
+  m->PollKey();
+  EXPECT_TRUE(m->QuitRequested());
+  m.reset();
+  EXPECT_EQ(Read(record), "# start-time 12:00:00.00\n7 u\n7 Quit\n");
+}
+
 TEST_F(RecorderTest, ARecordingThatCannotBeWrittenIsOneLineAndNoMachine) {
   struct Case {
     std::string path;

@@ -43,8 +43,8 @@ std::vector<std::string> Program(Machine& m, const std::function<void(int frame)
     std::optional<std::string> key = m.PollKey();
     std::string shown = !key ? "-" : (*key)[0] ? *key : "0+" + std::to_string((*key)[1]);
     char line[128];
-    std::snprintf(line, sizeof line, "%s at %lld (%.2f): %s", what, static_cast<long long>(m.Ticks()), m.TimeOfDay(),
-                  shown.c_str());
+    std::snprintf(line, sizeof line, "%s at %lld (%.2f): %s%s", what, static_cast<long long>(m.Ticks()), m.TimeOfDay(),
+                  shown.c_str(), m.QuitRequested() ? ", end asked for" : "");
     seen.push_back(line);
   };
   for (int frame = 0; frame < 10; ++frame) {
@@ -86,6 +86,10 @@ TEST(SdlReplay, KeysAreReadAtTheSameRetracesWhenTheRecordingIsReplayedHeadless) 
     if (frame == 8) {
       Type(SDL_SCANCODE_C, "c");
       Type(SDL_SCANCODE_D, "d");
+      // The window closed: the program sees it where a replay does.
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
     }
   });
   for (std::thread& t : typists) t.join();
@@ -106,7 +110,7 @@ TEST(SdlReplay, KeysAreReadAtTheSameRetracesWhenTheRecordingIsReplayedHeadless) 
   EXPECT_EQ(keyTicks % kTicksPerRetrace, 0);
   ASSERT_EQ(std::sscanf(line(": 0+75").c_str(), "timed at %lld", &keyTicks), 1) << line(": 0+75");
   EXPECT_EQ(keyTicks % kTicksPerRetrace, 0);
-  EXPECT_EQ(line(": c"), live[11]);
+  EXPECT_EQ(line(": c, end asked for"), live[11]);
   EXPECT_EQ(line(": d"), std::string()) << "d stays queued behind c";
 
   HostOptions headless;
