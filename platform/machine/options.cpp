@@ -112,7 +112,7 @@ struct OptionInfo {
 constexpr OptionInfo kOptions[] = {
     {"--headless", "", "run without a window, on the virtual clock"},
     {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line"},
-    {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)"},
+    {"--start-time", "HH:MM:SS.hh", "time of day at start (headless default 12:00:00.00, or the script's)"},
     {"--record", "FILE", "write the keys typed to FILE as a key script, to replay with --keys"},
     {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)"},
     {"--max-retraces", "N", "end the run at retrace N (exit status 3)"},
