@@ -7,9 +7,9 @@
 #include "platform/key_script.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <cmath>
 #include <sstream>
 
 #include "platform/options.h"

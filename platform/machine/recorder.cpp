@@ -20,13 +20,20 @@ struct Recording {
     if (file) std::fclose(file);
   }
 
+  // False, with the reason in `error`, when the line could not be written out.
+  bool Put(const std::string& line, std::string* error) {
+    if (std::fprintf(file, "%s\n", line.c_str()) >= 0 && std::fflush(file) == 0) return true;
+    *error = "--record " + path + ": cannot write (" + std::strerror(errno) + ")";
+    return false;
+  }
+
   void Write(const std::string& line) {
     if (failed) return;
-    if (std::fprintf(file, "%s\n", line.c_str()) < 0 || std::fflush(file) != 0) {
+    std::string error;
+    if (!Put(line, &error)) {
       // Said once; the run goes on, and what was written before stays a valid script.
       failed = true;
-      std::fprintf(stderr, "--record %s: cannot write (%s); the recording stops here\n", path.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "%s; the recording stops here\n", error.c_str());
     }
   }
 
@@ -56,9 +63,9 @@ Machine::InputObserver StartRecording(const std::string& path, double startTime,
     if (error) *error = "--record " + path + ": cannot write (" + std::strerror(errno) + ")";
     return nullptr;
   }
-  recording->Write(StartTimeLine(startTime));
-  if (recording->failed) {
-    if (error) *error = "--record " + path + ": cannot write";
+  std::string reason;
+  if (!recording->Put(StartTimeLine(startTime), &reason)) {
+    if (error) *error = reason;
     return nullptr;
   }
   return [recording](int64_t retrace, const InputEvent& event) { recording->Observe(retrace, event); };

@@ -98,13 +98,13 @@ TEST_F(RecorderTest, ARecordingThatCannotBeWrittenIsOneLineAndNoMachine) {
   } cases[] = {
       {folder_.path(), "--record " + folder_.path() + ": cannot write (Is a directory)"},
       {folder_ / "missing/run.keys", "--record " + folder_ / "missing/run.keys" + ": cannot write (No such file or directory)"},
-      {"/dev/full", "--record /dev/full: cannot write"},
+      {"/dev/full", "--record /dev/full: cannot write (No space left on device)"},
   };
   for (const Case& c : cases) {
     std::string error;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Start("5 a\n", c.path, &error), nullptr) << c.path;
-    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the one line is the caller's to say";
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
