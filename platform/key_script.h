@@ -1,6 +1,9 @@
 // Key scripts for the headless machine: one event a line, "RETRACE KEY", '#' starts a comment.
+// KEY "Quit" asks for the end of the run there, as closing the window does.
+// The comment line "# start-time HH:MM:SS.hh" gives the time of day the run started at.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +14,13 @@ struct ScriptedKey {
   std::string typed;     // what PollKey returns: 1 character, or 0 + scan code
   uint8_t scanCode = 0;  // make code; extended keys carry an E0h prefix in the raw stream
   bool extended = false;
+  bool quit = false;     // "Quit": the end of the run asked for from outside, as a window closed
   int line = 0;
 };
 
 struct KeyScript {
   std::vector<ScriptedKey> keys;  // in file order; retraces never decrease
+  std::optional<double> startTime;  // from "# start-time", seconds since midnight
   std::string error;              // "FILE:LINE: reason" for the first bad line
 };
 
@@ -23,5 +28,9 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName);
 KeyScript LoadKeyScript(const std::string& path);
 // One key name ("a", "Esc", "Left", "F10", ...) to its typed string and scan code.
 bool KeyFromName(const std::string& name, ScriptedKey* key);
+// The name a script gives the typed key `typed` (what PollKey returns); false for one no name types.
+bool NameOfTyped(const std::string& typed, std::string* name);
+// The directive line that gives a script's start time, without its newline.
+std::string StartTimeLine(double startTime);
 
 }  // namespace platform

@@ -19,6 +19,8 @@ struct HostOptions {
   bool headless = false;
   std::string keysFile;               // --keys FILE
   double startTime = 12 * 3600.0;     // --start-time HH:MM:SS.hh, seconds since midnight
+  bool startTimeGiven = false;        // else a key script's start time, or a window's local time
+  std::string recordFile;             // --record FILE
   std::vector<Screenshot> screenshots;  // --screenshot N:FILE.png (repeatable)
   int64_t maxRetraces = -1;           // --max-retraces N; -1 = no limit
   int scale = 0;                      // --scale N; 0 = fit the desktop

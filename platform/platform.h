@@ -46,7 +46,11 @@ struct RunLimitReached {
 // every backend; the backend only shows frames, keeps time and brings input.
 class Machine {
  public:
-  Machine(const HostOptions& options, std::unique_ptr<Backend> backend);
+  // Sees every input as it is taken, with the retrace it came at (for recording a run).
+  using InputObserver = std::function<void(int64_t retrace, const InputEvent& event)>;
+
+  // `observer` sees input from the very start, the keys due at retrace 0 included.
+  Machine(const HostOptions& options, std::unique_ptr<Backend> backend, InputObserver observer = {});
   virtual ~Machine() = default;
 
   // Display. SetMode takes the BIOS function-and-mode word (high byte 0 = set mode).
@@ -92,8 +96,6 @@ class Machine {
   // Takes in the input that has arrived: typed keys into the buffer, scan codes to the
   // keyboard vector, the pointer into the mouse driver. Every input passes here.
   void TakeInput();
-  // Sees every input as it is taken, with the retrace it came at (for recording a run).
-  using InputObserver = std::function<void(int64_t retrace, const InputEvent& event)>;
   void SetInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
   // What the display shows now: 320 x 200 RGB, 8 bits per channel, through the colour table.

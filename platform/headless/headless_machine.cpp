@@ -5,22 +5,14 @@
 #include <cmath>
 
 #include "platform/machines.h"
+#include "platform/recorder.h"
+#include "platform/run_clock.h"
 
 namespace platform {
-namespace {
-
-constexpr int64_t kHundredthsPerDay = 24 * 3600 * 100;
-
-}  // namespace
-
 HeadlessBackend::HeadlessBackend(double startTime, std::vector<ScriptedKey> keys)
     : startTime_(startTime), script_(std::move(keys)) {}
 
-double HeadlessBackend::TimeOfDay(int64_t ticks) {
-  int64_t start = std::llround(startTime_ * 100.0);
-  int64_t hundredths = (start + ticks * 100 / kTicksPerSecond) % kHundredthsPerDay;
-  return static_cast<double>(hundredths) / 100.0;
-}
+double HeadlessBackend::TimeOfDay(int64_t ticks) { return RunTimeOfDay(startTime_, ticks); }
 
 void HeadlessBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   if (wakeOnInput && !pending_.empty()) return;
@@ -43,6 +35,10 @@ std::optional<InputEvent> HeadlessBackend::NextEvent() {
 }
 
 void HeadlessBackend::Push(const ScriptedKey& key) {
+  if (key.quit) {
+    pending_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
+    return;
+  }
   pending_.push_back(InputEvent::Typed(key.typed));
   auto send = [this, &key](uint8_t code) {
     if (key.extended) pending_.push_back(InputEvent::Scan(0xE0));
@@ -58,8 +54,8 @@ void HeadlessBackend::ReleaseDueKeys() {
   }
 }
 
-HeadlessMachine::HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys)
-    : Machine(options, std::make_unique<HeadlessBackend>(options.startTime, std::move(keys))) {}
+HeadlessMachine::HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys, InputObserver observer)
+    : Machine(options, std::make_unique<HeadlessBackend>(options.startTime, std::move(keys)), std::move(observer)) {}
 
 void HeadlessMachine::QueueKey(const ScriptedKey& key) {
   static_cast<HeadlessBackend&>(backend()).Push(key);
@@ -68,6 +64,7 @@ void HeadlessMachine::QueueKey(const ScriptedKey& key) {
 
 std::unique_ptr<Machine> CreateHeadlessMachine(const HostOptions& options, std::string* error) {
   std::vector<ScriptedKey> keys;
+  HostOptions run = options;
   if (!options.keysFile.empty()) {
     KeyScript script = LoadKeyScript(options.keysFile);
     if (!script.error.empty()) {
@@ -75,8 +72,15 @@ std::unique_ptr<Machine> CreateHeadlessMachine(const HostOptions& options, std::
       return nullptr;
     }
     keys = std::move(script.keys);
+    // A recorded run starts at the time it was recorded at, unless the command line says otherwise.
+    if (script.startTime && !options.startTimeGiven) run.startTime = *script.startTime;
   }
-  return std::make_unique<HeadlessMachine>(options, std::move(keys));
+  Machine::InputObserver observer;
+  if (!options.recordFile.empty()) {
+    observer = StartRecording(options.recordFile, run.startTime, error);
+    if (!observer) return nullptr;
+  }
+  return std::make_unique<HeadlessMachine>(run, std::move(keys), std::move(observer));
 }
 
 }  // namespace platform

@@ -43,7 +43,8 @@ class HeadlessBackend : public Backend {
 
 class HeadlessMachine : public Machine {
  public:
-  explicit HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys = {});
+  explicit HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys = {},
+                           InputObserver observer = {});
 
   // For tests and tools. Enters the queue now, its raw scan codes going to the keyboard
   // vector on the way.

@@ -3,12 +3,16 @@
 // A line is "RETRACE KEY", optionally followed by a comment starting with '#'. A line whose
 // first non-blank character is '#' is a comment. In the KEY position '#' is the key itself,
 // so "10 #" types a '#', and "10 # note" is an error (the note is not a comment there).
+// A comment "# start-time HH:MM:SS.hh" is the one directive: older readers take it for a note.
 #include "platform/key_script.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <sstream>
+
+#include "platform/options.h"
 
 namespace platform {
 namespace {
@@ -91,6 +95,29 @@ bool KeyFromName(const std::string& name, ScriptedKey* key) {
   return false;
 }
 
+bool NameOfTyped(const std::string& typed, std::string* name) {
+  std::vector<std::string> candidates;
+  if (typed.size() == 1) candidates.push_back(typed);
+  for (const NamedKey& nk : kNamedKeys) candidates.push_back(nk.name);
+  for (int f = 1; f <= 10; ++f) candidates.push_back("F" + std::to_string(f));
+  for (const std::string& candidate : candidates) {
+    ScriptedKey key;
+    if (KeyFromName(candidate, &key) && key.typed == typed) {
+      *name = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string StartTimeLine(double startTime) {
+  const long long hundredths = std::llround(startTime * 100.0);
+  char text[128];
+  std::snprintf(text, sizeof text, "# start-time %02lld:%02lld:%02lld.%02lld", hundredths / 360000,
+                hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
+  return text;
+}
+
 KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
   KeyScript script;
   std::istringstream in(text);
@@ -101,6 +128,7 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
     ++lineNumber;
     auto fail = [&](const std::string& reason) {
       script.keys.clear();
+      script.startTime.reset();
       script.error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
     };
     // Up to three fields split at blanks: RETRACE, KEY and whatever follows.
@@ -117,6 +145,21 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       }
       fields.push_back(line.substr(start, i - start));
     }
+    if (!fields.empty() && fields[0] == "#" && fields.size() >= 2 && fields[1] == "start-time") {
+      std::string value = fields.size() == 3 ? fields[2] : "";
+      while (!value.empty() && IsBlank(value.back())) value.pop_back();
+      double seconds = 0;
+      if (!ParseTimeOfDay(value, &seconds)) {
+        fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got '" + value + "'");
+        return script;
+      }
+      if (script.startTime) {
+        fail("start-time given a second time");
+        return script;
+      }
+      script.startTime = seconds;
+      continue;
+    }
     if (fields.empty() || fields[0][0] == '#') continue;
     if (fields.size() < 2 || (fields.size() == 3 && fields[2][0] != '#')) {
       fail("expected 'RETRACE KEY'");
@@ -130,7 +173,9 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       return script;
     }
     key.retrace = std::stoll(fields[0]);
-    if (!KeyFromName(fields[1], &key)) {
+    if (SameName(fields[1], "Quit")) {
+      key.quit = true;
+    } else if (!KeyFromName(fields[1], &key)) {
       fail("unknown key '" + fields[1] + "'");
       return script;
     }

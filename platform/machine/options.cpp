@@ -47,7 +47,10 @@ std::function<std::string(const std::string&)> SetsNumber(T* target, const char*
 }
 
 std::string SetStartTime(HostOptions* o, const std::string& value) {
-  if (ParseTimeOfDay(value, &o->startTime)) return "";
+  if (ParseTimeOfDay(value, &o->startTime)) {
+    o->startTimeGiven = true;
+    return "";
+  }
   return "expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got " + Quoted(value);
 }
 
@@ -66,8 +69,10 @@ OptionTable HostOptionTable(HostOptions* o) {
   return {
       {"--headless", "", "run without a window, on the virtual clock", SetsFlag(&o->headless)},
       {"--keys", "FILE", "headless: typed keys from FILE, one 'RETRACE KEY' a line", SetsName(&o->keysFile)},
-      {"--start-time", "HH:MM:SS.hh", "time of day at start (default 12:00:00.00)",
+      {"--start-time", "HH:MM:SS.hh", "time of day at start (headless default 12:00:00.00, or the script's)",
        [o](const std::string& v) { return SetStartTime(o, v); }},
+      {"--record", "FILE", "write the keys typed to FILE as a key script, to replay with --keys",
+       SetsName(&o->recordFile)},
       {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)",
        [o](const std::string& v) { return AddScreenshot(o, v); }},
       {"--max-retraces", "N", "end the run at retrace N (exit status 3)",

@@ -24,8 +24,8 @@ uint8_t* DisplayMemory() { return dosmem::Window(dosmem::kDisplaySegment); }
 
 }  // namespace
 
-Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend)
-    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots) {
+Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, InputObserver observer)
+    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots), observer_(std::move(observer)) {
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
@@ -92,7 +92,8 @@ void Machine::SleepOrKey(double seconds) {
                   : INT64_MAX;
   while (keys_.empty() && !QuitRequested() && backend_->Now() < deadline) {
     SleepTo(deadline, true);
-    if (seconds == 0 && keys_.empty() && inputEnded_) {
+    // An end asked for with the script's last entry is that end, not a script run out.
+    if (seconds == 0 && keys_.empty() && inputEnded_ && !QuitRequested()) {
       throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
                                                ": waiting for a key and the key script has no more keys"};
     }

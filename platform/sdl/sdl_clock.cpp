@@ -58,4 +58,6 @@ uint64_t RetraceClock::CounterAt(int64_t ticks) const {
   return start_ + CountsFromTicks(ticks, frequency_);
 }
 
+void RetraceClock::Restart(int64_t ticks) { start_ = SDL_GetPerformanceCounter() - CountsFromTicks(ticks, frequency_); }
+
 }  // namespace platform::sdl

@@ -25,6 +25,8 @@ class RetraceClock {
   // The performance counter's reading when the clock shows `ticks`.
   uint64_t CounterAt(int64_t ticks) const;
   uint64_t Frequency() const { return frequency_; }
+  // From now on the clock goes on from `ticks`: time the program could not use is let go.
+  void Restart(int64_t ticks);
 
  private:
   uint64_t start_, frequency_;

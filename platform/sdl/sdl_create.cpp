@@ -7,6 +7,7 @@
 
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
+#include "platform/recorder.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace platform {
@@ -75,7 +76,20 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     sdl::ReleaseVideo();
     return fail(reason);
   }
-  return std::make_unique<Machine>(options, std::make_unique<sdl::SdlBackend>(std::move(video)));
+  // The run's clock starts at the time of day now, as a PC's did, unless one is given.
+  const double startTime = options.startTimeGiven ? options.startTime : sdl::LocalTimeOfDay();
+  Machine::InputObserver observer;
+  if (!options.recordFile.empty()) {
+    // Only once a window is had, so that a start that fails leaves an earlier recording alone.
+    observer = StartRecording(options.recordFile, startTime, error);
+    if (!observer) {
+      video.reset();
+      sdl::ReleaseVideo();
+      return nullptr;
+    }
+  }
+  return std::make_unique<Machine>(options, std::make_unique<sdl::SdlBackend>(std::move(video), startTime),
+                                   std::move(observer));
 }
 
 }  // namespace platform

@@ -1,18 +1,33 @@
 // The window backend's event handling and its sleeps, which handle events as they arrive.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sdl_mouse.h"
 
 namespace platform::sdl {
 
+namespace {
+
+// Further behind the real clock than this, the program's clock goes on from where it is.
+constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
+
+}  // namespace
+
 void SdlBackend::PumpEvents() {
+  NoteArrival();
+  // A signal ends the run at once; it is passed on as input only so that a recording notes where.
+  if (QuitSignalled() && !signalSeen_) {
+    signalSeen_ = true;
+    events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   RestoreTitleWhenDue();
@@ -27,7 +42,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::HandleOne(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      quit_ = true;
+      // Held like a key, so that a replay ends the run at the same point.
       Push(InputEvent::Of(InputEvent::Kind::kQuit));
       break;
     case SDL_KEYDOWN:
@@ -75,25 +90,40 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
 void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   PumpEvents();
   // Without a time limit only input or a quit request ends the sleep.
-  const bool forever = ticks == INT64_MAX;
-  const uint64_t wake = forever ? UINT64_MAX : clock_.CounterAt(ticks);
+  const bool wake = wakeOnInput || ticks == INT64_MAX;
   const uint64_t frequency = clock_.Frequency();
   for (;;) {
-    if (quit_ || QuitSignalled() || ((wakeOnInput || forever) && !events_.empty())) return;
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= wake) return;
-    uint64_t leftMs = forever ? 100 : (wake - now) * 1000 / frequency;
+    if (quit_ || QuitSignalled()) return;
+    if (wake && (!events_.empty() || keysHeld_.HasDue(ticks_))) return;
+    // A key on its way ends the sleep at its retrace, as a scripted key ends a headless one.
+    int64_t target = ticks;
+    if (std::optional<int64_t> key = keysHeld_.NextTicks(); wake && key) target = std::min(target, *key);
+    const uint64_t until = target == INT64_MAX ? UINT64_MAX : clock_.CounterAt(target);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= until) {
+      ticks_ = std::max(ticks_, target);
+      break;
+    }
+    uint64_t leftMs = until == UINT64_MAX ? 100 : (until - now) * 1000 / frequency;
     if (leftMs >= 2) {
       // Events wake us early; the last millisecond or two is slept precisely below.
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(leftMs - 1))) {
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint64_t>(leftMs - 1, INT_MAX)))) {
+        NoteArrival();
         HandleEvent(event);
         PumpEvents();
       }
     } else {
-      std::this_thread::sleep_for(std::chrono::nanoseconds((wake - now) * 1000000000 / frequency));
+      std::this_thread::sleep_for(std::chrono::nanoseconds((until - now) * 1000000000 / frequency));
     }
   }
+  KeepUp();
+}
+
+void SdlBackend::KeepUp() {
+  // Every retrace the program waits for still comes, so a run stays the same; only the
+  // moments are later than the real clock's, as a stopped or starved process needs.
+  if (clock_.Ticks() - ticks_ > kMostBehindTicks) clock_.Restart(ticks_);
 }
 
 }  // namespace platform::sdl

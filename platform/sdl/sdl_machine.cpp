@@ -12,7 +12,8 @@
 
 namespace platform::sdl {
 
-SdlBackend::SdlBackend(std::unique_ptr<Video> video) : video_(std::move(video)) {
+SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
+    : video_(std::move(video)), startTime_(startTime) {
   SDL_StartTextInput();
   pads_.Start();
 }
@@ -35,10 +36,24 @@ void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool pict
 
 std::optional<InputEvent> SdlBackend::NextEvent() {
   PumpEvents();
-  if (events_.empty()) return std::nullopt;
+  if (events_.empty()) {
+    std::optional<InputEvent> held = keysHeld_.Take(ticks_);
+    if (held && held->kind == InputEvent::Kind::kQuit) quit_ = true;
+    return held;
+  }
   InputEvent event = std::move(events_.front());
   events_.pop_front();
   return event;
+}
+
+void SdlBackend::Push(InputEvent event) {
+  // The keys and the closing of the window decide a run; the pointer and buttons need not wait.
+  if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode ||
+      event.kind == InputEvent::Kind::kQuit) {
+    keysHeld_.Arrive(std::move(event), arrival_);
+  } else {
+    events_.push_back(std::move(event));
+  }
 }
 
 void SdlBackend::MovePointer(int16_t x, int16_t y) {
@@ -72,11 +87,11 @@ void SdlBackend::SaveWindowPicture() {
   if (frame_) RenderRgb(frame_, colours_, picture_, rgb.data());
   const std::string note = SaveWindowScreenshots(rgb.data(), video_->Layout());
   SDL_SetWindowTitle(video_->Window(), (video_->Title() + ": " + note).c_str());
-  titleNoteUntil_ = clock_.Ticks() + 2 * kTicksPerSecond;
+  titleNoteUntil_ = ticks_ + 2 * kTicksPerSecond;
 }
 
 void SdlBackend::RestoreTitleWhenDue() {
-  if (titleNoteUntil_ < 0 || clock_.Ticks() < titleNoteUntil_) return;
+  if (titleNoteUntil_ < 0 || ticks_ < titleNoteUntil_) return;
   titleNoteUntil_ = -1;
   SDL_SetWindowTitle(video_->Window(), video_->Title().c_str());
 }

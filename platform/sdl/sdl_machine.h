@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/run_clock.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
@@ -14,14 +15,17 @@
 
 namespace platform::sdl {
 
+// The program's clock counts retraces as the headless machine's does, moved only by its waits;
+// the real clock only paces those waits. Keys are held to the next retrace start, so a run is
+// decided by the retraces its keys came at, whatever the moments the system ran the program.
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(std::unique_ptr<Video> video);
+  SdlBackend(std::unique_ptr<Video> video, double startTime);
   ~SdlBackend() override;
 
   void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override;
-  int64_t Now() override { return clock_.Ticks(); }
-  double TimeOfDay(int64_t) override { return LocalTimeOfDay(); }
+  int64_t Now() override { return ticks_; }
+  double TimeOfDay(int64_t ticks) override { return RunTimeOfDay(startTime_, ticks); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override;
   std::optional<InputEvent> NextEvent() override;
   bool QuitRequested() override { return quit_; }
@@ -32,18 +36,27 @@ class SdlBackend : public Backend {
   void HandleEvent(const SDL_Event& event);
   void HandleOne(const SDL_Event& event);
   void OnPointer(int wx, int wy);
-  void Push(InputEvent event) { events_.push_back(std::move(event)); }
+  void Push(InputEvent event);
+  // Input from here on is let in at the retrace this gives.
+  void NoteArrival() { arrival_ = InputGate::RetraceFor(ticks_, clock_.Ticks()); }
+  // A program that falls far behind the real clock is not made to race to catch up.
+  void KeepUp();
   // F12: saves what the window shows and says where in the title bar for two seconds.
   void SaveWindowPicture();
   // The title bar shows the program's title again once a note's two seconds are over.
   void RestoreTitleWhenDue();
 
   std::unique_ptr<Video> video_;
-  RetraceClock clock_;
+  RetraceClock clock_;  // real time, pacing the program's clock
+  double startTime_;
+  int64_t ticks_ = 0;   // the program's clock
+  InputGate keysHeld_;  // typed keys and scan codes, until their retrace
+  int64_t arrival_ = 1;
   KeyboardInput keys_;
   Gamepads pads_;
-  std::deque<InputEvent> events_;
-  bool quit_ = false;
+  std::deque<InputEvent> events_;  // the rest, taken as it comes
+  bool quit_ = false;  // the window was closed, and the program has taken that in
+  bool signalSeen_ = false;
   // What was shown last, to show again when the window loses its picture.
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;

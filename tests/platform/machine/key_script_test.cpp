@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/headless/headless_machine.h"
 #include "platform/key_script.h"
@@ -59,6 +60,23 @@ TEST(KeyScript, ParsesEventsCommentsAndBlankLines) {
   EXPECT_EQ(s.keys[3].line, 6);
 }
 
+TEST(KeyScript, QuitAsksForTheEndOfTheRunAtItsRetrace) {
+  KeyScript s = ParseKeyScript("5 a\n9 Quit\n9 quit\n", "keys.txt");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.keys.size(), 3u);
+  EXPECT_FALSE(s.keys[0].quit);
+  EXPECT_TRUE(s.keys[1].quit);
+  EXPECT_TRUE(s.keys[2].quit);
+  HeadlessMachine m(HostOptions{}, s.keys);
+  m.SleepOrKey(0);
+  EXPECT_EQ(m.PollKey(), "a");
+  EXPECT_FALSE(m.QuitRequested());
+  m.SleepOrKey(0);
+  EXPECT_EQ(m.Ticks(), 9000);
+  EXPECT_TRUE(m.QuitRequested());
+  EXPECT_EQ(m.PollKey(), std::nullopt) << "a quit is no typed key";
+}
+
 TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
   struct Case {
     const char* text;
@@ -78,6 +96,80 @@ TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
     KeyScript s = ParseKeyScript(c.text, "keys.txt");
     EXPECT_EQ(s.error, c.error) << c.text;
     EXPECT_TRUE(s.keys.empty()) << c.text;
+  }
+}
+
+TEST(KeyScript, AStartTimeLineGivesTheTimeTheRunStartedAt) {
+  struct Case {
+    const char* text;
+    std::optional<double> startTime;
+    size_t keys;
+  } cases[] = {
+      {"# start-time 12:34:56.78\n10 a\n", 45296.78, 1},
+      {"  #  start-time\t7:05:09  \r\n", 25509.0, 0},
+      {"10 a\n# start-time 00:00:00.00\n20 b\n", 0.0, 2},
+      // Other comments stay comments, whatever they hold.
+      {"# start\n#start-time 12:00:00\n# start-times 12:00:00\n10 a # start-time 13:00:00\n", std::nullopt, 1},
+      {"# a note: start-time 12:00:00\n", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    KeyScript s = ParseKeyScript(c.text, "keys.txt");
+    ASSERT_EQ(s.error, "") << c.text;
+    EXPECT_EQ(s.startTime, c.startTime) << c.text;
+    EXPECT_EQ(s.keys.size(), c.keys) << c.text;
+  }
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"# start-time\n", "keys.txt:1: start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got ''"},
+      {"10 a\n# start-time 24:00:00\n", "keys.txt:2: start-time: expected HH:MM:SS"},
+      {"# start-time 12:00:00 later\n", "keys.txt:1: start-time: expected HH:MM:SS"},
+      {"# start-time 12:00:00\n# start-time 13:00:00\n", "keys.txt:2: start-time given a second time"},
+  };
+  for (const Bad& b : bad) {
+    KeyScript s = ParseKeyScript(b.text, "keys.txt");
+    EXPECT_EQ(s.error.rfind(b.error, 0), 0u) << b.text << ": got '" << s.error << "'";
+    EXPECT_FALSE(s.startTime) << b.text;
+    EXPECT_TRUE(s.keys.empty()) << b.text;
+  }
+}
+
+TEST(KeyScript, StartTimeLinesReadBackExactly) {
+  for (double seconds : {0.0, 0.01, 25509.0, 45296.78, 86399.99}) {
+    const std::string line = StartTimeLine(seconds);
+    KeyScript s = ParseKeyScript(line + "\n", "keys.txt");
+    ASSERT_EQ(s.error, "") << line;
+    EXPECT_EQ(s.startTime, seconds) << line;
+  }
+  EXPECT_EQ(StartTimeLine(25509.0), "# start-time 07:05:09.00");
+  EXPECT_EQ(StartTimeLine(86399.99), "# start-time 23:59:59.99");
+}
+
+TEST(KeyScript, EveryTypedKeyHasANameThatTypesIt) {
+  std::vector<std::string> typed;
+  for (int c = 32; c < 127; ++c) typed.push_back(std::string(1, static_cast<char>(c)));
+  for (const char* name : {"Esc", "Enter", "Tab", "Backspace", "Up", "Down", "Left", "Right", "Home", "End",
+                           "PgUp", "PgDn", "Ins", "Del", "F1", "F5", "F10"}) {
+    ScriptedKey key;
+    ASSERT_TRUE(KeyFromName(name, &key)) << name;
+    typed.push_back(key.typed);
+  }
+  for (const std::string& t : typed) {
+    std::string name;
+    ASSERT_TRUE(NameOfTyped(t, &name)) << "'" << t << "'";
+    ScriptedKey key;
+    ASSERT_TRUE(KeyFromName(name, &key)) << name;
+    EXPECT_EQ(key.typed, t) << name;
+    // A script line of the name reads back as that key.
+    KeyScript s = ParseKeyScript("5 " + name + "\n", "keys.txt");
+    ASSERT_EQ(s.keys.size(), 1u) << name << ": " << s.error;
+    EXPECT_EQ(s.keys[0].typed, t) << name;
+  }
+  EXPECT_EQ([] { std::string n; NameOfTyped(" ", &n); return n; }(), "Space");
+  for (const std::string& none : {std::string(), std::string("ab"), std::string("\x01"), Ext(0x30), Ext(0x85)}) {
+    std::string name;
+    EXPECT_FALSE(NameOfTyped(none, &name)) << none.size();
   }
 }
 
@@ -110,6 +202,17 @@ TEST_F(KeyScriptFileTest, HeadlessMachineTakesItsKeysFromTheFile) {
   m->SleepOrKey(0);
   EXPECT_EQ(m->Ticks(), 3000);
   EXPECT_EQ(m->PollKey(), "\x1b");
+
+  // A recorded script starts at its own time of day, unless the command line gives one.
+  options.keysFile = Write("recorded.txt", "# start-time 08:30:00.25\n3 Esc\n");
+  m = CreateHeadlessMachine(options, &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(m->TimeOfDay(), 30600.25);
+  options.startTime = 3600;
+  options.startTimeGiven = true;
+  m = CreateHeadlessMachine(options, &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(m->TimeOfDay(), 3600.0);
 
   options.keysFile = Write("bad.txt", "3 Esc\n2 a\n");
   EXPECT_EQ(CreateHeadlessMachine(options, &error), nullptr);

@@ -20,6 +20,8 @@ TEST(HostOptions, DefaultsWhenNothingIsGiven) {
   EXPECT_EQ(r.error, "");
   EXPECT_FALSE(r.options.headless);
   EXPECT_DOUBLE_EQ(r.options.startTime, 43200.0);
+  EXPECT_FALSE(r.options.startTimeGiven);
+  EXPECT_EQ(r.options.recordFile, "");
   EXPECT_EQ(r.options.maxRetraces, -1);
   EXPECT_EQ(r.options.dosMemoryKB, 640u);
   EXPECT_TRUE(r.rest.empty());
@@ -33,7 +35,10 @@ TEST(HostOptions, GoodArguments) {
       {{"--headless"}, [](const HostOptions& o) { return o.headless; }},
       {{"--keys", "k.txt"}, [](const HostOptions& o) { return o.keysFile == "k.txt"; }},
       {{"--keys=k=1.txt"}, [](const HostOptions& o) { return o.keysFile == "k=1.txt"; }},
-      {{"--start-time", "23:59:59.99"}, [](const HostOptions& o) { return o.startTime == 86399.99; }},
+      {{"--start-time", "23:59:59.99"}, [](const HostOptions& o) { return o.startTime == 86399.99 && o.startTimeGiven; }},
+      {{"--start-time", "12:00:00.00"}, [](const HostOptions& o) { return o.startTimeGiven; }},
+      {{"--record", "run.keys"}, [](const HostOptions& o) { return o.recordFile == "run.keys" && !o.startTimeGiven; }},
+      {{"--record=a b.keys"}, [](const HostOptions& o) { return o.recordFile == "a b.keys"; }},
       {{"--start-time=7:05:09"}, [](const HostOptions& o) { return o.startTime == 25509.0; }},
       {{"--start-time", "00:00:00.00"}, [](const HostOptions& o) { return o.startTime == 0.0; }},
       {{"--screenshot", "0:a.png", "--screenshot=12:dir/b:c.png"},
@@ -97,6 +102,8 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
       {{"--keys"}, "--keys: missing its value"},
       {{"--headless", "-C"}, "-C: missing its value"},
       {{"--keys="}, "--keys: expected a file or directory name, got ''"},
+      {{"--record", ""}, "--record: expected a file or directory name, got ''"},
+      {{"--record"}, "--record: missing its value"},
       {{"--headless=yes"}, "--headless: takes no value"},
   };
   for (const Case& c : cases) {
@@ -107,7 +114,7 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
 
 TEST(HostOptions, HelpMentionsEveryOption) {
   std::string help = HostOptionsHelp();
-  for (const char* name : {"--headless", "--keys", "--start-time", "--screenshot", "--max-retraces", "--scale",
+  for (const char* name : {"--headless", "--keys", "--start-time", "--record FILE", "--screenshot", "--max-retraces", "--scale",
                            "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
