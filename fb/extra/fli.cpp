@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"
@@ -58,51 +59,16 @@ class ChunkReader {
   uint32_t at_ = 0;
 };
 
-// Copies and fills of the short runs most packets are. A library call or a string instruction
-// costs more to start than such a run takes; two overlapping moves of a fixed width write the
-// same bytes, and none outside the run.
-inline void CopyShort(uint8_t* dst, const uint8_t* src, size_t n) {
-  if (n >= 16 && n <= 32) {
-    uint8_t head[16], tail[16];
-    std::memcpy(head, src, 16);
-    std::memcpy(tail, src + n - 16, 16);
-    std::memcpy(dst, head, 16);
-    std::memcpy(dst + n - 16, tail, 16);
-  } else if (n >= 8 && n < 16) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 8, 8);
-    std::memcpy(dst, &head, 8);
-    std::memcpy(dst + n - 8, &tail, 8);
-  } else if (n < 8) {
-    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-  } else {
-    std::memcpy(dst, src, n);
-  }
-}
-
-inline void FillShort(uint8_t* dst, uint8_t value, size_t n) {
-  if (n >= 8 && n <= 16) {
-    const uint64_t word = 0x0101010101010101ull * value;
-    std::memcpy(dst, &word, 8);
-    std::memcpy(dst + n - 8, &word, 8);
-  } else if (n < 8) {
-    for (size_t i = 0; i < n; ++i) dst[i] = value;
-  } else {
-    std::memset(dst, value, n);
-  }
-}
-
 // Writes a run of pixels into one row, cut at the row's end: packets that pass column 319
 // lose their tail rather than spill into the next row.
 void PutRun(uint8_t* row, int x, const uint8_t* src, int count) {
   if (x >= kRow) return;
-  CopyShort(row + x, src, static_cast<size_t>(std::min(count, kRow - x)));
+  fbdraw::CopyShort(row + x, src, static_cast<size_t>(std::min(count, kRow - x)));
 }
 
 void FillRun(uint8_t* row, int x, uint8_t value, int count) {
   if (x >= kRow) return;
-  FillShort(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
+  fbdraw::FillShort(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
 }
 
 // Reads the chunk's data (its size minus the header) into the chunk buffer with one read. A
