@@ -1,7 +1,9 @@
-// Speed of the game: one play frame at level 10 with eleven gifts in flight, and a whole demo
-// run on the headless machine as fast as it goes.
+// Speed of the game: one play frame at level 10 with eleven gifts in flight, and the frames of
+// the demo's play on the headless machine as fast as it goes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -61,35 +63,52 @@ void BM_PlayFrameLevel10(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameLevel10);
 
-// From start-up through the title into a demo of `kDemoFrames` frames, then out through the menu.
+// The pictures in a folder of their own, and a key script that starts the demo and, after
+// `demoFrames` frames of its play, ends it and the program.
+struct DemoRun {
+  explicit DemoRun(long demoFrames) : dir("giftrelay-bench-") {
+    const std::filesystem::path pictures = std::filesystem::path(GR_BINARY_DIR) / "pictures";
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+      if (entry.path().extension() == ".pcx")
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(dir.path()) / entry.path().filename());
+    std::ofstream keys(dir / "keys.txt");
+    // The demo's first frame comes after the two fades of the game's start.
+    keys << "450 d\n" << 580 + demoFrames << " Space\n" << 580 + demoFrames + 300 << " Esc\n";
+    options.host.headless = true;
+    options.host.directory = dir.path();
+    options.host.keysFile = dir / "keys.txt";
+  }
+  double Seconds() const {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunGame(options);
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    return status == platform::kExitOk ? taken.count() : -1;
+  }
+  testsupport::TempFolder dir;
+  GameOptions options;
+};
+
+// The frames of the demo's play alone: two runs that differ only in how long the demo plays
+// (start-up, title, fades, map and shutdown are the same in both), and the difference of their
+// times over the difference of their frames. The long one plays on to level 10.
 void BM_HeadlessDemoRun(benchmark::State& state) {
-  constexpr long kDemoFrames = 5000;
-  const std::filesystem::path pictures = std::filesystem::path(GR_BINARY_DIR) / "pictures";
-  if (!std::filesystem::exists(pictures / "peli.pcx")) {
+  constexpr long kShortDemo = 1000, kLongDemo = 21000;
+  if (!std::filesystem::exists(std::filesystem::path(GR_BINARY_DIR) / "pictures" / "peli.pcx")) {
     state.SkipWithError("build the pictures target first");
     return;
   }
-  const testsupport::TempFolder dir("giftrelay-bench-");
-  for (const auto& entry : std::filesystem::directory_iterator(pictures))
-    if (entry.path().extension() == ".pcx") std::filesystem::copy_file(entry.path(), std::filesystem::path(dir.path()) / entry.path().filename());
-  {
-    std::ofstream keys(dir / "keys.txt");
-    // The demo's first frame comes after the two fades of the game's start.
-    keys << "450 d\n" << 580 + kDemoFrames << " Space\n" << 580 + kDemoFrames + 300 << " Esc\n";
-  }
-  GameOptions options;
-  options.host.headless = true;
-  options.host.directory = dir.path();
-  options.host.keysFile = dir / "keys.txt";
+  const DemoRun shortRun(kShortDemo), longRun(kLongDemo);
   for (auto _ : state) {
-    if (RunGame(options) != platform::kExitOk) {
+    const double shortSeconds = shortRun.Seconds(), longSeconds = longRun.Seconds();
+    if (shortSeconds < 0 || longSeconds < 0) {
       state.SkipWithError("the demo run did not end normally");
       break;
     }
+    state.SetIterationTime(std::max(longSeconds - shortSeconds, 1e-9));
   }
   state.counters["demo_frames_per_second"] =
-      benchmark::Counter(static_cast<double>(kDemoFrames), benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(static_cast<double>(kLongDemo - kShortDemo), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_HeadlessDemoRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessDemoRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

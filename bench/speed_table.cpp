@@ -200,7 +200,7 @@ const Goal kGoals[] = {
     {"`FbPutImageTransparent` 320 × 200", "BM_GoalPutTransparent320x200", 15, nullptr, 0},
     {"`FbFadeStep`", "BM_GoalFadeStep", 0.5, nullptr, 0},
     {"FLI, per frame of small line-delta frames", "BM_GoalFliSmallDeltaFrame", 0.25, nullptr, 0},
-    {"a headless demo", "BM_HeadlessDemoRun", 0, "demo_frames_per_second", 1e6},
+    {"a headless demo", "BM_HeadlessDemoRun/manual_time", 0, "demo_frames_per_second", 1e6},
 };
 
 constexpr const char* kMemcpy = "BM_Memcpy64000";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fb/draw/draw_math.h"
+#include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
@@ -93,6 +94,16 @@ void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset) {
   uint8_t* frame = FbBackBuffer();
   uint16_t to = FrameOffset(x, y);
   uint16_t from = image.Pixels();
+  // The usual case, a sprite that neither wraps in its window nor lands on its own bytes, is
+  // a copy a row at a time; every other goes through the wrapped block move.
+  const uint32_t toEnd = to + (height - 1u) * kRowBytes + width, fromEnd = from + uint32_t{width} * height;
+  const uint8_t* source = image.window + from;
+  if (toEnd <= 0x10000u && fromEnd <= 0x10000u &&
+      (frame + toEnd <= source || image.window + fromEnd <= frame + to)) {
+    for (uint32_t row = 0; row < height; ++row)
+      fbdraw::CopyShort(frame + to + row * kRowBytes, source + row * width, width);
+    return;
+  }
   for (uint32_t row = 0; row < height; ++row) {
     fbdraw::CopyWrapped(frame, to, image.window, from, width);
     to = static_cast<uint16_t>(to + kRowBytes);

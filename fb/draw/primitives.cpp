@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "fb/draw/draw_math.h"
+#include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
@@ -57,10 +58,21 @@ void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colo
   // A height of 0 or below would let the 16-bit row counter run through 65,536 + height
   // clamped rows; nothing sensible is asked for, so nothing is drawn.
   if (height < 1) return;
-  const int16_t x2 = WrapAdd16(x, width - 1);
+  // Each row is the line FbHLine draws from x to x + width - 1: the same clamped span on
+  // every row, so it is worked out once.
+  const int16_t x1 = ClampX(x), x2 = ClampX(WrapAdd16(x, width - 1));
+  const int16_t left = x1 < x2 ? x1 : x2;
+  const auto count = static_cast<size_t>((x1 < x2 ? x2 - x1 : x1 - x2) + 1);
+  uint8_t* frame = FbBackBuffer();
+  int16_t filled = -1;
   // Rows are y + i in 16 bits: a box reaching past row 32,767 continues at -32,768, which
-  // clamps onto row 0.
-  for (int16_t i = 0; i < height; ++i) FbHLine(x, WrapAdd16(y, i), x2, colour);
+  // clamps onto row 0. A row clamped onto the one just filled would get the same bytes again.
+  for (int16_t i = 0; i < height; ++i) {
+    const int16_t row = ClampY(WrapAdd16(y, i));
+    if (row == filled) continue;
+    filled = row;
+    fbdraw::FillShort(frame + FrameOffset(left, row), static_cast<uint8_t>(colour), count);
+  }
 }
 
 void FbBevelBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t outerLow, int16_t edge,

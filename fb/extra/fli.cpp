@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"
@@ -62,12 +63,12 @@ class ChunkReader {
 // lose their tail rather than spill into the next row.
 void PutRun(uint8_t* row, int x, const uint8_t* src, int count) {
   if (x >= kRow) return;
-  std::memcpy(row + x, src, static_cast<size_t>(std::min(count, kRow - x)));
+  fbdraw::CopyShort(row + x, src, static_cast<size_t>(std::min(count, kRow - x)));
 }
 
 void FillRun(uint8_t* row, int x, uint8_t value, int count) {
   if (x >= kRow) return;
-  std::memset(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
+  fbdraw::FillShort(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
 }
 
 // Reads the chunk's data (its size minus the header) into the chunk buffer with one read. A
@@ -114,31 +115,34 @@ bool DecodeColours(const FliPlayer& player) {
 bool DecodeLineDelta(const FliPlayer& player) {
   uint32_t got = 0;
   if (!ReadChunkData(player, &got)) return false;
-  ChunkReader in(dosmem::Window(player.buffer), got);
-  uint16_t first = 0, lines = 0;
-  if (!in.Word(&first) || !in.Word(&lines)) return false;
+  // The packets are walked with one pointer checked against the data's end, by the same rules
+  // as ChunkReader: a count or size that passes the end stops the frame where it stands.
+  const uint8_t* p = dosmem::Window(player.buffer);
+  const uint8_t* const end = p + got;
+  if (got < 4) return false;
+  const uint16_t first = Le16(p), lines = Le16(p + 2);
+  p += 4;
   uint8_t* frame = FbBackBuffer();
   for (uint32_t i = 0; i < lines; ++i) {
     const uint32_t y = first + i;
     if (y >= static_cast<uint32_t>(kRows)) return false;
     uint8_t* row = frame + y * kRow;
-    uint8_t packets = 0;
-    if (!in.Byte(&packets)) return false;
+    if (p == end) return false;
+    const uint8_t packets = *p++;
     int x = 0;
-    for (int p = 0; p < packets; ++p) {
-      uint8_t skip = 0, sizeByte = 0;
-      if (!in.Byte(&skip) || !in.Byte(&sizeByte)) return false;
-      x += skip;
-      const auto z = static_cast<int8_t>(sizeByte);
+    for (int k = 0; k < packets; ++k) {
+      if (end - p < 2) return false;
+      x += p[0];
+      const auto z = static_cast<int8_t>(p[1]);
+      p += 2;
       if (z >= 0) {
-        const uint8_t* src = in.Take(static_cast<uint32_t>(z));
-        if (src == nullptr) return false;
-        PutRun(row, x, src, z);
+        if (end - p < z) return false;
+        PutRun(row, x, p, z);
+        p += z;
         x += z;
       } else {
-        uint8_t value = 0;
-        if (!in.Byte(&value)) return false;
-        FillRun(row, x, value, -z);
+        if (p == end) return false;
+        FillRun(row, x, *p++, -z);
         x -= z;
       }
     }

@@ -144,7 +144,9 @@ uint32_t Read(uint16_t handle, void* dst, uint32_t count) {
 uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t count) {
   OpenFile* file = Slot(handle);
   if (file == nullptr) return 0;
-  // Staged through a buffer so that the bytes land through the wrapping window writes.
+  // A read that stays inside the window lands in place; one that runs past its end is staged
+  // through a buffer so that the bytes land through the wrapping window writes.
+  if (uint32_t{off} + count <= 0x10000u) return ReadBytes(*file, dosmem::Window(seg) + off, count);
   static uint8_t staging[0x10000];
   uint32_t total = 0;
   while (total < count) {

@@ -1,5 +1,5 @@
-// Reference hashes of the whole back-buffer block after resized, turned and keyed images are
-// drawn: the pixels these operations write are fixed, so any change of how they are computed
+// Reference hashes of the whole back-buffer block after resized, turned, keyed and plain images
+// and filled boxes are drawn: the pixels these operations write are fixed, so any change of how they are computed
 // must leave every hash as it is.
 //
 // The expected table was made by the code before any of these operations was made faster:
@@ -105,6 +105,37 @@ const Expected kRotate[] = {
     {"keyed 31x9 at -2", 0xe2af4fecb5e77705ull},
     {"source in the back buffer, drawn over itself", 0xe1acece3f75c75a4ull},
     {"a sweep of 200 angles from -10 to 10, each on a fresh frame", 0x39512aeef7ffe8eeull},
+};
+const Expected kPut[] = {
+    {"16x16", 0xe15b689c98df8a15ull},
+    {"widths of every copy length", 0xf0d06071021cc9e8ull},
+    {"the whole frame", 0xe87a8a3aafcd5e25ull},
+    {"width 0", 0xe71f3f3436ba9725ull},
+    {"across the right edge into the next rows", 0xf85186bb0cd12261ull},
+    {"rows wider than the frame", 0x74322ba688460421ull},
+    {"above and left of the frame", 0x99df78dbba6ea335ull},
+    {"below the frame into the tail", 0x227cc1bb1e25aaf5ull},
+    {"past the back buffer's end, round to the top", 0x030a8fe67633f3d1ull},
+    {"destination row crossing the window's end", 0xb22c7a5c5ceec841ull},
+    {"last row ending at the window's end", 0xe7376ed8dd81db05ull},
+    {"source wrapping at its window's end", 0x185197081e979d5dull},
+    {"source ending at its window's end", 0x4c30d8aa4b3c7935ull},
+    {"source in the frame, drawn one byte after itself", 0x9a972c9fab7628a2ull},
+    {"source in the frame, drawn one byte before itself", 0x61d08331ccbc6360ull},
+    {"source in the frame, drawn on a row below itself", 0x339efe9f199e6bf9ull},
+    {"source in the tail drawn over the bottom rows", 0x7bd4104d77d0c405ull},
+};
+const Expected kFillBox[] = {
+    {"16x16", 0x3f87f33b3ef20475ull},
+    {"widths of every fill length", 0x51de53d224ee5ea0ull},
+    {"the whole frame", 0xcb960115d8367125ull},
+    {"width 0 and negative: the span turns round", 0x88e9730cddcdda05ull},
+    {"height 0 and negative", 0xe71f3f3436ba9725ull},
+    {"clamped at every edge", 0xcb960115d8367125ull},
+    {"past the right edge", 0x0b68e54a8dadff81ull},
+    {"past the bottom, on the last row again and again", 0x5f15d3aefa1c2435ull},
+    {"rows past 32767 round to row 0", 0xd262328f1ee266d5ull},
+    {"tall from far above", 0x6e08a0d73f4bddddull},
 };
 const Expected kPutTransparent[] = {
     {"16x16 keyed", 0xd4b82e0385edd98dull},
@@ -370,6 +401,81 @@ TEST_F(PixelHashes, TransparentPuts) {
        }},
   };
   Check(cases, kPutTransparent, std::size(kPutTransparent));
+}
+
+TEST_F(PixelHashes, OpaquePuts) {
+  const Segment img = Images();
+  auto put = [img](uint16_t w, uint16_t h, uint16_t off, int16_t x, int16_t y) {
+    return [=] {
+      Place(img, off, w, h);
+      FbPutImage(x, y, img, off);
+    };
+  };
+  const Segment back = FbBufferSegment();
+  const std::vector<Case> cases = {
+      {"16x16", put(16, 16, 0, 100, 50)},
+      {"widths of every copy length", [img] {
+         for (uint16_t w = 1; w <= 40; ++w) {
+           const uint16_t off = static_cast<uint16_t>(w * 200);
+           Place(img, off, w, 3);
+           FbPutImage(static_cast<int16_t>(w * 7 % 280), static_cast<int16_t>(w * 4), img, off);
+         }
+       }},
+      {"the whole frame", put(320, 200, 0, 0, 0)},
+      {"width 0", put(0, 5, 0, 10, 10)},
+      {"across the right edge into the next rows", put(24, 10, 0, 310, 50)},
+      {"rows wider than the frame", put(400, 6, 0, 17, 30)},
+      {"above and left of the frame", put(24, 20, 0, -8, -4)},
+      {"below the frame into the tail", put(30, 20, 0, 5, 190)},
+      {"past the back buffer's end, round to the top", put(300, 12, 0, 10, 202)},
+      {"destination row crossing the window's end", put(200, 3, 0, 250, 204)},
+      {"last row ending at the window's end", put(16, 2, 0, 0x10000 - 16 - 320 * 204 - 320, 204)},
+      {"source wrapping at its window's end", put(64, 40, 0xF800, 40, 40)},
+      {"source ending at its window's end", put(16, 16, 0x10000 - 4 - 256, 40, 40)},
+      {"source in the frame, drawn one byte after itself",
+       [back] {
+         Place(back, 1000, 100, 50);
+         FbPutImage(45, 3, back, 1000);
+       }},
+      {"source in the frame, drawn one byte before itself",
+       [back] {
+         Place(back, 1000, 100, 50);
+         FbPutImage(43, 3, back, 1000);
+       }},
+      {"source in the frame, drawn on a row below itself",
+       [back] {
+         Place(back, 1000, 16, 16);
+         FbPutImage(44, 4, back, 1000);
+       }},
+      {"source in the tail drawn over the bottom rows",
+       [back] {
+         Place(back, 64000, 40, 30);
+         FbPutImage(0, 190, back, 64000);
+       }},
+  };
+  Check(cases, kPut, std::size(kPut));
+}
+
+TEST_F(PixelHashes, FilledBoxes) {
+  auto box = [](int16_t x, int16_t y, int16_t w, int16_t h) { return [=] { FbFillBox(x, y, w, h, 0x1200 + 77); }; };
+  const std::vector<Case> cases = {
+      {"16x16", box(100, 50, 16, 16)},
+      {"widths of every fill length", [] {
+         for (int16_t w = 1; w <= 40; ++w) FbFillBox(static_cast<int16_t>(w * 7 % 280), static_cast<int16_t>(w * 4), w, 3, w);
+       }},
+      {"the whole frame", box(0, 0, 320, 200)},
+      {"width 0 and negative: the span turns round", box(50, 20, -30, 4)},
+      {"height 0 and negative", [] {
+         FbFillBox(5, 5, 10, 0, 1);
+         FbFillBox(5, 5, 10, -3, 1);
+       }},
+      {"clamped at every edge", box(-20, -30, 400, 300)},
+      {"past the right edge", box(300, 60, 50, 8)},
+      {"past the bottom, on the last row again and again", box(10, 190, 30, 2000)},
+      {"rows past 32767 round to row 0", box(40, 32760, 20, 30)},
+      {"tall from far above", box(60, -32768, 8, 32767)},
+  };
+  Check(cases, kFillBox, std::size(kFillBox));
 }
 
 }  // namespace

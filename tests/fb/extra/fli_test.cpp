@@ -139,6 +139,40 @@ TEST_F(FliTest, LineDeltaPacketsAreCutAtTheRowsEnd) {
   EXPECT_EQ(Row(11, 30), 9);
 }
 
+// Literals and runs of every length class a decoder may copy differently (under 8, 8 to 15,
+// 16 to 32, longer), each on its own line; the last lines pass column 319 and are cut there.
+TEST_F(FliTest, LineDeltaRunsOfEveryLengthWriteExactlyTheirPixels) {
+  struct Case {
+    uint8_t skip;
+    int length;
+  };
+  const Case cases[] = {{0, 1},  {3, 7},  {1, 8},   {5, 15},  {2, 16},  {7, 17},  {4, 31},
+                        {6, 32}, {9, 33}, {11, 64}, {0, 127}, {255, 32}, {240, 64}, {255, 33}, {255, 127}};
+  FbClearColor(9);
+  std::vector<std::vector<fliw::LinePacket>> lines;
+  for (const Case& c : cases) {
+    Bytes literal(static_cast<size_t>(c.length));
+    for (int i = 0; i < c.length; ++i) literal[static_cast<size_t>(i)] = static_cast<uint8_t>(20 + i);
+    // A literal, then a run of the same length two pixels after it.
+    lines.push_back({{c.skip, literal, 0, 0}, {2, {}, c.length, 200}});
+  }
+  Open(OneFrame({fliw::LineDeltaLines(0, lines)}));
+  ASSERT_EQ(FbFliNextFrame(player_), 1);
+  std::vector<uint8_t> expected(fliw::kFrameBytes, 9);
+  for (size_t y = 0; y < std::size(cases); ++y) {
+    const Case& c = cases[y];
+    for (int i = 0; i < c.length; ++i) {
+      const int literalX = c.skip + i, runX = c.skip + c.length + 2 + i;
+      if (literalX < 320) expected[y * 320 + literalX] = static_cast<uint8_t>(20 + i);
+      if (runX < 320) expected[y * 320 + runX] = 200;
+    }
+  }
+  for (size_t y = 0; y < std::size(cases); ++y)
+    EXPECT_TRUE(std::equal(expected.begin() + y * 320, expected.begin() + y * 320 + 320, Back() + y * 320))
+        << "line " << y << ": skip " << int{cases[y].skip} << ", length " << cases[y].length;
+  EXPECT_EQ(FrameBytes(), expected);
+}
+
 TEST_F(FliTest, ByteRunRoundTripsAWholeFrame) {
   const Bytes picture = fliw::TestPicture(5);
   Open(OneFrame({fliw::ByteRun(picture.data())}));

@@ -115,6 +115,29 @@ TEST_F(DosFiles, ReadToMemoryWrapsInsideTheWindow) {
   EXPECT_EQ(dosmem::Peek(0x3000, 0x0000), 0) << "nothing spills into the next window";
 }
 
+TEST_F(DosFiles, ReadToMemoryInsideTheWindowLandsAtItsOffsetAlone) {
+  struct Case {
+    uint16_t off;
+    uint32_t count, got;
+  };
+  // Short of the file, the whole file, more than the file, and ending exactly at the window's end.
+  const Case cases[] = {{0x0000, 4, 4}, {0x1234, 10, 10}, {0x8001, 100, 10}, {0xFFF6, 10, 10}, {0xFFFF, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    dosmem::Fill(0x2000, 0, 0xEE, 0x10000);
+    dosmem::Fill(0x3000, 0, 0xEE, 0x10000);
+    const uint16_t h = dosfile::OpenRead("data.bin");
+    EXPECT_EQ(dosfile::ReadToMemory(h, 0x2000, c.off, c.count), c.got);
+    dosfile::Close(h);
+    for (uint32_t at = 0; at < 0x10000; ++at) {
+      const uint32_t k = at - c.off;  // position in the file, for bytes at or after the offset
+      const int expected = at >= c.off && k < c.got ? static_cast<int>(k) : 0xEE;
+      ASSERT_EQ(dosmem::Peek(0x2000, static_cast<uint16_t>(at)), expected) << at;
+    }
+    EXPECT_EQ(dosmem::Peek(0x3000, 0), 0xEE) << "nothing in the next window";
+  }
+}
+
 TEST_F(DosFiles, ReadToMemoryOfMoreThanAWindowWrapsOverItself) {
   {
     std::ofstream big("big.bin", std::ios::binary);
