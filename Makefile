@@ -1,6 +1,6 @@
 # Front door: `make run` builds and starts the game, `make test` builds and runs every test,
 # `make package` makes the Debian packages, `make web` the browser site. The builds are the presets of CMakePresets.json.
-.PHONY: run test web bench package screenshots pictures clean
+.PHONY: run test web format bench package screenshots pictures clean
 
 # The builds below print one line a step; make's own "Entering directory" lines would bury them.
 MAKEFLAGS += --no-print-directory
@@ -10,6 +10,9 @@ run:
 
 test:
 	scripts/test.sh
+
+format:
+	scripts/format.sh
 
 web:
 	scripts/web.sh
