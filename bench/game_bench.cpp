@@ -36,16 +36,17 @@ void BM_PlayFrameLevel10(benchmark::State& state) {
   FbSetMode(19);
   FbClearColor(12);
   const int sizes[kSprites][2] = {{16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 32}, {8, 8}, {12, 8}};
-  for (int k = 0; k < kSprites; ++k) G.SpriteSeg[k] = SolidBlock(sizes[k][0], sizes[k][1], static_cast<uint8_t>(k + 1));
+  for (int k = 0; k < kSprites; ++k)
+    G.SpriteSeg[k] = SolidBlock(sizes[k][0], sizes[k][1], static_cast<uint8_t>(k + 1));
   host::SeedRandom(1);
   G.Level = 10;
   G.DemoMode = 1;
   const Gift start[kPlaySlots] = {
-      {1, 20, 80, 0.3f, 0, 0.3f, -3.3f},      {2, 70, 120, 0.3f, 1, 0.28f, -3.52f},
-      {3, 90, 60, 0.275f, -2, 0.275f, -3.6f}, {4, 120, 140, 0.29f, 1.5f, 0.29f, -3.41f},
-      {1, 140, 100, 0.3f, 0.5f, 0.3f, -3.3f}, {2, 165, 40, 0.28f, -1, 0.28f, -3.52f},
+      {1, 20, 80, 0.3f, 0, 0.3f, -3.3f},       {2, 70, 120, 0.3f, 1, 0.28f, -3.52f},
+      {3, 90, 60, 0.275f, -2, 0.275f, -3.6f},  {4, 120, 140, 0.29f, 1.5f, 0.29f, -3.41f},
+      {1, 140, 100, 0.3f, 0.5f, 0.3f, -3.3f},  {2, 165, 40, 0.28f, -1, 0.28f, -3.52f},
       {3, 180, 149, 0.275f, 1, 0.275f, -3.6f}, {4, 210, 120, 0.29f, 2, 0.29f, -3.41f},
-      {1, 240, 150, 1.2f, 0, 0.3f, -3.3f},    {2, 280, 150, 1.2f, 0, 0.28f, -3.52f},
+      {1, 240, 150, 1.2f, 0, 0.3f, -3.3f},     {2, 280, 150, 1.2f, 0, 0.28f, -3.52f},
       {3, 300, 150, 1.2f, 0, 0.275f, -3.6f}};
   long frames = 0;
   for (auto _ : state) {
@@ -106,8 +107,8 @@ void BM_HeadlessDemoRun(benchmark::State& state) {
     }
     state.SetIterationTime(std::max(longSeconds - shortSeconds, 1e-9));
   }
-  state.counters["demo_frames_per_second"] =
-      benchmark::Counter(static_cast<double>(kLongDemo - kShortDemo), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["demo_frames_per_second"] = benchmark::Counter(
+      static_cast<double>(kLongDemo - kShortDemo), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HeadlessDemoRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 

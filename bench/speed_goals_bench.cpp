@@ -96,7 +96,8 @@ fliw::Animation SmallChanges(int frames) {
   auto picture = [](int t) {
     fliw::Bytes f(fliw::kFrameBytes, 0);
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) f[(60 + t % 100 + y) * fliw::kWidth + 20 + t + x] = static_cast<uint8_t>(x + y + 1);
+      for (int x = 0; x < 16; ++x)
+        f[(60 + t % 100 + y) * fliw::kWidth + 20 + t + x] = static_cast<uint8_t>(x + y + 1);
     return f;
   };
   fliw::Bytes previous(fliw::kFrameBytes, 0);

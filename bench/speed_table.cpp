@@ -112,9 +112,7 @@ class Parser {
     size_t used = 0;
     try {
       v->number = std::stod(s_.substr(p_, 40), &used);
-    } catch (...) {
-      return false;
-    }
+    } catch (...) { return false; }
     v->kind = Value::kNumber;
     p_ += used;
     return true;
@@ -187,9 +185,9 @@ std::string Grouped(double v) {
 struct Goal {
   const char* operation;
   const char* benchmark;
-  double maxRatio;             // goal: time at most this many memcpys
-  const char* counter;         // or, for a rate: this counter of the benchmark
-  double minRate;              // at least this much
+  double maxRatio;      // goal: time at most this many memcpys
+  const char* counter;  // or, for a rate: this counter of the benchmark
+  double minRate;       // at least this much
 };
 
 const Goal kGoals[] = {
@@ -214,14 +212,16 @@ int main(int argc, char** argv) {
   }
   std::map<std::string, Result> results;
   for (int i = 1; i < argc; ++i)
-    if (!Read(argv[i], &results)) std::fprintf(stderr, "speed_table: %s: not benchmark JSON output\n", argv[i]);
+    if (!Read(argv[i], &results))
+      std::fprintf(stderr, "speed_table: %s: not benchmark JSON output\n", argv[i]);
   const auto base = results.find(kMemcpy);
   if (base == results.end() || base->second.nanoseconds <= 0) {
     std::fprintf(stderr, "speed_table: no %s result to compare with\n", kMemcpy);
     return 1;
   }
   const double memcpyNs = base->second.nanoseconds;
-  std::printf("\nSpeed goals, as ratios to memcpy of 64,000 bytes in this run (%s):\n\n", Time(memcpyNs).c_str());
+  std::printf("\nSpeed goals, as ratios to memcpy of 64,000 bytes in this run (%s):\n\n",
+              Time(memcpyNs).c_str());
   std::printf("| operation | time | ratio | goal | met |\n|---|---|---|---|---|\n");
   int missed = 0;
   for (const Goal& g : kGoals) {

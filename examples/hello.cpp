@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   // What the host options leave is the program's own: one font file, no other option.
   for (const std::string& arg : args.rest)
     if (args.error.empty() && arg.size() > 1 && arg[0] == '-') args.error = "unknown option '" + arg + "'";
-  if (args.error.empty() && !args.options.help && args.rest.size() != 1) args.error = "one font file expected";
+  if (args.error.empty() && !args.options.help && args.rest.size() != 1)
+    args.error = "one font file expected";
   if (!args.error.empty()) {
     std::fprintf(stderr, "fb-hello: %s\nTry 'fb-hello --help'.\n", args.error.c_str());
     return platform::kExitUsage;

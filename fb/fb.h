@@ -34,13 +34,13 @@ using Segment = uint16_t;
 // Start-up, memory blocks and the frame flip.
 
 // FbStatus bits.
-constexpr uint16_t kFbStatusXms = 1;        // XmsDetect found extended memory
-constexpr uint16_t kFbStatusKeyboard = 2;   // KbInstall hooked the scan-code handler
-constexpr uint16_t kFbStatusMouse = 4;      // MouseReset found a mouse
-constexpr uint16_t kFbStatusReady = 8;      // the library holds its back buffer
+constexpr uint16_t kFbStatusXms = 1;       // XmsDetect found extended memory
+constexpr uint16_t kFbStatusKeyboard = 2;  // KbInstall hooked the scan-code handler
+constexpr uint16_t kFbStatusMouse = 4;     // MouseReset found a mouse
+constexpr uint16_t kFbStatusReady = 8;     // the library holds its back buffer
 // FbSetMode's modes.
-constexpr int16_t kFbModeText = 3;          // 80 x 25 text: the display as a program leaves it
-constexpr int16_t kFbModeGraphics = 19;     // 320 x 200, 256 colours (13h)
+constexpr int16_t kFbModeText = 3;       // 80 x 25 text: the display as a program leaves it
+constexpr int16_t kFbModeGraphics = 19;  // 320 x 200, 256 colours (13h)
 
 // Leaves `keepBytes` of the host heap free, takes the back buffer from the rest and returns
 // FbStatus(): 0 when there was no memory for the back buffer (then nothing else works).
@@ -136,18 +136,18 @@ void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset)
 // found by their own rules. It only reads the file (by the name as given), so it needs no
 // open library and changes no state.
 struct PcxExamination {
-  bool opened = false;           // false: the file could not be opened
+  bool opened = false;  // false: the file could not be opened
   int64_t fileSize = 0;
-  std::vector<uint8_t> header;   // the file's first bytes, up to the 128 of the header
-  int headerMismatch = -1;       // the first of the four identifying bytes (0..3) that is not
-                                 // what the loader takes, 4 when the file ends inside Xmax and
-                                 // Ymax, -1 when the header check passes
-  uint8_t expected = 0;          // at a mismatch of 0..3: the byte the loader takes there
+  std::vector<uint8_t> header;     // the file's first bytes, up to the 128 of the header
+  int headerMismatch = -1;         // the first of the four identifying bytes (0..3) that is not
+                                   // what the loader takes, 4 when the file ends inside Xmax and
+                                   // Ymax, -1 when the header check passes
+  uint8_t expected = 0;            // at a mismatch of 0..3: the byte the loader takes there
   uint16_t width = 0, height = 0;  // Xmax + 1 and Ymax + 1, in 16 bits as the loader has them
-  uint32_t pixels = 0;           // width x height, not wrapped
-  uint32_t decodedPixels = 0;    // of the loader's 16-bit count, how many the encoded data gives
-  int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: the file is too short
-  uint8_t paletteMarker = 0;     // the byte found there
+  uint32_t pixels = 0;             // width x height, not wrapped
+  uint32_t decodedPixels = 0;      // of the loader's 16-bit count, how many the encoded data gives
+  int64_t paletteMarkerAt = -1;    // where the palette marker would be; -1: the file is too short
+  uint8_t paletteMarker = 0;       // the byte found there
   bool hasPalette = false;
 };
 PcxExamination FbExaminePcx(const std::string& name);
@@ -255,7 +255,7 @@ struct FliFrameFacts {
   FliFrameVerdict verdict = FliFrameVerdict::Malformed;
 };
 struct FliExamination {
-  bool opened = false;       // false: the file could not be opened
+  bool opened = false;  // false: the file could not be opened
   int64_t fileSize = 0;
   uint32_t headerBytes = 0;  // of the 128-byte header, how many the file holds
   uint32_t sizeField = 0;

@@ -13,7 +13,8 @@ fs::path InstalledPictureFolder(const fs::path& program) {
 }
 
 fs::path UserDataFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute()) return fs::path(xdgDataHome) / "giftrelay";
+  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+    return fs::path(xdgDataHome) / "giftrelay";
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "giftrelay";
   return {};
 }

@@ -15,7 +15,8 @@ struct Bounce {
   float vx, vy;
 };
 // Each pair carries a gift about one lane (kLaneWidth) on between two catches.
-constexpr Bounce kBounceByKind[5] = {{0, 0}, {0.3f, -3.3f}, {0.28f, -3.52f}, {0.275f, -3.6f}, {0.29f, -3.41f}};
+constexpr Bounce kBounceByKind[5] = {
+    {0, 0}, {0.3f, -3.3f}, {0.28f, -3.52f}, {0.275f, -3.6f}, {0.29f, -3.41f}};
 
 void Deliver(Gift& g) {
   G.Score = host::Add16(G.Score, 1);

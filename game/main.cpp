@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   // Installed, the game runs in the user's data folder unless told where (-C); without one it
   // still plays from the installed pictures, and says that the record will not be kept.
   std::error_code ec;
-  const std::filesystem::path pictures = InstalledPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
+  const std::filesystem::path pictures =
+      InstalledPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
   if (parsed.options.host.directory.empty() && !pictures.empty()) {
     const std::filesystem::path data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     std::string error = "no HOME for a data folder";
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path here = std::filesystem::current_path(ec);
     for (std::string* file : {&parsed.options.host.keysFile, &parsed.options.traceFile})
       if (!file->empty()) *file = (here / *file).string();
-    for (platform::Screenshot& shot : parsed.options.host.screenshots) shot.path = (here / shot.path).string();
+    for (platform::Screenshot& shot : parsed.options.host.screenshots)
+      shot.path = (here / shot.path).string();
   }
   platform::InstallQuitSignals();
   parsed.options.host.windowTitle = "Gift Relay";

@@ -25,7 +25,8 @@ bool BothWhite(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 bool PlaceMarker() {
   int16_t tries = 0;
   for (int32_t draws = 0; draws < kMaxMarkerDraws; ++draws) {
-    const int16_t x = static_cast<int16_t>(RandomBelow(kMarkerBandRight - kMarkerBandLeft + 1) + kMarkerBandLeft);
+    const int16_t x =
+        static_cast<int16_t>(RandomBelow(kMarkerBandRight - kMarkerBandLeft + 1) + kMarkerBandLeft);
     const int16_t y = RandomBelow(kFbHeight);
     if (FbGetPixel(x, y) != kMapWhite) continue;
     // Neighbours off the frame read as the nearest edge pixel: FbGetPixel clamps.

@@ -24,7 +24,8 @@ GameArguments ParseGameArguments(int argc, char** argv) {
 
 std::string GameHelp() {
   GameOptions unused;
-  std::string help = "Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n" +
-                     platform::OptionsHelp(GameOptionTable(&unused));
+  std::string help =
+      "Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n" +
+      platform::OptionsHelp(GameOptionTable(&unused));
   return help + "\n" + GameKeysHelp();
 }

@@ -48,11 +48,14 @@ std::string Folder() {
 // 64000 as "64,000".
 std::string Grouped(uint64_t n) {
   std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), ",");
   return digits;
 }
 
-std::string Shape(const Dimensions& d) { return std::to_string(d.width) + " \u00d7 " + std::to_string(d.height); }
+std::string Shape(const Dimensions& d) {
+  return std::to_string(d.width) + " \u00d7 " + std::to_string(d.height);
+}
 
 std::string NotAPicture(const std::string& name) {
   std::error_code ec;
@@ -95,9 +98,11 @@ Dimensions CheckedFullScreen(const std::string& name) {
 Dimensions CheckedSprite(const std::string& name) {
   const Dimensions d = ClaimedDimensions(name);
   if (d.pixels() > kMostPixels)
-    PictureFailure(name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a picture can have at most 65,535");
+    PictureFailure(
+        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a picture can have at most 65,535");
   if (d.pixels() > kMostSpritePixels)
-    PictureFailure(name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a sprite can have at most 65,531");
+    PictureFailure(
+        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a sprite can have at most 65,531");
   return d;
 }
 
@@ -143,7 +148,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
     const std::vector<uint8_t> second = ReadPixels(segment, offset, count);
     const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
     const auto written = static_cast<uint64_t>(differ.first - first.begin());
-    if (written < count) PictureFailure(name, "ends after " + Grouped(written) + " of " + Grouped(count) + " pixels");
+    if (written < count)
+      PictureFailure(name, "ends after " + Grouped(written) + " of " + Grouped(count) + " pixels");
   }
 }
 
@@ -169,14 +175,16 @@ void CheckAllPictures() {
   CheckedSize(kPaletteFile);
   for (const char* name : kSpriteFiles) CheckedSprite(name);
   // Decoded where they will be shown; the screen is black and the title loads over them.
-  for (const char* name : kFullScreenFiles) LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
+  for (const char* name : kFullScreenFiles)
+    LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
   FbClear();
 }
 
 void LoadGamePalette() {
   CheckedSize(kPaletteFile);
   // Palette values are 0 to 63 once read; a byte above that shows the palette was not there.
-  for (int i = 0; i < 768; ++i) FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), 0xFF);
+  for (int i = 0; i < 768; ++i)
+    FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), 0xFF);
   FbLoadPcxPalette(kPaletteFile, kGamePaletteSegment, kGamePaletteOffset);
   for (int i = 0; i < 768; ++i) {
     if (FbPeek(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i)) > 63)
@@ -192,4 +200,6 @@ void LoadSprite(int k) {
   LoadWhole(name, d, G.SpriteSeg[k], 0);
 }
 
-void LoadFullScreen(const std::string& name) { LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd); }
+void LoadFullScreen(const std::string& name) {
+  LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
+}

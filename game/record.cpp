@@ -25,11 +25,11 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
   const std::filesystem::path here = std::filesystem::current_path(ec);
   const std::string folder = ec ? std::string(".") : here.string();
   if (opened == host::RecordOpen::NotAFile) {
-    std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n", kRecordFile,
-                 folder.c_str());
+    std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
+                 kRecordFile, folder.c_str());
   } else {
-    std::fprintf(stderr, "giftrelay: cannot %s %s in %s (%s): the record will not be kept\n", verb, kRecordFile,
-                 folder.c_str(), std::strerror(reason));
+    std::fprintf(stderr, "giftrelay: cannot %s %s in %s (%s): the record will not be kept\n", verb,
+                 kRecordFile, folder.c_str(), std::strerror(reason));
   }
   std::fflush(stderr);
 }

@@ -24,7 +24,8 @@ void DrawObject(int16_t index, int16_t mode) {
 }
 
 void MoveElf(int16_t lane) {
-  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight, kEraseColour);
+  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight,
+            kEraseColour);
   G.ElfLane = lane;
   FbPutImage(host::Add16(kElfX0, host::Mul16(kLaneWidth, lane)), kElfY, G.SpriteSeg[kElfSprite], 0);
 }

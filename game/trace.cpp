@@ -18,8 +18,8 @@ bool gTraceFailed = false;
 void TraceFailed(int reason) {
   if (gTraceFailed) return;
   gTraceFailed = true;
-  std::fprintf(stderr, "giftrelay: cannot write the trace file %s (%s): the trace is not whole\n", gTracePath.c_str(),
-               std::strerror(reason));
+  std::fprintf(stderr, "giftrelay: cannot write the trace file %s (%s): the trace is not whole\n",
+               gTracePath.c_str(), std::strerror(reason));
   std::fflush(stderr);
 }
 

@@ -16,8 +16,7 @@ std::string UpperCase(const std::string& s) {
 }
 
 void DropQueuedKeys() {
-  while (!PollKey().empty()) {
-  }
+  while (!PollKey().empty()) {}
 }
 
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }

@@ -14,14 +14,14 @@ struct ScriptedKey {
   std::string typed;     // what PollKey returns: 1 character, or 0 + scan code
   uint8_t scanCode = 0;  // make code; extended keys carry an E0h prefix in the raw stream
   bool extended = false;
-  bool quit = false;     // "Quit": the end of the run asked for from outside, as a window closed
+  bool quit = false;  // "Quit": the end of the run asked for from outside, as a window closed
   int line = 0;
 };
 
 struct KeyScript {
-  std::vector<ScriptedKey> keys;  // in file order; retraces never decrease
+  std::vector<ScriptedKey> keys;    // in file order; retraces never decrease
   std::optional<double> startTime;  // from "# start-time", seconds since midnight
-  std::string error;              // "FILE:LINE: reason" for the first bad line
+  std::string error;                // "FILE:LINE: reason" for the first bad line
 };
 
 KeyScript ParseKeyScript(const std::string& text, const std::string& fileName);

@@ -17,28 +17,29 @@ struct Screenshot {
 
 struct HostOptions {
   bool headless = false;
-  std::string keysFile;               // --keys FILE
-  double startTime = 12 * 3600.0;     // --start-time HH:MM:SS.hh, seconds since midnight
-  bool startTimeGiven = false;        // else a key script's start time, or a window's local time
-  std::string recordFile;             // --record FILE
+  std::string keysFile;                 // --keys FILE
+  double startTime = 12 * 3600.0;       // --start-time HH:MM:SS.hh, seconds since midnight
+  bool startTimeGiven = false;          // else a key script's start time, or a window's local time
+  std::string recordFile;               // --record FILE
   std::vector<Screenshot> screenshots;  // --screenshot N:FILE.png (repeatable)
-  int64_t maxRetraces = -1;           // --max-retraces N; -1 = no limit
-  int scale = 0;                      // --scale N; 0 = fit the desktop
-  bool square = false;                // --square
-  bool fullscreen = false;            // --fullscreen
-  uint32_t dosMemoryKB = 640;         // --dos-memory KB
-  uint32_t xmsKB = 16 * 1024;         // --xms KB
-  std::string directory;              // -C DIR
-  bool help = false;                  // --help
-  std::string windowTitle;            // set by the program; empty: the program's file name
+  int64_t maxRetraces = -1;             // --max-retraces N; -1 = no limit
+  int scale = 0;                        // --scale N; 0 = fit the desktop
+  bool square = false;                  // --square
+  bool fullscreen = false;              // --fullscreen
+  uint32_t dosMemoryKB = 640;           // --dos-memory KB
+  uint32_t xmsKB = 16 * 1024;           // --xms KB
+  std::string directory;                // -C DIR
+  bool help = false;                    // --help
+  std::string windowTitle;              // set by the program; empty: the program's file name
 };
 
 // Exit statuses every program shares.
 constexpr int kExitOk = 0;
 constexpr int kExitStartFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitRunLimit = 3;   // headless: --max-retraces reached, or waiting for a key the script never sends
-constexpr int kExitOverflow = 4;   // the game's 16-bit arithmetic overflowed
+constexpr int kExitRunLimit =
+    3;  // headless: --max-retraces reached, or waiting for a key the script never sends
+constexpr int kExitOverflow = 4;  // the game's 16-bit arithmetic overflowed
 
 // One option: the only place it is named.
 struct Option {

@@ -41,7 +41,8 @@ class FolderChange {
 int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body,
                  FbMachineStart start) {
   FolderChange folder;
-  if (!options.directory.empty() && !folder.Enter(name, options.directory)) return platform::kExitStartFailure;
+  if (!options.directory.empty() && !folder.Enter(name, options.directory))
+    return platform::kExitStartFailure;
   const bool ownMachine = start == FbMachineStart::kStart;
   std::string error;
   if (ownMachine && !FbStartMachine(options, &error)) {

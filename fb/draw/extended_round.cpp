@@ -88,7 +88,8 @@ int16_t NearestOfExtendedSum(int64_t a, int ea, int64_t b, int eb) {
     std::swap(ea, eb);
   }
   const int gap = ea - eb;
-  if (gap <= 80) return Nearest16Of(RoundSigned(static_cast<Int128>(a) * static_cast<Int128>(Pow2(gap)) + b), eb);
+  if (gap <= 80)
+    return Nearest16Of(RoundSigned(static_cast<Int128>(a) * static_cast<Int128>(Pow2(gap)) + b), eb);
   // b lies wholly below the 64 bits that a's magnitude keeps: its bits down to 2^(ea - 72)
   // and one sticky bit for the rest decide the rounding as all of them would.
   const int shift = gap - 72;

@@ -6,10 +6,10 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::WrapAdd16;
 using fbdraw::ClampX;
 using fbdraw::ClampY;
 using fbdraw::FrameOffset;
+using fbdraw::WrapAdd16;
 
 void FbPutPixel(int16_t x, int16_t y, int16_t colour) {
   if (!FbReady()) return;

@@ -9,9 +9,9 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
-using fbdraw::WrapAdd16;
 using fbdraw::FrameOffset;
 using fbdraw::ImageView;
+using fbdraw::WrapAdd16;
 
 namespace {
 
@@ -224,7 +224,8 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
     for (uint32_t j = 0; j < w; ++j) {
       const auto u = static_cast<int16_t>(w - j - hw);
       put(WrapAdd16(cx, fbdraw::NearestOfExtendedSum(t * sine.m, sine.e, -(u * cosine.m), cosine.e)),
-          WrapAdd16(cy, fbdraw::NearestOfExtendedSum(t * cosine.m, cosine.e, -(u * minusSine.m), minusSine.e)));
+          WrapAdd16(cy,
+                    fbdraw::NearestOfExtendedSum(t * cosine.m, cosine.e, -(u * minusSine.m), minusSine.e)));
     }
   }
 }

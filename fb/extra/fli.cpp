@@ -23,7 +23,9 @@ constexpr uint32_t kChunkBufferBytes = 0x10000;
 
 enum ChunkType : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, kCopy = 16 };
 
-bool ReadExactly(uint16_t handle, void* dst, uint32_t count) { return dosfile::Read(handle, dst, count) == count; }
+bool ReadExactly(uint16_t handle, void* dst, uint32_t count) {
+  return dosfile::Read(handle, dst, count) == count;
+}
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
@@ -231,12 +233,16 @@ bool DecodeChunk(const FliPlayer& player, int64_t* chunkStart, int64_t frameEnd)
   gFb.ChunkSize = Le32(header);
   gFb.ChunkType = Le16(header + 4);
   // Later variants' chunks are not handled: the frame ends here.
-  if (!Handled(gFb.ChunkType) || !ChunkFits(gFb.ChunkType, gFb.ChunkSize, frameEnd - *chunkStart)) return false;
+  if (!Handled(gFb.ChunkType) || !ChunkFits(gFb.ChunkType, gFb.ChunkSize, frameEnd - *chunkStart))
+    return false;
   bool decoded = false;
   switch (gFb.ChunkType) {
     case kColour64: decoded = DecodeColours(player); break;
     case kLineDelta: decoded = DecodeLineDelta(player); break;
-    case kBlack: FbClear(); decoded = true; break;
+    case kBlack:
+      FbClear();
+      decoded = true;
+      break;
     case kByteRun: decoded = DecodeByteRun(player); break;
     case kCopy: decoded = DecodeCopy(player); break;
   }
@@ -268,7 +274,8 @@ int16_t DecodeFrame(const FliPlayer& player) {
 }
 
 // The examination's walk over one frame's chunks: their headers only, by the player's rules.
-FliFrameVerdict ExamineChunks(uint16_t handle, int64_t frameStart, const FrameHeader& frame, FliFrameFacts* facts) {
+FliFrameVerdict ExamineChunks(uint16_t handle, int64_t frameStart, const FrameHeader& frame,
+                              FliFrameFacts* facts) {
   int64_t chunkStart = frameStart + kFrameHeader;
   for (uint32_t c = 0; c < frame.chunks; ++c) {
     uint8_t header[kChunkHeader];
@@ -326,7 +333,8 @@ FliExamination FbFliExamine(const std::string& name) {
     frame.size = h.size;
     frame.type = h.type;
     frame.chunkCount = h.chunks;
-    frame.verdict = h.type == kFrameType ? ExamineChunks(handle, frameStart, h, &frame) : FliFrameVerdict::SteppedOver;
+    frame.verdict =
+        h.type == kFrameType ? ExamineChunks(handle, frameStart, h, &frame) : FliFrameVerdict::SteppedOver;
     facts.frames.push_back(frame);
     if (frame.verdict == FliFrameVerdict::UnknownChunk || frame.verdict == FliFrameVerdict::Malformed) break;
     if (h.type == kFrameType) ++pictures;

@@ -20,7 +20,8 @@ constexpr int kParkingRow = 0x10000 - kRow;
 void FbFlipVertical() {
   if (!FbReady()) return;
   uint8_t* frame = FbBackBuffer();
-  for (int r = 0; r < kRows / 2; ++r) std::swap_ranges(frame + r * kRow, frame + (r + 1) * kRow, frame + (kRows - 1 - r) * kRow);
+  for (int r = 0; r < kRows / 2; ++r)
+    std::swap_ranges(frame + r * kRow, frame + (r + 1) * kRow, frame + (kRows - 1 - r) * kRow);
 }
 
 void FbScrollUp() {

@@ -1,7 +1,7 @@
 // Extended memory through the driver functions of the emulated store.
+#include "platform/xms.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/xms.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ uint16_t MoveThroughRecord(uint32_t length, uint16_t srcHandle, uint32_t srcOffs
   return xms::Move(r) ? 1 : 0;
 }
 
-uint32_t FarAddress(Segment segment, uint16_t offset) { return static_cast<uint32_t>(segment) << 16 | offset; }
+uint32_t FarAddress(Segment segment, uint16_t offset) {
+  return static_cast<uint32_t>(segment) << 16 | offset;
+}
 
 }  // namespace
 

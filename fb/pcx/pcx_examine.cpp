@@ -30,7 +30,8 @@ PcxExamination FbExaminePcx(const std::string& name) {
     auto input = std::make_unique<uint8_t[]>(0x10000);
     pcx::RunDecoder decoder(window.get(), 4, count);
     if (dosfile::Seek(handle, pcx::kDataOffset, dosfile::Whence::Start) == pcx::kDataOffset) {
-      pcx::DecodeData(decoder, input.get(), [&] { return dosfile::Read(handle, input.get(), pcx::kInputBytes); });
+      pcx::DecodeData(decoder, input.get(),
+                      [&] { return dosfile::Read(handle, input.get(), pcx::kInputBytes); });
     }
     e.decodedPixels = count - decoder.left();
   }

@@ -17,7 +17,7 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int64_t kPaletteBytes = 768;
 
 struct HeaderCheck {
-  int mismatch = -1;  // -1: passes; 0..3: that identifying byte is wrong or missing; 4: no limits
+  int mismatch = -1;      // -1: passes; 0..3: that identifying byte is wrong or missing; 4: no limits
   bool byteRead = false;  // at a mismatch of 0..3: whether the file held a byte there
   uint8_t byte = 0;
   uint16_t xmax = 0, ymax = 0;
@@ -66,7 +66,8 @@ inline void FillWrapped(uint8_t* window, uint16_t offset, uint8_t value, uint32_
 // the window held.
 class RunDecoder {
  public:
-  RunDecoder(uint8_t* window, uint16_t offset, uint16_t count) : window_(window), offset_(offset), left_(count) {}
+  RunDecoder(uint8_t* window, uint16_t offset, uint16_t count)
+      : window_(window), offset_(offset), left_(count) {}
 
   void Feed(const uint8_t* input, uint32_t inputBytes) {
     uint32_t in = 0;
@@ -130,7 +131,8 @@ bool FindPaletteMarker(uint16_t handle, ReadByte readByte, int64_t* at, uint8_t*
   *marker = 0;
   if (size < kPaletteBytes + 1) return false;
   *at = size - kPaletteBytes - 1;
-  return dosfile::Seek(handle, *at, dosfile::Whence::Start) >= 0 && readByte(marker) && *marker == kPaletteMarker;
+  return dosfile::Seek(handle, *at, dosfile::Whence::Start) >= 0 && readByte(marker) &&
+         *marker == kPaletteMarker;
 }
 
 }  // namespace pcx

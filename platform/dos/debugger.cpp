@@ -13,7 +13,8 @@ bool DebuggerAttached() {
   std::string line;
   const std::string key = "TracerPid:";
   while (std::getline(status, line)) {
-    if (line.compare(0, key.size(), key) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10) != 0;
+    if (line.compare(0, key.size(), key) == 0)
+      return std::strtol(line.c_str() + key.size(), nullptr, 10) != 0;
   }
   return false;
 }

@@ -184,7 +184,8 @@ bool Close(uint16_t handle) {
 }
 
 int OpenCount() {
-  return static_cast<int>(std::count_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd >= 0; }));
+  return static_cast<int>(
+      std::count_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd >= 0; }));
 }
 
 void CloseAll() {

@@ -21,9 +21,9 @@ alignas(64) uint8_t gMemory[kAddressSpaceBytes];
 
 struct Allocator {
   uint32_t conventionalKB = kDefaultConventionalKB;
-  uint32_t top = 0;             // first paragraph past conventional memory
-  uint32_t heapParagraphs = 0;  // the heap block at kHeapSegment
-  uint32_t heapUsed = 0;        // bytes
+  uint32_t top = 0;                     // first paragraph past conventional memory
+  uint32_t heapParagraphs = 0;          // the heap block at kHeapSegment
+  uint32_t heapUsed = 0;                // bytes
   std::map<uint32_t, uint32_t> blocks;  // start paragraph -> paragraphs, not counting the heap
 };
 
@@ -57,9 +57,7 @@ void KeepLastWindow(uint16_t* off, uint32_t* count, uint32_t* skipped) {
 }
 
 // First paragraph above the heap that is not free: the lowest block, or the top.
-uint32_t HeapCeiling(const Allocator& a) {
-  return a.blocks.empty() ? a.top : a.blocks.begin()->first;
-}
+uint32_t HeapCeiling(const Allocator& a) { return a.blocks.empty() ? a.top : a.blocks.begin()->first; }
 
 }  // namespace
 

@@ -92,7 +92,8 @@ bool Resolve(uint16_t handle, uint32_t offset, uint32_t length, Span* span) {
     return true;
   }
   const Block* b = Find(handle);
-  if (b == nullptr || static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(b->sizeKB) * kKB) return false;
+  if (b == nullptr || static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(b->sizeKB) * kKB)
+    return false;
   span->block = State().bytes.data() + static_cast<size_t>(b->startKB) * kKB + offset;
   return true;
 }

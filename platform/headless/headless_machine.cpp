@@ -54,8 +54,10 @@ void HeadlessBackend::ReleaseDueKeys() {
   }
 }
 
-HeadlessMachine::HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys, InputObserver observer)
-    : Machine(options, std::make_unique<HeadlessBackend>(options.startTime, std::move(keys)), std::move(observer)) {}
+HeadlessMachine::HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys,
+                                 InputObserver observer)
+    : Machine(options, std::make_unique<HeadlessBackend>(options.startTime, std::move(keys)),
+              std::move(observer)) {}
 
 void HeadlessMachine::QueueKey(const ScriptedKey& key) {
   static_cast<HeadlessBackend&>(backend()).Push(key);

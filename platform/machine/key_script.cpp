@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "platform/options.h"
@@ -24,28 +24,27 @@ struct CharCode {
   uint8_t code;
 };
 constexpr CharCode kCharCodes[] = {
-    {"1!", 0x02}, {"2@", 0x03}, {"3#", 0x04}, {"4$", 0x05}, {"5%", 0x06}, {"6^", 0x07}, {"7&", 0x08},
-    {"8*", 0x09}, {"9(", 0x0A}, {"0)", 0x0B}, {"-_", 0x0C}, {"=+", 0x0D}, {"qQ", 0x10}, {"wW", 0x11},
-    {"eE", 0x12}, {"rR", 0x13}, {"tT", 0x14}, {"yY", 0x15}, {"uU", 0x16}, {"iI", 0x17}, {"oO", 0x18},
-    {"pP", 0x19}, {"[{", 0x1A}, {"]}", 0x1B}, {"aA", 0x1E}, {"sS", 0x1F}, {"dD", 0x20}, {"fF", 0x21},
-    {"gG", 0x22}, {"hH", 0x23}, {"jJ", 0x24}, {"kK", 0x25}, {"lL", 0x26}, {";:", 0x27}, {"'\"", 0x28},
+    {"1!", 0x02}, {"2@", 0x03},  {"3#", 0x04}, {"4$", 0x05}, {"5%", 0x06}, {"6^", 0x07}, {"7&", 0x08},
+    {"8*", 0x09}, {"9(", 0x0A},  {"0)", 0x0B}, {"-_", 0x0C}, {"=+", 0x0D}, {"qQ", 0x10}, {"wW", 0x11},
+    {"eE", 0x12}, {"rR", 0x13},  {"tT", 0x14}, {"yY", 0x15}, {"uU", 0x16}, {"iI", 0x17}, {"oO", 0x18},
+    {"pP", 0x19}, {"[{", 0x1A},  {"]}", 0x1B}, {"aA", 0x1E}, {"sS", 0x1F}, {"dD", 0x20}, {"fF", 0x21},
+    {"gG", 0x22}, {"hH", 0x23},  {"jJ", 0x24}, {"kK", 0x25}, {"lL", 0x26}, {";:", 0x27}, {"'\"", 0x28},
     {"`~", 0x29}, {"\\|", 0x2B}, {"zZ", 0x2C}, {"xX", 0x2D}, {"cC", 0x2E}, {"vV", 0x2F}, {"bB", 0x30},
-    {"nN", 0x31}, {"mM", 0x32}, {",<", 0x33}, {".>", 0x34}, {"/?", 0x35},
+    {"nN", 0x31}, {"mM", 0x32},  {",<", 0x33}, {".>", 0x34}, {"/?", 0x35},
 };
 
 struct NamedKey {
   const char* name;
-  char typed;        // the character typed, or 0 for keys that type 0 + scan code
-  uint8_t code;      // make code; for keys typing 0 + code it is also the typed scan code
-  bool extended;     // E0h prefix in the raw stream
+  char typed;     // the character typed, or 0 for keys that type 0 + scan code
+  uint8_t code;   // make code; for keys typing 0 + code it is also the typed scan code
+  bool extended;  // E0h prefix in the raw stream
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 27, 0x01, false},   {"Enter", '\r', 0x1C, false}, {"Space", ' ', 0x39, false},
-    {"Tab", '\t', 0x0F, false}, {"Backspace", '\b', 0x0E, false},
-    {"Up", 0, 0x48, true},      {"Down", 0, 0x50, true},      {"Left", 0, 0x4B, true},
-    {"Right", 0, 0x4D, true},   {"Home", 0, 0x47, true},      {"End", 0, 0x4F, true},
-    {"PgUp", 0, 0x49, true},    {"PgDn", 0, 0x51, true},      {"Ins", 0, 0x52, true},
-    {"Del", 0, 0x53, true},
+    {"Esc", 27, 0x01, false},   {"Enter", '\r', 0x1C, false},     {"Space", ' ', 0x39, false},
+    {"Tab", '\t', 0x0F, false}, {"Backspace", '\b', 0x0E, false}, {"Up", 0, 0x48, true},
+    {"Down", 0, 0x50, true},    {"Left", 0, 0x4B, true},          {"Right", 0, 0x4D, true},
+    {"Home", 0, 0x47, true},    {"End", 0, 0x4F, true},           {"PgUp", 0, 0x49, true},
+    {"PgDn", 0, 0x51, true},    {"Ins", 0, 0x52, true},           {"Del", 0, 0x53, true},
 };
 
 bool SameName(const std::string& a, const char* b) {
@@ -150,7 +149,8 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       while (!value.empty() && IsBlank(value.back())) value.pop_back();
       double seconds = 0;
       if (!ParseTimeOfDay(value, &seconds)) {
-        fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got '" + value + "'");
+        fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got '" + value +
+             "'");
         return script;
       }
       if (script.startTime) {

@@ -34,12 +34,15 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // A whole number of `unit` within lo..hi.
 template <typename T>
-std::function<std::string(const std::string&)> SetsNumber(T* target, const char* unit, int64_t lo, int64_t hi) {
+std::function<std::string(const std::string&)> SetsNumber(T* target, const char* unit, int64_t lo,
+                                                          int64_t hi) {
   return [=](const std::string& value) -> std::string {
     int64_t v = 0;
-    if (!ParseWhole(value, &v)) return std::string("expected a whole number of ") + unit + ", got " + Quoted(value);
+    if (!ParseWhole(value, &v))
+      return std::string("expected a whole number of ") + unit + ", got " + Quoted(value);
     if (v < lo || v > hi) {
-      return "expected " + std::to_string(lo) + " to " + std::to_string(hi) + " " + unit + ", got " + Quoted(value);
+      return "expected " + std::to_string(lo) + " to " + std::to_string(hi) + " " + unit + ", got " +
+             Quoted(value);
     }
     *target = static_cast<T>(v);
     return "";
@@ -57,7 +60,8 @@ std::string SetStartTime(HostOptions* o, const std::string& value) {
 std::string AddScreenshot(HostOptions* o, const std::string& value) {
   const size_t colon = value.find(':');
   int64_t retrace = 0;
-  if (colon == std::string::npos || colon + 1 == value.size() || !ParseWhole(value.substr(0, colon), &retrace)) {
+  if (colon == std::string::npos || colon + 1 == value.size() ||
+      !ParseWhole(value.substr(0, colon), &retrace)) {
     return "expected RETRACE:FILE.png, got " + Quoted(value);
   }
   o->screenshots.push_back({retrace, value.substr(colon + 1)});
@@ -77,9 +81,11 @@ OptionTable HostOptionTable(HostOptions* o) {
        [o](const std::string& v) { return AddScreenshot(o, v); }},
       {"--max-retraces", "N", "end the run at retrace N (exit status 3)",
        SetsNumber(&o->maxRetraces, "retraces", 1, kMaxRetraces)},
-      {"--scale", "N", "window: N times the 320x200 picture (1 to 16)", SetsNumber(&o->scale, "times", 1, 16)},
+      {"--scale", "N", "window: N times the 320x200 picture (1 to 16)",
+       SetsNumber(&o->scale, "times", 1, 16)},
       {"--square", "", "window: square pixels instead of the 4:3 picture", SetsFlag(&o->square)},
-      {"--fullscreen", "", "window: start on the whole desktop (Alt+Enter toggles)", SetsFlag(&o->fullscreen)},
+      {"--fullscreen", "", "window: start on the whole desktop (Alt+Enter toggles)",
+       SetsFlag(&o->fullscreen)},
       {"--dos-memory", "KB", "conventional memory, 64 to 640 (default 640)",
        SetsNumber(&o->dosMemoryKB, "KB", 64, 640)},
       {"--xms", "KB", "extended memory, 0 to 65535 (default 16384)", SetsNumber(&o->xmsKB, "KB", 0, 65535)},

@@ -25,7 +25,10 @@ uint8_t* DisplayMemory() { return dosmem::Window(dosmem::kDisplaySegment); }
 }  // namespace
 
 Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, InputObserver observer)
-    : options_(options), backend_(std::move(backend)), screenshots_(options.screenshots), observer_(std::move(observer)) {
+    : options_(options),
+      backend_(std::move(backend)),
+      screenshots_(options.screenshots),
+      observer_(std::move(observer)) {
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
@@ -126,12 +129,8 @@ void Machine::TakeInput() {
   while (std::optional<InputEvent> event = backend_->NextEvent()) {
     if (observer_) observer_(backend_->Now() / kTicksPerRetrace, *event);
     switch (event->kind) {
-      case InputEvent::Kind::kTyped:
-        keys_.push_back(event->typed);
-        break;
-      case InputEvent::Kind::kScanCode:
-        DeliverScanCode(*this, event->scanByte);
-        break;
+      case InputEvent::Kind::kTyped: keys_.push_back(event->typed); break;
+      case InputEvent::Kind::kScanCode: DeliverScanCode(*this, event->scanByte); break;
       case InputEvent::Kind::kPointer:
         mouse_.x = std::clamp(event->x, mouseXMin_, mouseXMax_);
         mouse_.y = std::clamp(event->y, mouseYMin_, mouseYMax_);
@@ -140,12 +139,8 @@ void Machine::TakeInput() {
         mouse_.buttons = static_cast<int16_t>(event->down ? (mouse_.buttons | event->buttons)
                                                           : (mouse_.buttons & ~event->buttons));
         break;
-      case InputEvent::Kind::kQuit:
-        quitRequested_ = true;
-        break;
-      case InputEvent::Kind::kInputEnd:
-        inputEnded_ = true;
-        break;
+      case InputEvent::Kind::kQuit: quitRequested_ = true; break;
+      case InputEvent::Kind::kInputEnd: inputEnded_ = true; break;
     }
   }
 }
@@ -198,15 +193,19 @@ void RenderRgb(const uint8_t* frame, const uint8_t* colours, bool picture, uint8
   }
 }
 
-void Machine::RenderRgb(uint8_t* rgb) const { platform::RenderRgb(DisplayMemory(), colours_, mode_ == 0x13, rgb); }
+void Machine::RenderRgb(uint8_t* rgb) const {
+  platform::RenderRgb(DisplayMemory(), colours_, mode_ == 0x13, rgb);
+}
 
 void Machine::TakeDueScreenshots(int64_t uptoTicks) {
-  while (nextScreenshot_ < screenshots_.size() && screenshots_[nextScreenshot_].retrace * kTicksPerRetrace <= uptoTicks) {
+  while (nextScreenshot_ < screenshots_.size() &&
+         screenshots_[nextScreenshot_].retrace * kTicksPerRetrace <= uptoTicks) {
     const Screenshot& shot = screenshots_[nextScreenshot_++];
     std::vector<uint8_t> rgb(kFrameBytes * 3);
     RenderRgb(rgb.data());
     std::string error;
-    if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error)) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error))
+      std::fprintf(stderr, "screenshot: %s\n", error.c_str());
   }
 }
 

@@ -101,6 +101,8 @@ void ChainKeyboard(uint32_t farAddress, uint8_t eventByte) {
   Handlers()[n](eventByte);
 }
 
-void DeliverScanCode(Machine& machine, uint8_t eventByte) { ChainKeyboard(machine.KeyboardVector(), eventByte); }
+void DeliverScanCode(Machine& machine, uint8_t eventByte) {
+  ChainKeyboard(machine.KeyboardVector(), eventByte);
+}
 
 }  // namespace platform

@@ -30,7 +30,8 @@ bool Fail(std::string* error, const std::string& text) {
 }  // namespace
 
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
-  if (rgb == nullptr || width <= 0 || height <= 0) return Fail(error, path + ": cannot write an empty picture");
+  if (rgb == nullptr || width <= 0 || height <= 0)
+    return Fail(error, path + ": cannot write an empty picture");
   int length = 0;
   unsigned char* png = stbi_write_png_to_mem(rgb, width * 3, width, height, 3, &length);
   if (png == nullptr) return Fail(error, path + ": cannot write (out of memory)");

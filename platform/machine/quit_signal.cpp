@@ -1,8 +1,8 @@
 // Turns SIGINT and SIGTERM into a flag the machines poll; a second signal ends at once.
 #include "platform/quit_signal.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 namespace platform {
 namespace {

@@ -24,9 +24,7 @@ uint64_t CountsFromTicks(int64_t ticks, uint64_t frequency) {
   return seconds * frequency + (rest * frequency + kTicksPerSecond - 1) / kTicksPerSecond;
 }
 
-int64_t NextRetraceStart(int64_t ticks) {
-  return (ticks / kTicksPerRetrace + 1) * kTicksPerRetrace;
-}
+int64_t NextRetraceStart(int64_t ticks) { return (ticks / kTicksPerRetrace + 1) * kTicksPerRetrace; }
 
 bool InRetraceAt(int64_t ticks) { return ticks % kTicksPerRetrace < 60; }
 
@@ -43,8 +41,7 @@ double LocalTimeOfDay() {
   std::tm local{};
   time_t seconds = now.tv_sec;
   localtime_r(&seconds, &local);
-  return TimeOfDayFrom(local.tm_hour, local.tm_min, local.tm_sec,
-                       static_cast<int>(now.tv_usec));
+  return TimeOfDayFrom(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec));
 }
 
 RetraceClock::RetraceClock()
@@ -54,10 +51,10 @@ int64_t RetraceClock::Ticks() const {
   return TicksFromCounts(SDL_GetPerformanceCounter() - start_, frequency_);
 }
 
-uint64_t RetraceClock::CounterAt(int64_t ticks) const {
-  return start_ + CountsFromTicks(ticks, frequency_);
-}
+uint64_t RetraceClock::CounterAt(int64_t ticks) const { return start_ + CountsFromTicks(ticks, frequency_); }
 
-void RetraceClock::Restart(int64_t ticks) { start_ = SDL_GetPerformanceCounter() - CountsFromTicks(ticks, frequency_); }
+void RetraceClock::Restart(int64_t ticks) {
+  start_ = SDL_GetPerformanceCounter() - CountsFromTicks(ticks, frequency_);
+}
 
 }  // namespace platform::sdl

@@ -53,17 +53,14 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       if (outcome.screenshot) SaveWindowPicture();
       break;
     }
-    case SDL_TEXTINPUT:
-      keys_.OnText(event.text);
-      break;
-    case SDL_MOUSEMOTION:
-      OnPointer(event.motion.x, event.motion.y);
-      break;
+    case SDL_TEXTINPUT: keys_.OnText(event.text); break;
+    case SDL_MOUSEMOTION: OnPointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // The position comes from motion events only, which come before any click where the
       // pointer moved; a click's own position may be the rounded echo of a warp.
-      if (int16_t bit = MouseButtonBit(event.button.button)) Push(InputEvent::Button(bit, event.type == SDL_MOUSEBUTTONDOWN));
+      if (int16_t bit = MouseButtonBit(event.button.button))
+        Push(InputEvent::Button(bit, event.type == SDL_MOUSEBUTTONDOWN));
       break;
     case SDL_WINDOWEVENT:
       video_->FollowRealSize();

@@ -15,14 +15,10 @@ const std::vector<PadButtonKey>& PadButtonKeys() {
   // A starts and leaves the map as U does; Start pauses as P does; B and Back leave as Escape
   // does; Y shows the record (E) and X the demo (D).
   static const std::vector<PadButtonKey> keys = {
-      {SDL_CONTROLLER_BUTTON_A, "U"},
-      {SDL_CONTROLLER_BUTTON_B, "\x1b"},
-      {SDL_CONTROLLER_BUTTON_BACK, "\x1b"},
-      {SDL_CONTROLLER_BUTTON_START, "P"},
-      {SDL_CONTROLLER_BUTTON_Y, "E"},
-      {SDL_CONTROLLER_BUTTON_X, "D"},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kLeft},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kRight},
+      {SDL_CONTROLLER_BUTTON_A, "U"},           {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+      {SDL_CONTROLLER_BUTTON_BACK, "\x1b"},     {SDL_CONTROLLER_BUTTON_START, "P"},
+      {SDL_CONTROLLER_BUTTON_Y, "E"},           {SDL_CONTROLLER_BUTTON_X, "D"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kRight},
   };
   return keys;
 }
@@ -88,8 +84,7 @@ void Gamepads::OnEvent(const SDL_Event& event, std::vector<std::string>* typed) 
       if (pushed) typed->push_back(it->second.stick < 0 ? kLeft : kRight);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

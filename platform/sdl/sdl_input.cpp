@@ -26,9 +26,7 @@ KeyOutcome KeyboardInput::OnKey(const SDL_KeyboardEvent& key) {
   }
   outcome.scanCount = ScanBytesFor(scancode, down, outcome.scanBytes);
   if (down) {
-    if (std::optional<std::string> typed = TypedForKeyDown(scancode, key.keysym.mod)) {
-      Queue(*typed);
-    }
+    if (std::optional<std::string> typed = TypedForKeyDown(scancode, key.keysym.mod)) { Queue(*typed); }
   }
   return outcome;
 }

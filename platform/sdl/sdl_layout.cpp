@@ -8,9 +8,7 @@
 namespace platform::sdl {
 namespace {
 
-Rect Centred(int outW, int outH, int w, int h) {
-  return Rect{(outW - w) / 2, (outH - h) / 2, w, h};
-}
+Rect Centred(int outW, int outH, int w, int h) { return Rect{(outW - w) / 2, (outH - h) / 2, w, h}; }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 

@@ -67,7 +67,6 @@ void SdlBackend::MovePointer(int16_t x, int16_t y) {
   SDL_WarpMouseInWindow(window, warpX_, warpY_);
 }
 
-
 void SdlBackend::OnPointer(int wx, int wy) {
   if (warped_ && wx == warpX_ && wy == warpY_) {
     // The echo of MouseSetPosition: keep the exact position it set, not the rounded one.

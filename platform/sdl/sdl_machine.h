@@ -55,14 +55,14 @@ class SdlBackend : public Backend {
   KeyboardInput keys_;
   Gamepads pads_;
   std::deque<InputEvent> events_;  // the rest, taken as it comes
-  bool quit_ = false;  // the window was closed, and the program has taken that in
+  bool quit_ = false;              // the window was closed, and the program has taken that in
   bool signalSeen_ = false;
   // What was shown last, to show again when the window loses its picture.
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
   int64_t titleNoteUntil_ = -1;  // the ticks at which the title bar shows the title again
-  bool warped_ = false;  // the next pointer event at warpX_, warpY_ is our own warp's echo
+  bool warped_ = false;          // the next pointer event at warpX_, warpY_ is our own warp's echo
   int warpX_ = 0, warpY_ = 0;
 };
 

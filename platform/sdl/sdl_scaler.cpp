@@ -75,8 +75,8 @@ std::vector<AxisTap> AxisTaps(int srcN, int stageN, int destN) {
   return taps;
 }
 
-std::vector<RowSpan> ChangedRows(const uint8_t* before, const uint8_t* after, int width,
-                                 int height, const uint8_t* recoloured) {
+std::vector<RowSpan> ChangedRows(const uint8_t* before, const uint8_t* after, int width, int height,
+                                 const uint8_t* recoloured) {
   std::vector<RowSpan> spans;
   const size_t w = static_cast<size_t>(std::max(width, 0));
   for (int y = 0; y < height; ++y) {
@@ -158,18 +158,10 @@ RowSpan SharpScaler::ScaleSpan(Pixel pixel, RowSpan changed, uint32_t* dst, int 
     const size_t row = static_cast<size_t>(y) * srcW_;
     uint32_t* out = &wideRows_[static_cast<size_t>(y) * w];
     switch (repeat_) {
-      case 1:
-        RepeatRow<1>(pixel, row, srcW_, out);
-        break;
-      case 2:
-        RepeatRow<2>(pixel, row, srcW_, out);
-        break;
-      case 3:
-        RepeatRow<3>(pixel, row, srcW_, out);
-        break;
-      case 4:
-        RepeatRow<4>(pixel, row, srcW_, out);
-        break;
+      case 1: RepeatRow<1>(pixel, row, srcW_, out); break;
+      case 2: RepeatRow<2>(pixel, row, srcW_, out); break;
+      case 3: RepeatRow<3>(pixel, row, srcW_, out); break;
+      case 4: RepeatRow<4>(pixel, row, srcW_, out); break;
       default:
         for (const ColumnRun& run : columnRuns_) {
           uint32_t p = pixel(row + run.tap.a);
@@ -180,8 +172,8 @@ RowSpan SharpScaler::ScaleSpan(Pixel pixel, RowSpan changed, uint32_t* dst, int 
   }
   RowSpan outRows = OutputRows(changed);
   for (int y = outRows.first; y < outRows.end; ++y) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) +
-                                                static_cast<size_t>(y) * dstPitch);
+    uint32_t* out =
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(y) * dstPitch);
     const AxisTap& tap = rows_[static_cast<size_t>(y)];
     const uint32_t* a = &wideRows_[tap.a * w];
     if (tap.weight == 0) {
@@ -201,8 +193,8 @@ void SharpScaler::Scale(const uint8_t* src, const uint32_t* colours, uint32_t* d
   ScaleRows(src, colours, RowSpan{0, srcH_}, dst, dstPitch);
 }
 
-RowSpan SharpScaler::ScaleRows(const uint8_t* src, const uint32_t* colours, RowSpan changed,
-                               uint32_t* dst, int dstPitch) {
+RowSpan SharpScaler::ScaleRows(const uint8_t* src, const uint32_t* colours, RowSpan changed, uint32_t* dst,
+                               int dstPitch) {
   return ScaleSpan([src, colours](size_t i) { return colours[src[i]]; }, changed, dst, dstPitch);
 }
 

@@ -72,8 +72,8 @@ std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layou
     std::tm local{};
     localtime_r(&now, &local);
     SavedScreenshot saved;
-    if (SaveScreenshots(folder, ScreenshotStem(folder, program_invocation_short_name, local), rgb, layout, &saved,
-                        &error)) {
+    if (SaveScreenshots(folder, ScreenshotStem(folder, program_invocation_short_name, local), rgb, layout,
+                        &saved, &error)) {
       return "saved " + saved.large;
     }
   }

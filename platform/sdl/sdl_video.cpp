@@ -94,8 +94,8 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   video->title_ = options.windowTitle.empty() ? program_invocation_short_name : options.windowTitle;
-  video->window_ = SDL_CreateWindow(video->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    w, h, flags);
+  video->window_ =
+      SDL_CreateWindow(video->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!video->window_) {
     *error = SDL_GetError();
     return nullptr;
@@ -186,8 +186,8 @@ void Video::Colour(const uint8_t* frame, const uint8_t* colours) {
 
 bool Video::Upload() {
   if (!picture_) {
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!picture_) return false;
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   }
@@ -199,11 +199,9 @@ bool Video::ScaleToCanvas(const PictureLayout& layout) {
   // Square pixels are whole multiples already: the stage is the picture's final size.
   int stageW = layout.stageW > 0 ? layout.stageW : w;
   int stageH = layout.stageH > 0 ? layout.stageH : h;
-  if (!canvas_ || canvasW_ != w || canvasH_ != h || canvasStageW_ != stageW ||
-      canvasStageH_ != stageH) {
+  if (!canvas_ || canvasW_ != w || canvasH_ != h || canvasStageW_ != stageW || canvasStageH_ != stageH) {
     if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                w, h);
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!canvas_) return false;
     canvasW_ = w;
     canvasH_ = h;
@@ -276,14 +274,14 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     if (!HoldsScalerPixels(surface) || (lock && SDL_LockSurface(surface) != 0)) {
       drawn = false;
     } else {
-      uint8_t* pixels = static_cast<uint8_t*>(surface->pixels) + layout.dest.y * surface->pitch +
-                        layout.dest.x * 4;
+      uint8_t* pixels =
+          static_cast<uint8_t*>(surface->pixels) + layout.dest.y * surface->pitch + layout.dest.x * 4;
       for (RowSpan span : spans) {
-        RowSpan out = scaler_.ScaleRows(frame, lookup_, span, reinterpret_cast<uint32_t*>(pixels),
-                                        surface->pitch);
+        RowSpan out =
+            scaler_.ScaleRows(frame, lookup_, span, reinterpret_cast<uint32_t*>(pixels), surface->pitch);
         if (!out.Empty() && sameWindow) {
-          sent.push_back(SDL_Rect{layout.dest.x, layout.dest.y + out.first, layout.dest.w,
-                                  out.end - out.first});
+          sent.push_back(
+              SDL_Rect{layout.dest.x, layout.dest.y + out.first, layout.dest.w, out.end - out.first});
         }
       }
       if (lock) SDL_UnlockSurface(surface);

@@ -14,8 +14,8 @@ std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layo
   }
   // Square pixels are drawn at whole multiples: the stage is the final size.
   SharpScaler scaler;
-  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : w, layout.stageH > 0 ? layout.stageH : h,
-                   w, h);
+  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : w,
+                   layout.stageH > 0 ? layout.stageH : h, w, h);
   std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
   scaler.Scale(source.data(), scaled.data(), w * 4);
   std::vector<uint8_t> picture(scaled.size() * 3);

@@ -29,7 +29,8 @@ bool X11WindowSize(SDL_Window* window, int* w, int* h) {
   Display* display = nullptr;
   Window xwindow = 0;
   XWindowAttributes attributes;
-  if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+  if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes))
+    return false;
   *w = attributes.width;
   *h = attributes.height;
   return true;
@@ -51,8 +52,8 @@ bool X11WithoutWindowManager(SDL_Window* window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* value = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                        &format, &count, &after, &value);
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &value);
   const bool found = status == Success && type == XA_WINDOW && count == 1;
   if (value) XFree(value);
   return !found;

@@ -58,7 +58,9 @@ class WebBackend : public Backend {
     picture_ = picture;
     Draw();
   }
-  int64_t Now() override { return static_cast<int64_t>((emscripten_get_now() - start_) * kTicksPerMillisecond); }
+  int64_t Now() override {
+    return static_cast<int64_t>((emscripten_get_now() - start_) * kTicksPerMillisecond);
+  }
   double TimeOfDay(int64_t) override { return gr_web_time_of_day(); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     while (true) {
@@ -136,7 +138,8 @@ class WebBackend : public Backend {
       std::strncpy(text.text, key.c_str(), sizeof text.text - 1);
       keys_.OnText(text);
     }
-    while (std::optional<std::string> typed = keys_.Pop()) events_.push_back(InputEvent::Typed(std::move(*typed)));
+    while (std::optional<std::string> typed = keys_.Pop())
+      events_.push_back(InputEvent::Typed(std::move(*typed)));
     // The browser keeps its shortcuts and function keys; every other key is the game's.
     bool functionKey = *scancode >= SDL_SCANCODE_F1 && *scancode <= SDL_SCANCODE_F12;
     return !shortcut && !functionKey;

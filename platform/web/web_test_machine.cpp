@@ -40,7 +40,8 @@ std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& option
     }
     keys = std::move(script.keys);
   }
-  return std::make_unique<Machine>(options, std::make_unique<YieldingHeadlessBackend>(options.startTime, std::move(keys)));
+  return std::make_unique<Machine>(
+      options, std::make_unique<YieldingHeadlessBackend>(options.startTime, std::move(keys)));
 }
 
 }  // namespace platform::web

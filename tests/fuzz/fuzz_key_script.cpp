@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(key.line > lastLine && key.line <= static_cast<int>(lines.size()), "keys out of line order",
           std::to_string(key.line));
     Check(Typeable(key), "a key no machine can type", key.typed);
-    const platform::KeyScript alone = platform::ParseKeyScript(lines[static_cast<size_t>(key.line - 1)], "line");
+    const platform::KeyScript alone =
+        platform::ParseKeyScript(lines[static_cast<size_t>(key.line - 1)], "line");
     Check(alone.error.empty() && alone.keys.size() == 1, "a key's line alone is no key", alone.error);
     const platform::ScriptedKey& again = alone.keys[0];
     Check(again.retrace == key.retrace && again.typed == key.typed && again.scanCode == key.scanCode &&

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(G.Record == expected, "the record read is not the file's first two bytes");
 
   SaveRecord();
-  Check(Contents() == (size >= 2 ? file : WithRecord(file, expected)), "writing back what was read changed the file");
+  Check(Contents() == (size >= 2 ? file : WithRecord(file, expected)),
+        "writing back what was read changed the file");
   G.Record = static_cast<int16_t>(~expected);
   SaveRecord();
   Check(Contents() == WithRecord(file, G.Record), "a new record changed more than the first two bytes");

@@ -158,7 +158,8 @@ TEST_F(EndToEnd, ADemoLeftAloneEndsAfterFiveMinutesAndTheIdleMenuStartsTheNext) 
   while (next < r.trace.size() && Field(r.trace[next], "state") == "\"MenuFrame\"") ++next;
   ASSERT_LT(next, r.trace.size());
   EXPECT_EQ(Number(r.trace[next], "demo"), 1);
-  const double idle = static_cast<double>(Number(r.trace[next], "retrace") - Number(menu, "retrace")) / 70.086;
+  const double idle =
+      static_cast<double>(Number(r.trace[next], "retrace") - Number(menu, "retrace")) / 70.086;
   EXPECT_GT(idle, 30 + 2 * 64 / 70.086 - 1);
   EXPECT_LT(idle, 30 + 2 * 64 / 70.086 + 1);
 }
@@ -234,7 +235,8 @@ TEST_F(EndToEnd, AGameWithArrowsAndPauseBeatsTheRecordAndSavesIt) {
                  {static_cast<int16_t>(delivered), static_cast<int16_t>(delivered)},
                  {static_cast<int16_t>(delivered + 1), static_cast<int16_t>(delivered + 1)}};
   for (const auto& rec : records) {
-    const auto lo = static_cast<uint8_t>(rec.before & 0xFF), hi = static_cast<uint8_t>((rec.before >> 8) & 0xFF);
+    const auto lo = static_cast<uint8_t>(rec.before & 0xFF),
+               hi = static_cast<uint8_t>((rec.before >> 8) & 0xFF);
     testpics::WriteBytes(dir_ / "enkka.dat", {lo, hi});
     const e2e::RunResult play = Run(keys);
     ASSERT_EQ(play.status, platform::kExitOk) << play.err;
@@ -259,7 +261,8 @@ TEST_F(EndToEnd, AGameWithArrowsAndPauseBeatsTheRecordAndSavesIt) {
     EXPECT_NE(Field(escape, "gifts"), Field(paused, "gifts"));
     EXPECT_EQ(Number(escape, "delivered"), delivered);
     EXPECT_EQ(Number(play.trace.back(), "record"), rec.after);
-    const auto alo = static_cast<uint8_t>(rec.after & 0xFF), ahi = static_cast<uint8_t>((rec.after >> 8) & 0xFF);
+    const auto alo = static_cast<uint8_t>(rec.after & 0xFF),
+               ahi = static_cast<uint8_t>((rec.after >> 8) & 0xFF);
     EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{alo, ahi})) << "record before " << rec.before;
   }
 }
@@ -274,8 +277,10 @@ TEST_F(EndToEnd, AMissingOrForeignPictureEndsAtOnceAndKeepsTheRecordFile) {
                {"kartta.pcx", {0x0A, 0x05, 0x01, 0x04, 0, 0, 0, 0, 0, 0, 0, 0}}};
   for (const auto& c : cases) {
     testpics::PutPictureSet(dir_.path());
-    if (c.content.empty()) std::filesystem::remove(dir_ / c.file);
-    else testpics::WriteBytes(dir_ / c.file, c.content);
+    if (c.content.empty())
+      std::filesystem::remove(dir_ / c.file);
+    else
+      testpics::WriteBytes(dir_ / c.file, c.content);
     testpics::WriteBytes(dir_ / "enkka.dat", {0x2C, 0x01, 0x77});
     const e2e::RunResult r = Run("10 u\n");
     EXPECT_EQ(r.status, platform::kExitStartFailure) << c.file;
@@ -301,15 +306,23 @@ TEST_F(EndToEnd, ADamagedPictureIsRefusedBeforeTheTitleWithWhatIsWrong) {
     const char* says;
   } cases[] = {
       // A solid picture is runs of 63 pixels, two bytes each, after the 128-byte header.
-      {"peli.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 200, 12), CutShort(p, 128 + 2 * 10); },
+      {"peli.pcx",
+       [](const std::string& p) { testpics::WriteSolidPcx(p, 320, 200, 12), CutShort(p, 128 + 2 * 10); },
        "ends after 630 of 64,000 pixels"},
-      {"lahja2.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 16, 16, 2), CutShort(p, 128 + 2 * 2); },
+      {"lahja2.pcx",
+       [](const std::string& p) { testpics::WriteSolidPcx(p, 16, 16, 2), CutShort(p, 128 + 2 * 2); },
        "ends after 126 of 256 pixels"},
       {"lahja3.pcx", [](const std::string& p) { testpics::WritePcx(p, 0, 0, {}); },
        "is 65536 \u00d7 65536, 4,294,967,296 pixels; a picture can have at most 65,535"},
-      {"alku.pcx", [](const std::string& p) { testpics::WritePcx(p, 1000, 1000, {1, 2, 3}); },
+      {"alku.pcx",
+       [](const std::string& p) {
+         testpics::WritePcx(p, 1000, 1000, {1, 2, 3});
+       },
        "is 1000 \u00d7 1000; a full-screen picture must be 320 \u00d7 200"},
-      {"tonttu.pcx", [](const std::string& p) { testpics::WritePcx(p, 65535, 2, {1, 2, 3}); },
+      {"tonttu.pcx",
+       [](const std::string& p) {
+         testpics::WritePcx(p, 65535, 2, {1, 2, 3});
+       },
        "is 65535 \u00d7 2, 131,070 pixels; a picture can have at most 65,535"},
       {"lakki.pcx", [](const std::string& p) { testpics::WriteSolidPcx(p, 4, 16383, 7); },
        "is 4 \u00d7 16383, 65,532 pixels; a sprite can have at most 65,531"},
@@ -321,7 +334,8 @@ TEST_F(EndToEnd, ADamagedPictureIsRefusedBeforeTheTitleWithWhatIsWrong) {
     c.damage(dir_ / c.file);
     const e2e::RunResult r = Run("10 u\n");
     EXPECT_EQ(r.status, platform::kExitStartFailure) << c.file;
-    EXPECT_EQ(r.err, "giftrelay: picture " + std::string(c.file) + " in " + dir_.path() + " " + c.says + "\n");
+    EXPECT_EQ(r.err,
+              "giftrelay: picture " + std::string(c.file) + " in " + dir_.path() + " " + c.says + "\n");
     EXPECT_TRUE(r.trace.empty()) << c.file;
     EXPECT_FALSE(testpics::Exists(dir_ / "enkka.dat")) << c.file;
   }
@@ -332,12 +346,16 @@ TEST_F(EndToEnd, SpritesOfAnySizeABlockHoldsAndAPaletteFileWithoutPixelsAreTaken
     const char* file;
     int width, height;
     bool pixels;
-  } cases[] = {{"plahja.pcx", 1, 1, true}, {"lahja1.pcx", 131, 500, true}, {"lakki.pcx", 65531, 1, true},
+  } cases[] = {{"plahja.pcx", 1, 1, true},
+               {"lahja1.pcx", 131, 500, true},
+               {"lakki.pcx", 65531, 1, true},
                {"ab.pcx", 320, 200, false}};
   for (const auto& c : cases) {
     testpics::PutPictureSet(dir_.path());
-    if (c.pixels) testpics::WriteSolidPcx(dir_ / c.file, c.width, c.height, 3);
-    else testpics::WritePcx(dir_ / c.file, c.width, c.height, {});
+    if (c.pixels)
+      testpics::WriteSolidPcx(dir_ / c.file, c.width, c.height, 3);
+    else
+      testpics::WritePcx(dir_ / c.file, c.width, c.height, {});
     const e2e::RunResult r = Run("100 Esc\n");
     EXPECT_EQ(r.status, platform::kExitOk) << c.file << ": " << r.err;
     EXPECT_EQ(r.trace.size(), 1u) << c.file;
@@ -353,7 +371,10 @@ TEST_F(EndToEnd, ATraceOrScreenshotNotWrittenWholeIsAFailureAndTheRecordIsStillK
   } cases[] = {
       {{"--trace", "/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
       {{"--screenshot", "300:/dev/full"}, "100 Esc\n", "/dev/full", kExitNotWritten},
-      {{"--screenshot", "300:no-such-folder/shot.png"}, "100 Esc\n", "no-such-folder/shot.png", kExitNotWritten},
+      {{"--screenshot", "300:no-such-folder/shot.png"},
+       "100 Esc\n",
+       "no-such-folder/shot.png",
+       kExitNotWritten},
       // A run that fails for its own reason keeps that reason's status.
       {{"--trace", "/dev/full", "--max-retraces", "1000"}, "", "/dev/full", platform::kExitRunLimit},
   };
@@ -434,7 +455,8 @@ TEST_F(Program, HelpListsTheKeysAsTheReadmeDoes) {
   int rows = 0;
   while (std::getline(readme, line)) {
     if (line.rfind("### ", 0) == 0) inKeys = line == "### Keys";
-    if (!inKeys || line.rfind("| ", 0) != 0 || line.find("---") != std::string::npos || line == "| where | key | does |")
+    if (!inKeys || line.rfind("| ", 0) != 0 || line.find("---") != std::string::npos ||
+        line == "| where | key | does |")
       continue;
     // "| where | `K` `L` | does |": the help line has the same three columns, without the quotes.
     std::vector<std::string> cells;
@@ -507,7 +529,8 @@ bool TraceShows(const testpics::TempDir& dir, const std::string& text, int secon
 int ExitWithin(pid_t pid, int seconds) {
   int wstatus = 0;
   for (int i = 0; i < seconds * 20; ++i) {
-    if (::waitpid(pid, &wstatus, WNOHANG) == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    if (::waitpid(pid, &wstatus, WNOHANG) == pid)
+      return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ::kill(pid, SIGKILL);
@@ -517,7 +540,8 @@ int ExitWithin(pid_t pid, int seconds) {
 
 TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
   ASSERT_EQ(::mkfifo((dir_ / "enkka.dat").c_str(), 0644), 0);
-  testpics::WriteBytes(dir_ / "keys.txt", std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+  testpics::WriteBytes(dir_ / "keys.txt",
+                       std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
   const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
   // A game that waited on the pipe would never come to the paused game; it is asked to end anyway.
   const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
@@ -545,13 +569,14 @@ TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
 
 TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
   testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
-  testpics::WriteBytes(dir_ / "keys.txt", std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+  testpics::WriteBytes(dir_ / "keys.txt",
+                       std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir_.path().c_str()) != 0) ::_exit(120);
     if (!std::freopen("/dev/null", "w", stderr)) ::_exit(121);
-    ::execl(e2e::ProgramPath().c_str(), "giftrelay", "--headless", "--keys", "keys.txt", "--trace", "trace.jsonl",
-            static_cast<char*>(nullptr));
+    ::execl(e2e::ProgramPath().c_str(), "giftrelay", "--headless", "--keys", "keys.txt", "--trace",
+            "trace.jsonl", static_cast<char*>(nullptr));
     ::_exit(123);
   }
   // Wait until the game is paused (it then runs frames for ever), then ask it to end.
@@ -559,7 +584,8 @@ TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
   for (int i = 0; i < 600 && !paused; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(dir_ / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) paused = paused || line.find("\"paused\":-1") != std::string::npos;
+    for (std::string line; std::getline(in, line);)
+      paused = paused || line.find("\"paused\":-1") != std::string::npos;
   }
   ::kill(pid, SIGTERM);
   int wstatus = 0;

@@ -40,9 +40,11 @@ class GameTest : public ::testing::Test {
     const struct {
       int w, h;
       uint8_t colour;
-    } sprites[kSprites] = {{16, 16, 1}, {16, 16, 2}, {16, 16, 3}, {16, 16, 4}, {16, 32, kElfColour},
-                           {3, 3, kSmallGiftColour}, {12, 8, kCapColour}};
-    for (int k = 0; k < kSprites; ++k) G.SpriteSeg[k] = MakeBlock(sprites[k].w, sprites[k].h, sprites[k].colour);
+    } sprites[kSprites] = {{16, 16, 1},        {16, 16, 2},          {16, 16, 3},
+                           {16, 16, 4},        {16, 32, kElfColour}, {3, 3, kSmallGiftColour},
+                           {12, 8, kCapColour}};
+    for (int k = 0; k < kSprites; ++k)
+      G.SpriteSeg[k] = MakeBlock(sprites[k].w, sprites[k].h, sprites[k].colour);
   }
 
   static Segment MakeBlock(int w, int h, uint8_t colour) {

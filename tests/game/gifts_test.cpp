@@ -19,34 +19,82 @@ float Sum(float a, float b) { return static_cast<float>(static_cast<double>(a) +
 
 // kind, x, y, vx, vy, bounceVx, bounceVy
 const MoveCase kMoves[] = {
-    {"entry below 60", {1, 59.9f, 80, 9, 9, 0.3f, -3.3f}, 0, {1, Sum(59.9f, 0.3f), 80, 0.3f, 0, 0.3f, -3.3f}, 0},
-    {"x 60 is in the catch zone: gravity", {1, 60, 100, 0.3f, 1, 0.3f, -3.3f}, 3,
-     {1, Sum(60, 0.3f), Sum(100, Sum(1, 0.05f)), 0.3f, Sum(1, 0.05f), 0.3f, -3.3f}, 0},
-    {"x 200 is in the catch zone: caught in lane 3", {2, 200, 149.5f, 0.3f, 1, 0.28f, -3.52f}, 3,
-     {2, Sum(200, 0.28f), Sum(149.5f, -3.52f), 0.28f, -3.52f, 0.28f, -3.52f}, 0},
-    {"y + vy exactly 150 is not yet a catch", {1, 80, 148.5f, 0.3f, 1.5f, 0.3f, -3.3f}, 0,
-     {1, Sum(80, 0.3f), Sum(148.5f, Sum(1.5f, 0.05f)), 0.3f, Sum(1.5f, 0.05f), 0.3f, -3.3f}, 0},
-    {"caught where it is, y not reset", {3, 76, 149.5f, 0.3f, 1, 0.275f, -3.6f}, 0,
-     {3, Sum(76, 0.275f), Sum(149.5f, -3.6f), 0.275f, -3.6f, 0.275f, -3.6f}, 0},
-    {"below 150 outside the lane sinks without gravity", {1, 76, 150.5f, 0.3f, 1, 0.3f, -3.3f}, 1,
-     {1, Sum(76, 0.3f), 151.5f, 0.3f, 1, 0.3f, -3.3f}, 0},
-    {"y + vy exactly 160 is not yet lost", {1, 76, 159, 0.3f, 1, 0.3f, -3.3f}, 1, {1, Sum(76, 0.3f), 160, 0.3f, 1, 0.3f, -3.3f}, 0},
-    {"past 160 outside the lane is lost", {1, 76, 159.5f, 0.3f, 1, 0.3f, -3.3f}, 1,
-     {0, Sum(76, 0.3f), 160.5f, 0.3f, 1, 0.3f, -3.3f}, -3},
-    {"lane 0 ends at 106: the elf in lane 1 misses it", {1, 106, 159.5f, 0.3f, 1, 0.3f, -3.3f}, 1,
-     {0, Sum(106, 0.3f), 160.5f, 0.3f, 1, 0.3f, -3.3f}, -3},
-    {"x 107 is lane 1", {1, 107, 159.5f, 0.3f, 1, 0.3f, -3.3f}, 1,
-     {1, Sum(107, 0.3f), Sum(159.5f, -3.3f), 0.3f, -3.3f, 0.3f, -3.3f}, 0},
-    {"exit zone just past 200 falls on", {1, 200.5f, 100, 0.3f, 1, 0.3f, -3.3f}, 0,
-     {1, Sum(200.5f, 0.3f), Sum(100, Sum(1, 0.05f)), 0.3f, Sum(1, 0.05f), 0.3f, -3.3f}, 0},
+    {"entry below 60",
+     {1, 59.9f, 80, 9, 9, 0.3f, -3.3f},
+     0,
+     {1, Sum(59.9f, 0.3f), 80, 0.3f, 0, 0.3f, -3.3f},
+     0},
+    {"x 60 is in the catch zone: gravity",
+     {1, 60, 100, 0.3f, 1, 0.3f, -3.3f},
+     3,
+     {1, Sum(60, 0.3f), Sum(100, Sum(1, 0.05f)), 0.3f, Sum(1, 0.05f), 0.3f, -3.3f},
+     0},
+    {"x 200 is in the catch zone: caught in lane 3",
+     {2, 200, 149.5f, 0.3f, 1, 0.28f, -3.52f},
+     3,
+     {2, Sum(200, 0.28f), Sum(149.5f, -3.52f), 0.28f, -3.52f, 0.28f, -3.52f},
+     0},
+    {"y + vy exactly 150 is not yet a catch",
+     {1, 80, 148.5f, 0.3f, 1.5f, 0.3f, -3.3f},
+     0,
+     {1, Sum(80, 0.3f), Sum(148.5f, Sum(1.5f, 0.05f)), 0.3f, Sum(1.5f, 0.05f), 0.3f, -3.3f},
+     0},
+    {"caught where it is, y not reset",
+     {3, 76, 149.5f, 0.3f, 1, 0.275f, -3.6f},
+     0,
+     {3, Sum(76, 0.275f), Sum(149.5f, -3.6f), 0.275f, -3.6f, 0.275f, -3.6f},
+     0},
+    {"below 150 outside the lane sinks without gravity",
+     {1, 76, 150.5f, 0.3f, 1, 0.3f, -3.3f},
+     1,
+     {1, Sum(76, 0.3f), 151.5f, 0.3f, 1, 0.3f, -3.3f},
+     0},
+    {"y + vy exactly 160 is not yet lost",
+     {1, 76, 159, 0.3f, 1, 0.3f, -3.3f},
+     1,
+     {1, Sum(76, 0.3f), 160, 0.3f, 1, 0.3f, -3.3f},
+     0},
+    {"past 160 outside the lane is lost",
+     {1, 76, 159.5f, 0.3f, 1, 0.3f, -3.3f},
+     1,
+     {0, Sum(76, 0.3f), 160.5f, 0.3f, 1, 0.3f, -3.3f},
+     -3},
+    {"lane 0 ends at 106: the elf in lane 1 misses it",
+     {1, 106, 159.5f, 0.3f, 1, 0.3f, -3.3f},
+     1,
+     {0, Sum(106, 0.3f), 160.5f, 0.3f, 1, 0.3f, -3.3f},
+     -3},
+    {"x 107 is lane 1",
+     {1, 107, 159.5f, 0.3f, 1, 0.3f, -3.3f},
+     1,
+     {1, Sum(107, 0.3f), Sum(159.5f, -3.3f), 0.3f, -3.3f, 0.3f, -3.3f},
+     0},
+    {"exit zone just past 200 falls on",
+     {1, 200.5f, 100, 0.3f, 1, 0.3f, -3.3f},
+     0,
+     {1, Sum(200.5f, 0.3f), Sum(100, Sum(1, 0.05f)), 0.3f, Sum(1, 0.05f), 0.3f, -3.3f},
+     0},
     // 149 + 0.95 + 0.05 is just below 150 in double but rounds to 150 as a single sum.
-    {"exit zone sum formed in double", {1, 250, 149, 0.3f, 0.95f, 0.3f, -3.3f}, 0,
-     {1, Sum(250, 0.3f), Sum(149, Sum(0.95f, 0.05f)), 0.3f, Sum(0.95f, 0.05f), 0.3f, -3.3f}, 0},
-    {"exit zone lands on 150 and slides", {1, 250, 149.5f, 0.3f, 1, 0.3f, -3.3f}, 0,
-     {1, Sum(250, 1.2f), 150, 1.2f, 0, 0.3f, -3.3f}, 0},
-    {"x 350 is still the exit zone", {1, 350, 150, 1.2f, 0, 0.3f, -3.3f}, 0, {1, Sum(350, 1.2f), 150, 1.2f, 0, 0.3f, -3.3f}, 0},
-    {"past 350 delivered, and moved once more", {4, 350.5f, 150, 1.2f, 0, 0.29f, -3.41f}, 0,
-     {0, Sum(350.5f, 1.2f), 150, 1.2f, 0, 0.29f, -3.41f}, 1},
+    {"exit zone sum formed in double",
+     {1, 250, 149, 0.3f, 0.95f, 0.3f, -3.3f},
+     0,
+     {1, Sum(250, 0.3f), Sum(149, Sum(0.95f, 0.05f)), 0.3f, Sum(0.95f, 0.05f), 0.3f, -3.3f},
+     0},
+    {"exit zone lands on 150 and slides",
+     {1, 250, 149.5f, 0.3f, 1, 0.3f, -3.3f},
+     0,
+     {1, Sum(250, 1.2f), 150, 1.2f, 0, 0.3f, -3.3f},
+     0},
+    {"x 350 is still the exit zone",
+     {1, 350, 150, 1.2f, 0, 0.3f, -3.3f},
+     0,
+     {1, Sum(350, 1.2f), 150, 1.2f, 0, 0.3f, -3.3f},
+     0},
+    {"past 350 delivered, and moved once more",
+     {4, 350.5f, 150, 1.2f, 0, 0.29f, -3.41f},
+     0,
+     {0, Sum(350.5f, 1.2f), 150, 1.2f, 0, 0.29f, -3.41f},
+     1},
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
@@ -72,20 +120,19 @@ TEST_P(MoveObjectTest, OneFrame) {
   EXPECT_EQ(G.Delivered, c.scoreChange == 1 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, MoveObjectTest, ::testing::ValuesIn(kMoves),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Zones, MoveObjectTest, ::testing::ValuesIn(kMoves), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
 
 TEST(LaneOfGift, RoundsHalvesToEvenThenTruncates) {
   const struct {
     float x;
     int16_t lane;
-  } cases[] = {{60, 0},       {61, 0},      {66, 0},      {105.5f, 0}, {106, 0},     {106.5f, 1},
-               {107, 1},      {107.5f, 1},  {146, 1},     {146.5f, 2}, {186.5f, 3},  {200, 3}};
+  } cases[] = {{60, 0},  {61, 0},     {66, 0},  {105.5f, 0}, {106, 0},    {106.5f, 1},
+               {107, 1}, {107.5f, 1}, {146, 1}, {146.5f, 2}, {186.5f, 3}, {200, 3}};
   for (const auto& c : cases) EXPECT_EQ(LaneOfGift(c.x), c.lane) << "x = " << c.x;
 }
 
@@ -122,9 +169,7 @@ TEST_F(GameTest, DeliveringPast32767IsTheOverflowStop) {
   try {
     MoveObject(0);
     FAIL() << "no overflow stop";
-  } catch (const host::ProgramEnd& end) {
-    EXPECT_EQ(end.status, platform::kExitOverflow);
-  }
+  } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, platform::kExitOverflow); }
 }
 
 // The two Random draws a spawn takes, replayed from the same seed.

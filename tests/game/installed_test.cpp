@@ -30,8 +30,10 @@ class Installed : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("HOME", home_.c_str(), 1);
-      if (xdgDataHome != nullptr) ::setenv("XDG_DATA_HOME", xdgDataHome, 1);
-      else ::unsetenv("XDG_DATA_HOME");
+      if (xdgDataHome != nullptr)
+        ::setenv("XDG_DATA_HOME", xdgDataHome, 1);
+      else
+        ::unsetenv("XDG_DATA_HOME");
       std::vector<std::string> all = {program_.string()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -72,10 +74,11 @@ TEST_F(Installed, ThePlayersOwnPictureTakesThePlaceOfTheInstalledOne) {
   fs::create_directories(data);
   testpics::WriteSolidPcx(data / "alku.pcx", 320, 200, 77);
   testpics::TempDir other;
-  ASSERT_EQ(Run((root_ / "xdg").c_str(), {"--headless", "--keys", "keys.txt", "--screenshot", "200:own.png"}), 0);
+  ASSERT_EQ(Run((root_ / "xdg").c_str(), {"--headless", "--keys", "keys.txt", "--screenshot", "200:own.png"}),
+            0);
   testpics::PutPictureSet(other.path());
-  ASSERT_EQ(Run(nullptr, {"--headless", "-C", other.path(), "--keys", (cwd_ / "keys.txt").string(), "--screenshot",
-                          "200:" + (cwd_ / "installed.png").string()}),
+  ASSERT_EQ(Run(nullptr, {"--headless", "-C", other.path(), "--keys", (cwd_ / "keys.txt").string(),
+                          "--screenshot", "200:" + (cwd_ / "installed.png").string()}),
             0);
   EXPECT_NE(testpics::ReadBytes(cwd_ / "own.png"), testpics::ReadBytes(cwd_ / "installed.png"));
   EXPECT_EQ(testpics::ReadBytes(data / "enkka.dat").size(), 2u);

@@ -114,9 +114,7 @@ TEST_F(MapTest, AMissingMapEndsInTextModeNamingFileAndFolder) {
   try {
     ShowMap(1);
     FAIL() << "ShowMap returned";
-  } catch (const host::ProgramEnd& end) {
-    EXPECT_EQ(end.status, platform::kExitStartFailure);
-  }
+  } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, platform::kExitStartFailure); }
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("kartta.pcx"), std::string::npos) << err;
   EXPECT_NE(err.find(std::filesystem::current_path().string()), std::string::npos) << err;

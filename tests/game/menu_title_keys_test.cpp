@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint8_t kBackground = 99;
 
-int RandomBelowReplayed(int n) { return static_cast<int>(std::floor(static_cast<double>(host::Random()) * n)); }
+int RandomBelowReplayed(int n) {
+  return static_cast<int>(std::floor(static_cast<double>(host::Random()) * n));
+}
 
 class MenuFrameTest : public GameTest {
  protected:
@@ -41,9 +43,7 @@ TEST_F(MenuFrameTest, EachFlakeIsErasedMovedAndDrawnInTheColourOfItsRow) {
   MenuFrame();
   EXPECT_EQ(Machine().FramesWritten(), flips + 1);
 
-  const struct {
-    int flake, rowBefore;
-  } moving[] = {{50, 58}, {56, 57}, {57, 1}, {7, 8}};
+  const struct { int flake, rowBefore; } moving[] = {{50, 58}, {56, 57}, {57, 1}, {7, 8}};
   for (const auto& m : moving) {
     EXPECT_EQ(G.Flakes[m.flake][0], m.flake);
     EXPECT_EQ(G.Flakes[m.flake][1], m.rowBefore + 1) << "flake " << m.flake;
@@ -102,8 +102,8 @@ TEST_F(MenuFrameTest, KeysActAfterTheFlipInEitherCaseAndOthersDoNothing) {
     int16_t demo;
     int retraces;  // the frame's wait, and the fade to black before leaving
   } cases[] = {
-      {"u", State::GameStart, 0, 1},  {"U", State::GameStart, 0, 1}, {"d", State::GameStart, 1, 1},
-      {"D", State::GameStart, 1, 1},  {"l", State::Shutdown, 0, 65}, {"L", State::Shutdown, 0, 65},
+      {"u", State::GameStart, 0, 1},   {"U", State::GameStart, 0, 1}, {"d", State::GameStart, 1, 1},
+      {"D", State::GameStart, 1, 1},   {"l", State::Shutdown, 0, 65}, {"L", State::Shutdown, 0, 65},
       {"Esc", State::Shutdown, 0, 65}, {"x", State::MenuFrame, 0, 1}, {"Left", State::MenuFrame, 0, 1},
       {"p", State::MenuFrame, 0, 1},
   };
@@ -141,11 +141,11 @@ TEST_F(GameTest, ThePlayersKeysInAFrame) {
     int16_t laneAfter, pausedAfter;
     State next;
   } cases[] = {
-      {"Left", 2, 0, 1, 0, State::PlayFrame},     {"Left", 0, 0, 0, 0, State::PlayFrame},
-      {"Right", 1, 0, 2, 0, State::PlayFrame},    {"Right", 3, 0, 3, 0, State::PlayFrame},
-      {"Right", 1, -1, 1, -1, State::PlayFrame},  {"p", 1, 0, 1, -1, State::PlayFrame},
-      {"P", 1, -1, 1, 0, State::PlayFrame},       {"Down", 1, 0, 1, 0, State::PlayFrame},
-      {"Esc", 1, -1, 1, -1, State::GameEnd},      {"u", 1, 0, 1, 0, State::PlayFrame},
+      {"Left", 2, 0, 1, 0, State::PlayFrame},    {"Left", 0, 0, 0, 0, State::PlayFrame},
+      {"Right", 1, 0, 2, 0, State::PlayFrame},   {"Right", 3, 0, 3, 0, State::PlayFrame},
+      {"Right", 1, -1, 1, -1, State::PlayFrame}, {"p", 1, 0, 1, -1, State::PlayFrame},
+      {"P", 1, -1, 1, 0, State::PlayFrame},      {"Down", 1, 0, 1, 0, State::PlayFrame},
+      {"Esc", 1, -1, 1, -1, State::GameEnd},     {"u", 1, 0, 1, 0, State::PlayFrame},
   };
   for (const auto& c : cases) {
     G.DemoMode = 0;
@@ -178,7 +178,8 @@ TEST_F(TitleTest, LeavesTheMenuPictureTheSpritesAndTheGreyRampOnScreen) {
   for (int entry = 0; entry < 256; ++entry) {
     for (int c = 0; c < 3; ++c) {
       const int byte = 3 * entry + c;
-      const int expected = entry >= 30 && entry <= 90 ? 60 - (entry - 30) : FbPeek(scratch, static_cast<uint16_t>(byte));
+      const int expected =
+          entry >= 30 && entry <= 90 ? 60 - (entry - 30) : FbPeek(scratch, static_cast<uint16_t>(byte));
       ASSERT_EQ(FbPeek(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + byte)), expected)
           << "entry " << entry;
       ASSERT_EQ(shown[byte], expected) << "entry " << entry;

@@ -40,8 +40,8 @@ TEST(GameOptions, UsageErrors) {
 TEST(GameOptions, HelpListsTheGamesOptionsAndTheHostOnes) {
   const std::string help = GameHelp();
   EXPECT_EQ(help.rfind("Usage: giftrelay [options]\n", 0), 0u) << help;
-  for (const char* line : {"  --trace FILE             write a trace of the run to FILE\n", "  --headless ", "  -C DIR ",
-                           "  -h, --help "}) {
+  for (const char* line : {"  --trace FILE             write a trace of the run to FILE\n", "  --headless ",
+                           "  -C DIR ", "  -h, --help "}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
 }

@@ -45,9 +45,7 @@ void WritePcx(const std::string& path, int width, int height, const std::vector<
   for (size_t i = 0; i < pixels.size();) {
     size_t run = 1;
     while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) ++run;
-    if (run > 1 || pixels[i] >= 0xC0) {
-      file.push_back(static_cast<uint8_t>(0xC0 | run));
-    }
+    if (run > 1 || pixels[i] >= 0xC0) { file.push_back(static_cast<uint8_t>(0xC0 | run)); }
     file.push_back(pixels[i]);
     i += run;
   }
@@ -66,7 +64,8 @@ void WriteSolidPcx(const std::string& path, int width, int height, uint8_t colou
 
 void PutPlainPictureSet(const std::string& dir) {
   WriteSolidPcx(dir + "/ab.pcx", 1, 1, 0);
-  for (int k = 1; k <= 4; ++k) WriteSolidPcx(dir + "/lahja" + std::to_string(k) + ".pcx", 16, 16, static_cast<uint8_t>(k));
+  for (int k = 1; k <= 4; ++k)
+    WriteSolidPcx(dir + "/lahja" + std::to_string(k) + ".pcx", 16, 16, static_cast<uint8_t>(k));
   WriteSolidPcx(dir + "/tonttu.pcx", 16, 32, 5);
   WriteSolidPcx(dir + "/plahja.pcx", 8, 8, 6);
   WriteSolidPcx(dir + "/lakki.pcx", 12, 8, 7);

@@ -40,12 +40,11 @@ TEST_F(PictureUse, ADamagedFullScreenPictureEndsTheProgramInTextMode) {
     int status = -1;
     try {
       ShowMap(1);
-    } catch (const host::ProgramEnd& end) {
-      status = end.status;
-    }
+    } catch (const host::ProgramEnd& end) { status = end.status; }
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, platform::kExitStartFailure) << c.what;
-    EXPECT_EQ(err, "giftrelay: picture kartta.pcx in " + std::filesystem::current_path().string() + " " + c.says + "\n");
+    EXPECT_EQ(err, "giftrelay: picture kartta.pcx in " + std::filesystem::current_path().string() + " " +
+                       c.says + "\n");
     EXPECT_EQ(Machine().Mode(), 3) << c.what;
     EXPECT_EQ(FbStatus(), 0) << c.what;
   }

@@ -49,9 +49,11 @@ int Play(const std::vector<std::string>& options) {
 }
 
 std::vector<std::string> RunOptions(const testpics::TempDir& dir) {
-  std::vector<std::string> options = {"-C", dir.path(), "--trace", dir / "trace.jsonl", "--record", dir / "run.keys"};
+  std::vector<std::string> options = {"-C",       dir.path(),      "--trace", dir / "trace.jsonl",
+                                      "--record", dir / "run.keys"};
   for (int i = 1; i <= kShotCount; ++i)
-    options.push_back("--screenshot=" + std::to_string(i * kShotEvery) + ":" + dir / ("shot" + std::to_string(i) + ".png"));
+    options.push_back("--screenshot=" + std::to_string(i * kShotEvery) + ":" +
+                      dir / ("shot" + std::to_string(i) + ".png"));
   return options;
 }
 
@@ -145,7 +147,8 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
 
   const std::vector<std::string> replayTrace = Lines(replay / "trace.jsonl");
   ASSERT_EQ(replayTrace.size(), windowTrace.size());
-  for (size_t i = 0; i < windowTrace.size(); ++i) ASSERT_EQ(replayTrace[i], windowTrace[i]) << "trace line " << i + 1;
+  for (size_t i = 0; i < windowTrace.size(); ++i)
+    ASSERT_EQ(replayTrace[i], windowTrace[i]) << "trace line " << i + 1;
   // The replay takes each key at the retrace the window took it at, so it records the same file.
   EXPECT_EQ(Text(replay / "run.keys"), Text(window / "run.keys"));
   EXPECT_EQ(testpics::ReadBytes(replay / "enkka.dat"), testpics::ReadBytes(window / "enkka.dat"));
@@ -163,9 +166,11 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
 // The game itself starts about four seconds in, after the fades out of the title, into the
 // menu, out of it and into the game.
 const std::vector<Step> kGame = {
-    {150, SDL_SCANCODE_U, "u"},         {4300, SDL_SCANCODE_RIGHT, nullptr}, {4700, SDL_SCANCODE_RIGHT, nullptr},
-    {5000, SDL_SCANCODE_LEFT, nullptr}, {5300, SDL_SCANCODE_P, "p"},         {5500, SDL_SCANCODE_RIGHT, nullptr},
-    {5800, SDL_SCANCODE_P, "p"},        {6100, SDL_SCANCODE_RIGHT, nullptr}, {6500, SDL_SCANCODE_LEFT, nullptr},
+    {150, SDL_SCANCODE_U, "u"},          {4300, SDL_SCANCODE_RIGHT, nullptr},
+    {4700, SDL_SCANCODE_RIGHT, nullptr}, {5000, SDL_SCANCODE_LEFT, nullptr},
+    {5300, SDL_SCANCODE_P, "p"},         {5500, SDL_SCANCODE_RIGHT, nullptr},
+    {5800, SDL_SCANCODE_P, "p"},         {6100, SDL_SCANCODE_RIGHT, nullptr},
+    {6500, SDL_SCANCODE_LEFT, nullptr},
 };
 
 TEST(Replay, AGameEndedInTheMenuReplaysHeadlessFrameForFrame) {

@@ -22,7 +22,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 std::vector<std::string> ArgsFor(const testpics::TempDir& dir, const RunSetup& setup) {
-  std::vector<std::string> args = {"giftrelay", "--headless", "-C", dir.path(), "--trace", dir / "trace.jsonl"};
+  std::vector<std::string> args = {"giftrelay", "--headless", "-C",
+                                   dir.path(),  "--trace",    dir / "trace.jsonl"};
   testpics::WriteBytes(dir / "keys.txt", std::vector<uint8_t>(setup.keys.begin(), setup.keys.end()));
   args.push_back("--keys");
   args.push_back(dir / "keys.txt");
@@ -92,16 +93,21 @@ std::string Field(const std::string& line, const std::string& name) {
   for (; end < line.size(); ++end) {
     const char c = line[end];
     if (inString) {
-      if (c == '\\') ++end;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++end;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '[') ++depth;
+    if (c == '"')
+      inString = true;
+    else if (c == '[')
+      ++depth;
     else if (c == ']' || c == '}') {
       if (depth == 0) break;
       --depth;
-    } else if (c == ',' && depth == 0) break;
+    } else if (c == ',' && depth == 0)
+      break;
   }
   return line.substr(i, end - i);
 }

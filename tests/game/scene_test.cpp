@@ -1,6 +1,6 @@
 // Drawing gifts, the elf and the status display into the back buffer.
-#include "game/globals.h"
 #include "game/scene.h"
+#include "game/globals.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -11,7 +11,8 @@ TEST_F(GameTest, GiftsAreDrawnAndErasedOnlyStrictlyInside8To312) {
   const struct {
     float x;
     int left;  // -1: neither drawn nor erased
-  } cases[] = {{8, -1}, {8.25f, 0}, {20.5f, 12}, {21.5f, 14}, {311.5f, 304}, {311.75f, 304}, {312, -1}, {-30, -1}};
+  } cases[] = {{8, -1},       {8.25f, 0},     {20.5f, 12}, {21.5f, 14},
+               {311.5f, 304}, {311.75f, 304}, {312, -1},   {-30, -1}};
   for (const auto& c : cases) {
     FillFrame(kBackground);
     G.Gifts[3] = {2, c.x, 100, 0, 0, 0, 0};

@@ -46,9 +46,7 @@ TEST_F(ProgramEnd, EndProgramClosesEveryFileAndCarriesTheStatus) {
   try {
     host::EndProgram(3);
     FAIL() << "EndProgram returned";
-  } catch (const host::ProgramEnd& end) {
-    EXPECT_EQ(end.status, 3);
-  }
+  } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, 3); }
   EXPECT_FALSE(host::RecordFileOpen());
   EXPECT_EQ(dosfile::OpenCount(), 0);
   EXPECT_THROW(host::EndProgram(), host::ProgramEnd);
@@ -59,9 +57,7 @@ TEST_F(ProgramEnd, OverflowStopSaysOverflowOnOneLine) {
   int status = -1;
   try {
     host::OverflowStop();
-  } catch (const host::ProgramEnd& end) {
-    status = end.status;
-  }
+  } catch (const host::ProgramEnd& end) { status = end.status; }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overflow\n");
   EXPECT_EQ(status, platform::kExitOverflow);
 }
@@ -87,13 +83,20 @@ int16_t Apply(const ArithmeticCase& c) {
 
 TEST(Arithmetic16, ResultsOutsideTheSignedRangeStopWithOverflow) {
   const ArithmeticCase cases[] = {
-      {Op::Add, 32766, 1, false, 32767},     {Op::Add, 32767, 1, true, 0},
-      {Op::Add, -32768, -1, true, 0},        {Op::Add, 3, -6, false, -3},
-      {Op::Sub, -32767, 1, false, -32768},   {Op::Sub, -32768, 1, true, 0},
-      {Op::Sub, 0, -32768, true, 0},         {Op::Mul, 181, 181, false, 32761},
-      {Op::Mul, 182, 181, true, 0},         {Op::Mul, -128, 256, false, -32768},
-      {Op::Mul, -1, -32768, true, 0},        {Op::Mul, 65536, 65536, true, 0},
-      {Op::Narrow, -32768, 0, false, -32768}, {Op::Narrow, 40000, 0, true, 0},
+      {Op::Add, 32766, 1, false, 32767},
+      {Op::Add, 32767, 1, true, 0},
+      {Op::Add, -32768, -1, true, 0},
+      {Op::Add, 3, -6, false, -3},
+      {Op::Sub, -32767, 1, false, -32768},
+      {Op::Sub, -32768, 1, true, 0},
+      {Op::Sub, 0, -32768, true, 0},
+      {Op::Mul, 181, 181, false, 32761},
+      {Op::Mul, 182, 181, true, 0},
+      {Op::Mul, -128, 256, false, -32768},
+      {Op::Mul, -1, -32768, true, 0},
+      {Op::Mul, 65536, 65536, true, 0},
+      {Op::Narrow, -32768, 0, false, -32768},
+      {Op::Narrow, 40000, 0, true, 0},
       {Op::Narrow, int64_t{1} << 40, 0, true, 0},
   };
   for (const auto& c : cases) {
@@ -102,14 +105,10 @@ TEST(Arithmetic16, ResultsOutsideTheSignedRangeStopWithOverflow) {
     int16_t result = 0;
     try {
       result = Apply(c);
-    } catch (const host::ProgramEnd& end) {
-      stopped = end.status == platform::kExitOverflow;
-    }
+    } catch (const host::ProgramEnd& end) { stopped = end.status == platform::kExitOverflow; }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(stopped, c.overflows) << c.a << " op" << static_cast<int>(c.op) << " " << c.b;
-    if (!c.overflows) {
-      EXPECT_EQ(result, c.result) << c.a << " op" << static_cast<int>(c.op) << " " << c.b;
-    }
+    if (!c.overflows) { EXPECT_EQ(result, c.result) << c.a << " op" << static_cast<int>(c.op) << " " << c.b; }
   }
 }
 

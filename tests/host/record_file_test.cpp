@@ -22,9 +22,7 @@ std::string Contents(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Store(const char* name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+void Store(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 bool OpenToWrite(const char* name) {
   return host::OpenRecordFile(name, host::RecordAccess::ReadWrite) == host::RecordOpen::Opened;
@@ -102,7 +100,9 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(-2));
   host::CloseFile();
-  EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff" "CDEF", 6));
+  EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff"
+                                               "CDEF",
+                                               6));
 
   // A read first moves the position on, so the write lands after it.
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
@@ -110,7 +110,9 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
   host::ReadInt16(&value);
   EXPECT_TRUE(host::WriteInt16(0));
   host::CloseFile();
-  EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff\0\0" "EF", 6));
+  EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff\0\0"
+                                               "EF",
+                                               6));
 }
 
 TEST_F(RecordFile, ReopeningStartsAtOffsetZero) {
@@ -138,7 +140,8 @@ TEST_F(RecordFile, WithoutWriteAccessTheRecordCanStillBeRead) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Store("enkka.dat", std::string("\x07\x00", 2));
   std::filesystem::permissions("enkka.dat", std::filesystem::perms::owner_read);
-  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder_.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_FALSE(OpenToWrite("enkka.dat"));
   ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
   int16_t value = 0;
@@ -193,7 +196,9 @@ TEST_F(RecordFile, OnlyARegularFileIsOpenedAndNothingElseIsWaitedOn) {
 TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
   testsupport::TempFolder elsewhere("gr_host_elsewhere_");
   const std::string kept = elsewhere / "kept.dat";
-  Store(kept.c_str(), std::string("\x2c\x01" "tail", 6));
+  Store(kept.c_str(), std::string("\x2c\x01"
+                                  "tail",
+                                  6));
   std::filesystem::create_symlink(kept, "enkka.dat");
   ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
   int16_t value = 0;
@@ -204,7 +209,9 @@ TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
   EXPECT_TRUE(host::SyncFile());
   host::CloseFile();
   EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
-  EXPECT_EQ(Contents(kept.c_str()), std::string("\x2d\x01" "tail", 6));
+  EXPECT_EQ(Contents(kept.c_str()), std::string("\x2d\x01"
+                                                "tail",
+                                                6));
 
   std::filesystem::remove("enkka.dat");
   const std::string nowhere = elsewhere / "nowhere.dat";

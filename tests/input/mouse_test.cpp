@@ -19,7 +19,9 @@ class RecordingMouse : public platform::HeadlessMachine {
     calls.push_back("3");
     return reading;
   }
-  void MouseSetPosition(int16_t x, int16_t y) override { calls.push_back("4 " + std::to_string(x) + " " + std::to_string(y)); }
+  void MouseSetPosition(int16_t x, int16_t y) override {
+    calls.push_back("4 " + std::to_string(x) + " " + std::to_string(y));
+  }
   void MouseSetHorizontalRange(int16_t lo, int16_t hi) override {
     calls.push_back("7 " + std::to_string(lo) + " " + std::to_string(hi));
   }

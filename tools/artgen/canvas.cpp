@@ -7,8 +7,7 @@
 
 namespace artgen {
 
-Canvas::Canvas(int w, int h, uint8_t fill)
-    : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+Canvas::Canvas(int w, int h, uint8_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
 
 uint8_t Canvas::Get(int x, int y) const {
   return Inside(x, y) ? pixels[static_cast<size_t>(y) * width + x] : kSky;
@@ -106,16 +105,15 @@ void FillPolygon(Canvas& c, const std::vector<Pt>& corners, uint8_t colour) {
   FillPolygon(c, corners, [colour](int, int) { return colour; });
 }
 
-void Outline(Canvas& c, const std::function<bool(uint8_t)>& inside, uint8_t colour, int x0, int y0,
-             int x1, int y1) {
+void Outline(Canvas& c, const std::function<bool(uint8_t)>& inside, uint8_t colour, int x0, int y0, int x1,
+             int y1) {
   if (x1 < 0) x1 = c.width - 1;
   if (y1 < 0) y1 = c.height - 1;
   Canvas snap = c;
   auto in = [&](int x, int y) { return snap.Inside(x, y) && inside(snap.Get(x, y)); };
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
-      if (!in(x, y) && (in(x - 1, y) || in(x + 1, y) || in(x, y - 1) || in(x, y + 1)))
-        c.Set(x, y, colour);
+      if (!in(x, y) && (in(x - 1, y) || in(x + 1, y) || in(x, y - 1) || in(x, y + 1))) c.Set(x, y, colour);
 }
 
 double Bayer(int x, int y) {
@@ -143,8 +141,8 @@ uint32_t Rng::Next() {
 namespace {
 
 double Hash(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               seed * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return (h & 0xFFFFFF) / 16777215.0;

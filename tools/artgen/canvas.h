@@ -40,8 +40,8 @@ void FillPolygon(Canvas& c, const std::vector<Pt>& corners, const Shader& shade)
 void FillPolygon(Canvas& c, const std::vector<Pt>& corners, uint8_t colour);
 // Draws `colour` on every pixel that is not `inside` but touches one that is (4-neighbours),
 // judged on a snapshot so the outline does not feed itself.
-void Outline(Canvas& c, const std::function<bool(uint8_t)>& inside, uint8_t colour, int x0 = 0,
-             int y0 = 0, int x1 = -1, int y1 = -1);
+void Outline(Canvas& c, const std::function<bool(uint8_t)>& inside, uint8_t colour, int x0 = 0, int y0 = 0,
+             int x1 = -1, int y1 = -1);
 
 // Ordered 4 x 4 dither threshold in [0, 1).
 double Bayer(int x, int y);

@@ -70,8 +70,10 @@ void DrawFancyText(Canvas& c, int x, int y, const std::string& text, const Fancy
       if (on(mx, my)) {
         double t = 1.0 - static_cast<double>(my - 1) / (h - 1);  // light at the top
         t = 0.25 + 0.7 * t;
-        if (!on(mx, my - 1) || !on(mx - 1, my)) t = 1.0;          // lit top and left edges
-        else if (!on(mx, my + 1) || !on(mx + 1, my)) t *= 0.55;  // shaded lower and right edges
+        if (!on(mx, my - 1) || !on(mx - 1, my))
+          t = 1.0;  // lit top and left edges
+        else if (!on(mx, my + 1) || !on(mx + 1, my))
+          t *= 0.55;  // shaded lower and right edges
         c.Set(px, py, Dither(s.fill, t, px, py));
       } else if (on(mx - 1, my) || on(mx + 1, my) || on(mx, my - 1) || on(mx, my + 1)) {
         c.Set(px, py, s.outline);

@@ -10,7 +10,7 @@ namespace {
 
 Canvas IconArt() {
   Canvas c(32, 32, static_cast<uint8_t>(kNight[4]));
-  const Canvas elf = DrawElf();   // 16 x 32, on the sky colour
+  const Canvas elf = DrawElf();     // 16 x 32, on the sky colour
   const Canvas gift = DrawGift(1);  // 16 x 16
   c.Blit(elf, 3, 0, kSky);
   c.Blit(gift, 15, 2, kSky);

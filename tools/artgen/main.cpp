@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
       std::string name = p.file.substr(0, p.file.size() - 4) + ".png";
       ok = WritePreview(dir + "/" + name, p.canvas, &error);
     } else {
-      ok = artgen::WriteFile(dir + "/" + p.file,
-                             artgen::EncodePcx(p.canvas.width, p.canvas.height, p.canvas.pixels,
-                                               artgen::SharedPalette()),
-                             &error);
+      ok = artgen::WriteFile(
+          dir + "/" + p.file,
+          artgen::EncodePcx(p.canvas.width, p.canvas.height, p.canvas.pixels, artgen::SharedPalette()),
+          &error);
     }
     if (!ok) {
       std::fprintf(stderr, "artgen: %s\n", error.c_str());

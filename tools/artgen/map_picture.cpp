@@ -41,31 +41,32 @@ double Through(const std::vector<Knot>& knots, double y) {
 // east coast runs into the border with the neighbour in the north and tapers to a southern
 // cape. Markers want wide solid land, so the body stays broad and the coast's character
 // comes from the noise and the inlets cut below.
-const std::vector<Knot> kWestCoast = {{-4, 134}, {8, 130},  {18, 124},  {28, 126},  {38, 136},
-                                      {48, 140}, {58, 133}, {66, 137},  {76, 146},  {86, 150},
-                                      {98, 147}, {108, 139}, {118, 130}, {128, 125}, {140, 126},
-                                      {150, 129}, {162, 134}, {174, 139}, {186, 145}, {196, 152},
-                                      {204, 166}};
-const std::vector<Knot> kEastCoast = {{-4, 200}, {96, 200}, {104, 192}, {112, 186}, {122, 182},
+const std::vector<Knot> kWestCoast = {{-4, 134},  {8, 130},   {18, 124},  {28, 126},  {38, 136},  {48, 140},
+                                      {58, 133},  {66, 137},  {76, 146},  {86, 150},  {98, 147},  {108, 139},
+                                      {118, 130}, {128, 125}, {140, 126}, {150, 129}, {162, 134}, {174, 139},
+                                      {186, 145}, {196, 152}, {204, 166}};
+const std::vector<Knot> kEastCoast = {{-4, 200},  {96, 200},  {104, 192}, {112, 186}, {122, 182},
                                       {134, 186}, {146, 193}, {158, 192}, {170, 190}, {182, 186},
                                       {192, 178}, {200, 168}, {206, 166}};
 
 // Narrow inlets: start on a coast, run inland along a gently bending line and narrow to a point.
 struct Inlet {
-  double x, y;       // mouth
-  double dx, dy;     // direction inland (unit length not required)
+  double x, y;    // mouth
+  double dx, dy;  // direction inland (unit length not required)
   double length, width;
 };
 const Inlet kInlets[] = {
-    {122, 24, 1, 0.45, 16, 2.4}, {128, 48, 1, 0.3, 14, 2.2},   {148, 96, 1, 0.6, 12, 2.2},
+    {122, 24, 1, 0.45, 16, 2.4}, {128, 48, 1, 0.3, 14, 2.2},    {148, 96, 1, 0.6, 12, 2.2},
     {122, 134, 1, 0.2, 16, 2.4}, {180, 126, -1, 0.35, 12, 2.0}, {193, 158, -1, -0.25, 12, 2.0},
     {154, 192, 0.5, -1, 9, 1.8},
 };
 
 // Negative on our land. The coast is warped by noise so it wanders like a real one.
 double Land(int x, int y) {
-  const double wx = x + 12 * (Fractal(x * 0.04, y * 0.04, 81) - 0.5) + 22 * (Noise(x * 0.022, y * 0.022, 83) - 0.5);
-  const double wy = y + 12 * (Fractal(x * 0.04 + 17, y * 0.04, 82) - 0.5) + 22 * (Noise(x * 0.022 + 9, y * 0.022, 84) - 0.5);
+  const double wx =
+      x + 12 * (Fractal(x * 0.04, y * 0.04, 81) - 0.5) + 22 * (Noise(x * 0.022, y * 0.022, 83) - 0.5);
+  const double wy = y + 12 * (Fractal(x * 0.04 + 17, y * 0.04, 82) - 0.5) +
+                    22 * (Noise(x * 0.022 + 9, y * 0.022, 84) - 0.5);
   double d = std::max(Through(kWestCoast, wy) - wx, wx - Through(kEastCoast, wy));
   d += 7 * (Fractal(x * 0.12, y * 0.12, 41) - 0.5) + 4 * (Noise(x * 0.45, y * 0.45, 44) - 0.5);
   // The southern cape closes in a point a little above the chart's frame.
@@ -103,13 +104,17 @@ bool WestLand(int x, int y) {
 }
 
 // The border runs north to south a little inside the marker columns.
-int Border(int y) { return 194 + static_cast<int>(std::lround(2 * std::sin(y * 0.21) + Noise(y * 0.3, 0, 53))); }
+int Border(int y) {
+  return 194 + static_cast<int>(std::lround(2 * std::sin(y * 0.21) + Noise(y * 0.3, 0, 53)));
+}
 
 enum class Cell : uint8_t { kSea, kOurs, kForeign, kIsle };
 
 struct Chart {
   std::vector<Cell> cells = std::vector<Cell>(320 * 200, Cell::kSea);
-  Cell At(int x, int y) const { return x < 0 || y < 0 || x >= 320 || y >= 200 ? Cell::kSea : cells[y * 320 + x]; }
+  Cell At(int x, int y) const {
+    return x < 0 || y < 0 || x >= 320 || y >= 200 ? Cell::kSea : cells[y * 320 + x];
+  }
   void Put(int x, int y, Cell k) {
     if (x >= 0 && y >= 0 && x < 320 && y < 200) cells[y * 320 + x] = k;
   }
@@ -153,7 +158,8 @@ void Archipelago(Chart& chart) {
     for (int j = static_cast<int>(y - r - 1); j <= y + r + 1; ++j)
       for (int i = static_cast<int>(x - r - 2); i <= x + r + 2; ++i) {
         const double dx = (i + 0.5 - x) / (r + 0.6), dy = (j + 0.5 - y) / r;
-        if (dx * dx + dy * dy + 0.6 * (Noise(i * 0.7, j * 0.7, 77) - 0.5) <= 1.0) chart.Put(i, j, Cell::kIsle);
+        if (dx * dx + dy * dy + 0.6 * (Noise(i * 0.7, j * 0.7, 77) - 0.5) <= 1.0)
+          chart.Put(i, j, Cell::kIsle);
       }
   Rng skerries(516);
   // Skerries off the foreign coasts.
@@ -162,8 +168,8 @@ void Archipelago(Chart& chart) {
     if (x >= kLandLeft - 4 && x <= kLandRight + 4) continue;
     bool near = false;
     for (int k = 0; k < 8 && !near; ++k)
-      near = chart.At(x + static_cast<int>(6 * std::cos(k * kPi / 4)), y + static_cast<int>(6 * std::sin(k * kPi / 4))) ==
-             Cell::kForeign;
+      near = chart.At(x + static_cast<int>(6 * std::cos(k * kPi / 4)),
+                      y + static_cast<int>(6 * std::sin(k * kPi / 4))) == Cell::kForeign;
     if (!near || chart.At(x, y) != Cell::kSea || skerries.Unit() < 0.85) continue;
     chart.Put(x, y, Cell::kForeign);
     if (skerries.Unit() < 0.5) chart.Put(x + 1, y, Cell::kForeign);
@@ -183,8 +189,7 @@ void Lake(Canvas& c, double cx, double cy, double rx, double ry, double angle, u
   for (int y = static_cast<int>(cy) - reach; y <= cy + reach; ++y)
     for (int x = static_cast<int>(cx) - reach; x <= cx + reach; ++x) {
       if (snap.Get(x, y) != kMapWhite) continue;
-      if (inside(x, y))
-        c.Set(x, y, (inside(x - 1, y - 1) && inside(x, y - 1)) ? kBlue[10] : kBlue[12]);
+      if (inside(x, y)) c.Set(x, y, (inside(x - 1, y - 1) && inside(x, y - 1)) ? kBlue[10] : kBlue[12]);
     }
 }
 
@@ -218,7 +223,8 @@ bool OnGraticule(int x, int y) {
   const double angle = std::atan2(x - px, y - py);
   const double latStep = 34, lonStep = 0.085;
   const double lat = std::fmod(r - 548, latStep), lon = std::fmod(angle + 10 * lonStep + 0.02, lonStep);
-  const bool parallel = std::fabs(lat) < 0.5 || std::fabs(lat - latStep) < 0.5 || std::fabs(lat + latStep) < 0.5;
+  const bool parallel =
+      std::fabs(lat) < 0.5 || std::fabs(lat - latStep) < 0.5 || std::fabs(lat + latStep) < 0.5;
   const bool meridian = std::fabs(lon * r) < 0.5 || std::fabs((lon - lonStep) * r) < 0.5;
   return (parallel && x % 3 == 0) || (meridian && y % 3 == 0);
 }
@@ -240,17 +246,11 @@ void SleighRoute(Canvas& c) {
   // The sleigh behind its reindeer, heading for the coast.
   const ColourKey key = {{'.', kSky},      {'r', kRed[11]},   {'R', kRed[14]},  {'g', kGold[12]},
                          {'b', kBrown[7]}, {'B', kBrown[10]}, {'s', kBrown[5]}, {'n', kRed[15]}};
-  const Canvas sleigh = FromGrid({"..................b.b.",
-                                  "...................b..",
-                                  "..................bBb.",
-                                  ".ss...............bBBn",
-                                  "ssss.............bb...",
-                                  "Rsss..........bBBBb...",
-                                  "RRRRRr...gggbbBBBbb...",
-                                  "RRRRRrggg....b...b....",
-                                  ".rrrr........b...b....",
-                                  "gggggg................"},
-                                 key);
+  const Canvas sleigh = FromGrid(
+      {"..................b.b.", "...................b..", "..................bBb.", ".ss...............bBBn",
+       "ssss.............bb...", "Rsss..........bBBBb...", "RRRRRr...gggbbBBBbb...", "RRRRRrggg....b...b....",
+       ".rrrr........b...b....", "gggggg................"},
+      key);
   c.Blit(sleigh, 26, 80, kSky);
 }
 
@@ -269,7 +269,8 @@ void Compass(Canvas& c, int cx, int cy) {
   // A thin ring round the rose.
   for (int a = 0; a < 96; ++a) {
     const double t = a * 2 * kPi / 96;
-    const int x = cx + static_cast<int>(std::lround(11 * std::cos(t))), y = cy + static_cast<int>(std::lround(11 * std::sin(t)));
+    const int x = cx + static_cast<int>(std::lround(11 * std::cos(t))),
+              y = cy + static_cast<int>(std::lround(11 * std::sin(t)));
     if (IsSeaColour(c.Get(x, y))) c.Set(x, y, kGold[6]);
   }
   c.FillEllipse(cx + 0.5, cy + 0.5, 2, 2, kRed[12]);
@@ -290,7 +291,9 @@ void Cartouche(Canvas& c) {
   c.FillRect(tx + tw + 1, ty + 1, 2, th + 2, kBlue.first);
   for (int y = ty; y < ty + th; ++y)
     for (int x = tx; x < tx + tw; ++x)
-      c.Set(x, y, Dither(Ramp{kBrown.first + 2, 8}, 0.6 - 0.3 * (y - ty) / th + 0.1 * Noise(x * 0.2, y * 0.2, 8), x, y));
+      c.Set(x, y,
+            Dither(Ramp{kBrown.first + 2, 8}, 0.6 - 0.3 * (y - ty) / th + 0.1 * Noise(x * 0.2, y * 0.2, 8), x,
+                   y));
   c.HLine(tx, tx + tw - 1, ty, kGold[12]);
   c.HLine(tx, tx + tw - 1, ty + th - 1, kGold[6]);
   c.VLine(tx, ty, ty + th - 1, kGold[10]);
@@ -320,12 +323,8 @@ Canvas DrawMap() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       switch (chart.At(x, y)) {
-        case Cell::kOurs:
-          c.Set(x, y, kMapWhite);
-          break;
-        case Cell::kForeign:
-          c.Set(x, y, OnGraticule(x, y) ? kSnow[4] : ForeignShade(x, y));
-          break;
+        case Cell::kOurs: c.Set(x, y, kMapWhite); break;
+        case Cell::kForeign: c.Set(x, y, OnGraticule(x, y) ? kSnow[4] : ForeignShade(x, y)); break;
         case Cell::kSea:
         case Cell::kIsle: {
           const double edge = std::hypot((x - 160) / 200.0, (y - 100) / 130.0);
@@ -338,21 +337,26 @@ Canvas DrawMap() {
       }
     }
   // Shallow water along every coast: a pale line at the shore, then a lighter band of sea.
-  Outline(c, [&](uint8_t v) { return !IsSeaColour(v); }, kSnow[8]);
-  Outline(c, [&](uint8_t v) { return !IsSeaColour(v); }, kBlue[10]);
-  Outline(c, [&](uint8_t v) { return !IsSeaColour(v); }, kBlue[7]);
+  Outline(
+      c, [&](uint8_t v) { return !IsSeaColour(v); }, kSnow[8]);
+  Outline(
+      c, [&](uint8_t v) { return !IsSeaColour(v); }, kBlue[10]);
+  Outline(
+      c, [&](uint8_t v) { return !IsSeaColour(v); }, kBlue[7]);
   // The islets come after, with a single shore line, so the scatter stays crisp.
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
       if (chart.At(x, y) == Cell::kIsle) c.Set(x, y, kMapWhite);
-  Outline(c, [](uint8_t v) { return v == kMapWhite; }, kSnow[8]);
+  Outline(
+      c, [](uint8_t v) { return v == kMapWhite; }, kSnow[8]);
   // The border, dashed red on the foreign side.
   for (int y = 0; y < 200; ++y) {
     const int bx = Border(y) + 1;
-    if (c.Get(bx - 1, y) == kMapWhite && chart.At(bx, y) == Cell::kForeign && y % 4 != 3) c.Set(bx, y, kRed[11]);
+    if (c.Get(bx - 1, y) == kMapWhite && chart.At(bx, y) == Cell::kForeign && y % 4 != 3)
+      c.Set(bx, y, kRed[11]);
   }
   // Lakes, a few fells in the north and a river or two, sparing white for a hundred markers.
-  const double lakes[][5] = {{152, 38, 4.5, 2, 0.5},  {174, 56, 3.5, 1.8, -0.4}, {141, 70, 3, 1.6, 0.7},
+  const double lakes[][5] = {{152, 38, 4.5, 2, 0.5},   {174, 56, 3.5, 1.8, -0.4}, {141, 70, 3, 1.6, 0.7},
                              {170, 94, 4.5, 2, 0.9},   {158, 118, 3.5, 1.8, 0.2}, {178, 140, 3.5, 1.8, -0.6},
                              {146, 150, 4, 1.8, 0.4},  {164, 166, 3.2, 1.7, 0.8}, {184, 80, 2.8, 1.6, 0.1},
                              {163, 140, 2.4, 1.4, 0.3}};
@@ -377,7 +381,8 @@ Canvas DrawMap() {
     if ((x < 130 && y < 56) || (x > 240 && y > 118) || (x < 70 && x > 24 && y > 56 && y < 100)) continue;
     bool open = true;
     for (int k = -6; k <= 6 && open; k += 3)
-      for (int j = -4; j <= 4 && open; j += 2) open = IsSeaColour(c.Get(static_cast<int>(x) + k, static_cast<int>(y) + j));
+      for (int j = -4; j <= 4 && open; j += 2)
+        open = IsSeaColour(c.Get(static_cast<int>(x) + k, static_cast<int>(y) + j));
     if (!open) continue;
     double r = rng.Range(1.2, 3.2);
     c.FillEllipse(x, y, r + 1, r * 0.6, kSnow[13]);

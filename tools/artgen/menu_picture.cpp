@@ -33,7 +33,8 @@ void SnowBank(Canvas& c, int x0, int x1, int top, int bottom) {
   for (int x = x0; x <= x1; ++x) {
     const int edge = top + static_cast<int>(std::lround(3 * std::sin(x * 0.09) + 2 * Noise(x * 0.15, 0, 61)));
     for (int y = edge; y <= bottom; ++y) {
-      const double t = 0.92 - 0.5 * (y - edge) / double(bottom - top + 4) + 0.08 * Noise(x * 0.2, y * 0.3, 62);
+      const double t =
+          0.92 - 0.5 * (y - edge) / double(bottom - top + 4) + 0.08 * Noise(x * 0.2, y * 0.3, 62);
       c.Set(x, y, y == edge ? kSnow[15] : Dither(kSnow, t, x, y));
     }
   }
@@ -69,7 +70,8 @@ void Cottage(Canvas& c, int x, int baseY) {
   for (int wx : {x + 4, x + 24}) {
     c.FillRect(wx - 1, wallTop + 5, 10, 9, kBrown[1]);
     for (int y = wallTop + 6; y < wallTop + 13; ++y)
-      for (int i = wx; i < wx + 8; ++i) c.Set(i, y, Dither(kGlow, 0.95 - 0.5 * (y - wallTop - 6) / 7.0, i, y));
+      for (int i = wx; i < wx + 8; ++i)
+        c.Set(i, y, Dither(kGlow, 0.95 - 0.5 * (y - wallTop - 6) / 7.0, i, y));
     c.VLine(wx + 4, wallTop + 6, wallTop + 12, kBrown[3]);
     c.HLine(wx, wx + 7, wallTop + 9, kBrown[3]);
     c.HLine(wx - 1, wx + 8, wallTop + 14, kSnow[14]);
@@ -88,9 +90,8 @@ void Cottage(Canvas& c, int x, int baseY) {
   for (int k = 0; k < 7; ++k) {
     const double sx = x + 27.5 + k * 2.2 + 2 * std::sin(k * 1.3), sy = wallTop - roofH - 6 - k * 5.0;
     const double r = 1.5 + k * 0.45;
-    FillEllipse(c, sx, sy, r, r * 0.8, [k](int i, int j) {
-      return Dither2(kSky, Grey(46 - 3 * k), 0.6 - 0.07 * k, i, j);
-    });
+    FillEllipse(c, sx, sy, r, r * 0.8,
+                [k](int i, int j) { return Dither2(kSky, Grey(46 - 3 * k), 0.6 - 0.07 * k, i, j); });
   }
 }
 
@@ -124,9 +125,7 @@ void LampPost(Canvas& c, int x, int baseY) {
 
 // A snowman with a coal hat, a carrot nose and a red scarf.
 void Snowman(Canvas& c, int x, int baseY) {
-  const struct {
-    double dy, r;
-  } balls[] = {{-8, 8.5}, {-21, 6.5}, {-31, 5}};
+  const struct { double dy, r; } balls[] = {{-8, 8.5}, {-21, 6.5}, {-31, 5}};
   for (const auto& b : balls)
     FillEllipse(c, x, baseY + b.dy, b.r, b.r, [&](int i, int j) {
       const double dx = (i + 0.5 - x) / b.r, dy = (j + 0.5 - baseY - b.dy) / b.r;

@@ -26,9 +26,9 @@ struct Ramp {
 constexpr uint8_t kSky = kEraseColour;
 // kMapWhite, where the map's markers go: nothing but the map's land uses it.
 
-constexpr Ramp kNight{1, 14};   // night-sky gradient, just above kSky up to dusk blue
+constexpr Ramp kNight{1, 14};  // night-sky gradient, just above kSky up to dusk blue
 constexpr Ramp kSkin{15, 6};
-constexpr Ramp kGlow{21, 9};    // lamplight: deep orange to pale yellow
+constexpr Ramp kGlow{21, 9};  // lamplight: deep orange to pale yellow
 // The game writes its falling grey scale for the snow here before the menu shows, so the
 // palette holds exactly that scale. Grey() counts dark to light like every ramp.
 constexpr uint8_t kGreyRampFirst = kSnowColourBase;
@@ -37,14 +37,14 @@ constexpr Ramp kRed{91, 16};
 constexpr Ramp kGreen{107, 16};  // pine and holly
 constexpr Ramp kBrown{123, 16};  // wood
 constexpr Ramp kGold{139, 16};
-constexpr Ramp kSnow{155, 16};   // blue shadows to bright snow, never pure white
+constexpr Ramp kSnow{155, 16};  // blue shadows to bright snow, never pure white
 constexpr Ramp kBlue{171, 16};
 constexpr Ramp kViolet{187, 16};
 constexpr Ramp kAurora{203, 16};  // northern-lights green to teal
 constexpr Ramp kOrange{219, 16};
 constexpr Ramp kPink{235, 16};
 constexpr uint8_t kBlack = 251;
-constexpr uint8_t kInk = 252;        // outlines: very dark violet
+constexpr uint8_t kInk = 252;  // outlines: very dark violet
 constexpr uint8_t kCream = 253;
 constexpr uint8_t kStarYellow = 254;
 

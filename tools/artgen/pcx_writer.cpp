@@ -24,9 +24,9 @@ std::vector<uint8_t> EncodePcx(int width, int height, const std::vector<uint8_t>
   PutWord(out, 10, height - 1);
   PutWord(out, 12, 320);  // resolution fields: informative only
   PutWord(out, 14, 200);
-  out[65] = 1;                // one plane
-  PutWord(out, 66, width);    // bytes per line: the width itself, even when odd
-  PutWord(out, 68, 1);        // colour palette
+  out[65] = 1;              // one plane
+  PutWord(out, 66, width);  // bytes per line: the width itself, even when odd
+  PutWord(out, 68, 1);      // colour palette
   for (int y = 0; y < height; ++y) {
     const uint8_t* line = pixels.data() + static_cast<size_t>(y) * width;
     int x = 0;

@@ -10,11 +10,12 @@ namespace artgen {
 namespace {
 
 // Where the game moves things, as the picture must leave them.
-constexpr int kConveyorTop = kPlayStartY;             // gifts slide in with their bottom edge on this row
-constexpr int kConveyorEnd = 51;                      // last column under the entry line; gifts fall from x = 60
-constexpr int kElfFeet = kElfY + kElfHeight - 1;      // last row of the elf's box
+constexpr int kConveyorTop = kPlayStartY;         // gifts slide in with their bottom edge on this row
+constexpr int kConveyorEnd = 51;                  // last column under the entry line; gifts fall from x = 60
+constexpr int kElfFeet = kElfY + kElfHeight - 1;  // last row of the elf's box
 constexpr int kChuteTop = static_cast<int>(kCatchY);  // delivered gifts slide out on this row
-constexpr int kChuteStart = static_cast<int>(kStretchEndX) + kGiftSize / 2;  // first column right of the fall area
+constexpr int kChuteStart =
+    static_cast<int>(kStretchEndX) + kGiftSize / 2;  // first column right of the fall area
 
 // Snow from row `top` down; `bumps` lets the surface sink by up to that many rows.
 void SnowBank(Canvas& c, int x0, int x1, int top, int bottom, uint32_t seed, double bumps = 0) {
@@ -35,8 +36,8 @@ void Workshop(Canvas& c) {
   for (int y = 88; y <= 186; ++y)
     for (int x = 0; x <= kConveyorEnd; ++x) {
       int log = (y - 88) / 6, inLog = (y - 88) % 6;
-      double t = 0.55 + 0.12 * std::sin(inLog * 0.9) - 0.1 * (inLog == 5) +
-                 0.08 * Noise(x * 0.2 + log * 7, log, 5);
+      double t =
+          0.55 + 0.12 * std::sin(inLog * 0.9) - 0.1 * (inLog == 5) + 0.08 * Noise(x * 0.2 + log * 7, log, 5);
       uint8_t col = inLog == 5 ? kBrown[2] : Dither(Ramp{kBrown.first, 12}, t, x, y);
       if ((x + log * 13) % 29 == 0 && inLog > 0 && inLog < 5) col = kBrown[3];  // knots
       c.Set(x, y, col);
@@ -147,8 +148,8 @@ void Sleigh(Canvas& c) {
     for (int a = 0; a < 20; ++a) {
       double ang = a * 0.45;
       double r = 1.0 + a * 0.28;
-      c.Set(cx + static_cast<int>(std::lround(r * std::cos(ang))), cy + static_cast<int>(std::lround(r * std::sin(ang))),
-            a % 2 ? kGold[12] : kGold[14]);
+      c.Set(cx + static_cast<int>(std::lround(r * std::cos(ang))),
+            cy + static_cast<int>(std::lround(r * std::sin(ang))), a % 2 ? kGold[12] : kGold[14]);
     }
   }
   // Runners and struts.
@@ -171,8 +172,8 @@ Canvas DrawPlayField() {
   Canvas c(kFbWidth, kFbHeight, kSky);
   // Sky over the workshop, the only sky nothing crosses.
   DrawMoon(c, 24, 34, 11);
-  const int stars[][3] = {{6, 14, 1}, {44, 18, 2}, {12, 54, 1}, {40, 50, 0}, {48, 36, 1}, {4, 40, 0},
-                          {30, 58, 0}, {20, 13, 0}};
+  const int stars[][3] = {{6, 14, 1},  {44, 18, 2}, {12, 54, 1}, {40, 50, 0},
+                          {48, 36, 1}, {4, 40, 0},  {30, 58, 0}, {20, 13, 0}};
   for (const auto& s : stars) DrawStar(c, s[0], s[1], s[2]);
   Workshop(c);
   Sleigh(c);

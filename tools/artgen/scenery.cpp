@@ -50,7 +50,8 @@ void DrawMoon(Canvas& c, int cx, int cy, int r) {
       if (t * t * 0.8 > Bayer(x, y)) c.Set(x, y, t > 0.6 ? kNight[5] : kNight[2]);
     }
   // Craters: a few soft darker patches at fixed places on the face.
-  const double craters[][3] = {{-0.35, -0.2, 0.28}, {0.25, 0.3, 0.22}, {0.1, -0.45, 0.15}, {-0.1, 0.45, 0.12}};
+  const double craters[][3] = {
+      {-0.35, -0.2, 0.28}, {0.25, 0.3, 0.22}, {0.1, -0.45, 0.15}, {-0.1, 0.45, 0.12}};
   for (int y = cy - r; y <= cy + r; ++y)
     for (int x = cx - r; x <= cx + r; ++x) {
       double dx = (x + 0.5 - cx) / r, dy = (y + 0.5 - cy) / r;

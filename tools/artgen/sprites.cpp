@@ -12,16 +12,8 @@ namespace {
 // The lid of a box seen from the front, with the bow on top, lit from the upper left. Digits
 // 1..5 are box shades (dark to light), a..e ribbon shades, o the outline.
 const std::vector<std::string> kGiftLid = {
-    "..oooo....oooo..",
-    ".oeddco..ocddeo.",
-    ".odaabcoocbaado.",
-    "..odbbcddcbbdo..",
-    "...ooccedccoo...",
-    ".....obedbo.....",
-    "oooooooedooooooo",
-    "o555555ed444444o",
-    "o444444ed333333o",
-    "oooooooedooooooo",
+    "..oooo....oooo..", ".oeddco..ocddeo.", ".odaabcoocbaado.", "..odbbcddcbbdo..", "...ooccedccoo...",
+    ".....obedbo.....", "oooooooedooooooo", "o555555ed444444o", "o444444ed333333o", "oooooooedooooooo",
 };
 
 // A box: the lid, then the six rows of `body` below it.
@@ -107,76 +99,37 @@ Canvas DrawGift(int kind) {
 Canvas DrawElf() {
   // A friendly elf in a floppy red cap: the top row is where gifts bounce.
   static const std::vector<std::string> kElf = {
-      "............oo..",
-      "...........oWWo.",
-      "..........orWWo.",
-      ".........orqoo..",
-      "........oRrqo...",
-      ".......oRRrqo...",
-      "......oRRrrqo...",
-      ".....oRRrrrqo...",
-      "....oRRrrrrrqo..",
-      "..oRRRrrrrrrqo..",
-      ".oWWWWWWWWWWwwo.",
-      ".owwWWWWWWWwwwo.",
-      ".o.oSSSSSSSSo.o.",
-      ".okoSeSSSSeSoko.",
-      "..okSSSSSSSSko..",
-      "...oScSSSScso...",
-      "...oSSSmmSSso...",
-      "....okSSSSko....",
-      "...ooWWWWWWoo...",
-      "..oGGGgWWgggho..",
-      ".oGoGGGgggghogo.",
-      ".oGoGGGgggghogo.",
-      ".oGoBBBYYBBbogo.",
-      ".oGoGGGgggghogo.",
-      ".oSoGGGgggghoSo.",
-      "..ooGhGhGhGhoo..",
-      "...oooooooooo...",
-      "....oRWooWRo....",
-      "....oWRooRWo....",
-      ".o..oRWooWRo..o.",
-      ".ooBBBBooBBBBoo.",
-      ".oooooo..oooooo.",
+      "............oo..", "...........oWWo.", "..........orWWo.", ".........orqoo..", "........oRrqo...",
+      ".......oRRrqo...", "......oRRrrqo...", ".....oRRrrrqo...", "....oRRrrrrrqo..", "..oRRRrrrrrrqo..",
+      ".oWWWWWWWWWWwwo.", ".owwWWWWWWWwwwo.", ".o.oSSSSSSSSo.o.", ".okoSeSSSSeSoko.", "..okSSSSSSSSko..",
+      "...oScSSSScso...", "...oSSSmmSSso...", "....okSSSSko....", "...ooWWWWWWoo...", "..oGGGgWWgggho..",
+      ".oGoGGGgggghogo.", ".oGoGGGgggghogo.", ".oGoBBBYYBBbogo.", ".oGoGGGgggghogo.", ".oSoGGGgggghoSo.",
+      "..ooGhGhGhGhoo..", "...oooooooooo...", "....oRWooWRo....", "....oWRooRWo....", ".o..oRWooWRo..o.",
+      ".ooBBBBooBBBBoo.", ".oooooo..oooooo.",
   };
-  ColourKey key{{'.', kSky},       {'o', kInk},      {'R', kRed[12]},   {'r', kRed[9]},
-                {'q', kRed[6]},    {'W', kSnow[15]}, {'w', kSnow[10]},  {'S', kSkin[5]},
-                {'s', kSkin[3]},   {'k', kSkin[1]},  {'e', kBlack},     {'c', kPink[10]},
-                {'m', kRed[5]},    {'G', kGreen[11]}, {'g', kGreen[8]}, {'h', kGreen[5]},
-                {'Y', kGold[13]},  {'B', kBrown[9]}, {'b', kBrown[5]}};
+  ColourKey key{{'.', kSky},      {'o', kInk},      {'R', kRed[12]},  {'r', kRed[9]},    {'q', kRed[6]},
+                {'W', kSnow[15]}, {'w', kSnow[10]}, {'S', kSkin[5]},  {'s', kSkin[3]},   {'k', kSkin[1]},
+                {'e', kBlack},    {'c', kPink[10]}, {'m', kRed[5]},   {'G', kGreen[11]}, {'g', kGreen[8]},
+                {'h', kGreen[5]}, {'Y', kGold[13]}, {'B', kBrown[9]}, {'b', kBrown[5]}};
   return FromGrid(kElf, key);
 }
 
 Canvas DrawSmallGift() {
   static const std::vector<std::string> kSmall = {
-      ".oo..oo.",
-      "oeeooeeo",
-      ".oodcoo.",
-      "ooodcooo",
-      "o44dc33o",
-      "o33dc22o",
-      "o33dc11o",
-      "oooooooo",
+      ".oo..oo.", "oeeooeeo", ".oodcoo.", "ooodcooo", "o44dc33o", "o33dc22o", "o33dc11o", "oooooooo",
   };
-  ColourKey key{{'.', kSky},      {'o', kInk},      {'e', kGold[13]}, {'d', kGold[14]}, {'c', kGold[9]},
-                {'4', kRed[12]},  {'3', kRed[10]},  {'2', kRed[8]},   {'1', kRed[6]}};
+  ColourKey key{{'.', kSky},     {'o', kInk},     {'e', kGold[13]}, {'d', kGold[14]}, {'c', kGold[9]},
+                {'4', kRed[12]}, {'3', kRed[10]}, {'2', kRed[8]},   {'1', kRed[6]}};
   return FromGrid(kSmall, key);
 }
 
 Canvas DrawCap() {
   static const std::vector<std::string> kCap = {
-      "........oWo.",
-      "......ooWWWo",
-      ".....oRrqoo.",
-      "....oRRrrqo.",
-      "...oRRrrrqo.",
-      "..oRRrrrrrqo",
-      ".oWWWWWWWWWo",
-      ".owwwwwwwwwo",
+      "........oWo.", "......ooWWWo", ".....oRrqoo.", "....oRRrrqo.",
+      "...oRRrrrqo.", "..oRRrrrrrqo", ".oWWWWWWWWWo", ".owwwwwwwwwo",
   };
-  ColourKey key{{'.', kSky},     {'o', kInk},     {'R', kRed[12]},  {'r', kRed[9]},
-                {'q', kRed[6]},  {'W', kSnow[15]}, {'w', kSnow[10]}};
+  ColourKey key{{'.', kSky},    {'o', kInk},      {'R', kRed[12]}, {'r', kRed[9]},
+                {'q', kRed[6]}, {'W', kSnow[15]}, {'w', kSnow[10]}};
   return FromGrid(kCap, key);
 }
 

@@ -12,7 +12,8 @@ Canvas DrawSwatch() {
   for (int row = 0; row < 16; ++row) {
     DrawText(c, 6, top + row * ch + 2, std::string(1, hex[row]) + "0", Grey(50));
     for (int col = 0; col < 16; ++col)
-      c.FillRect(left + col * cw + 1, top + row * ch + 1, cw - 1, ch - 1, static_cast<uint8_t>(row * 16 + col));
+      c.FillRect(left + col * cw + 1, top + row * ch + 1, cw - 1, ch - 1,
+                 static_cast<uint8_t>(row * 16 + col));
   }
   DrawText(c, left, 192, "30-90: GREY SCALE", Grey(40));
   return c;

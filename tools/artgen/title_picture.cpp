@@ -44,7 +44,9 @@ Canvas DrawTitle() {
       c.Set(x, y, inLog == 4 ? kBrown[2] : Dither(Ramp{kBrown.first, 10}, 0.45 + 0.08 * inLog, x, y));
     }
   FillPolygon(c, {{hx - 6.0, hy + 0.0}, {hx + hw / 2.0, hy - 22.0}, {hx + hw + 6.0, hy + 0.0}},
-              [&](int x, int y) { return Dither(kSnow, 0.95 - 0.4 * (x - hx) / double(hw) - 0.1 * ((y - hy) % 3 == 0), x, y); });
+              [&](int x, int y) {
+                return Dither(kSnow, 0.95 - 0.4 * (x - hx) / double(hw) - 0.1 * ((y - hy) % 3 == 0), x, y);
+              });
   // Chimney on the left slope, clear of the lettering above.
   for (int y = hy - 22; y < hy - 9; ++y)
     for (int x = hx + 8; x < hx + 15; ++x) c.Set(x, y, Dither(kRed, 0.55 - 0.05 * (x - hx - 8), x, y));

@@ -11,12 +11,16 @@ void DrawPattern(Segment back, Segment palette) {
   FbClearColor(16);
   // Sixteen vertical bars of ramps, one ramp per colour channel mix, drawn byte by byte.
   for (int y = 20; y < 180; ++y)
-    for (int x = 0; x < 320; ++x) FbPoke(back, static_cast<uint16_t>(y * 320 + x), static_cast<uint8_t>(x / 20 * 16 + (y - 20) / 10));
+    for (int x = 0; x < 320; ++x)
+      FbPoke(back, static_cast<uint16_t>(y * 320 + x), static_cast<uint8_t>(x / 20 * 16 + (y - 20) / 10));
   for (int i = 0; i < 256; ++i) {
     const int bar = i / 16, level = (i % 16) * 4 + 3;
     FbPoke(palette, static_cast<uint16_t>(3 * i), static_cast<uint8_t>(bar & 1 ? level : 0));
     FbPoke(palette, static_cast<uint16_t>(3 * i + 1), static_cast<uint8_t>(bar & 2 ? level : 0));
-    FbPoke(palette, static_cast<uint16_t>(3 * i + 2), static_cast<uint8_t>(bar & 4 ? level : bar == 0 ? level : 0));
+    FbPoke(palette, static_cast<uint16_t>(3 * i + 2),
+           static_cast<uint8_t>(bar & 4    ? level
+                                : bar == 0 ? level
+                                           : 0));
   }
 }
 
@@ -34,7 +38,8 @@ int main(int argc, char** argv) {
     return platform::kExitUsage;
   }
   if (parsed.options.help) {
-    std::printf("usage: fade-demo [options]\nFades a test pattern in and out.\n\n%s", platform::HostOptionsHelp().c_str());
+    std::printf("usage: fade-demo [options]\nFades a test pattern in and out.\n\n%s",
+                platform::HostOptionsHelp().c_str());
     return 0;
   }
   return FbRunProgram("fade-demo", parsed.options, [] {

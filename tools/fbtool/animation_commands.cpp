@@ -68,7 +68,7 @@ bool OpenAnimation(const std::string& path, FliPlayer* player) {
   }
   if (FbFliOpen(shortName.name(), *player) == 0) {
     Fail(path, player->buffer == 0 && player->framesLeft == 1 ? "no room in DOS memory for the chunk buffer"
-                                                                : "cannot open it");
+                                                              : "cannot open it");
     return false;
   }
   return true;
@@ -120,7 +120,8 @@ int Play(const std::vector<std::string>& args, const platform::HostOptions& host
       FbFliDelay(player);
       // A speed of 0 still shows each frame for one retrace, so the clock always moves on.
       if (player.speed == 0) FbWaitRetrace();
-      stop = machine.QuitRequested() || EscapePressed(machine) || (host.headless && loop && Retraces(machine) > lastShot);
+      stop = machine.QuitRequested() || EscapePressed(machine) ||
+             (host.headless && loop && Retraces(machine) > lastShot);
     }
     if (!stop && decoded < frames) badFrame = decoded + 1;
     // A pass that decoded nothing would loop without ever waiting.
@@ -142,7 +143,8 @@ int Frames(const std::vector<std::string>& args, const platform::HostOptions& ho
   std::vector<std::string> plain;
   bool loop = false;
   int status = 0;
-  if (!TakeArguments(args, 2, "frames", kFramesUsage, kFramesSummary, false, &plain, &loop, &status)) return status;
+  if (!TakeArguments(args, 2, "frames", kFramesUsage, kFramesSummary, false, &plain, &loop, &status))
+    return status;
   const std::string &path = plain[0], &outDir = plain[1];
   uint16_t frames = 0;
   if (!CheckAnimation(path, &frames)) return platform::kExitStartFailure;

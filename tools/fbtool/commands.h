@@ -14,6 +14,6 @@ struct FbtoolCommand {
   int (*run)(const std::vector<std::string>& args, const platform::HostOptions& host);
 };
 
-std::vector<FbtoolCommand> PictureCommands();  // info, topng, view, enlarge
+std::vector<FbtoolCommand> PictureCommands();    // info, topng, view, enlarge
 std::vector<FbtoolCommand> AnimationCommands();  // play, frames
-std::vector<FbtoolCommand> ShowcaseCommands();  // text, demo
+std::vector<FbtoolCommand> ShowcaseCommands();   // text, demo

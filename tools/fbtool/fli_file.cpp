@@ -67,7 +67,8 @@ bool LooksLikeAnimation(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char head[6] = {};
   if (!in.read(head, sizeof head)) return false;
-  const auto magic = static_cast<uint16_t>(static_cast<uint8_t>(head[4]) | static_cast<uint8_t>(head[5]) << 8);
+  const auto magic =
+      static_cast<uint16_t>(static_cast<uint8_t>(head[4]) | static_cast<uint8_t>(head[5]) << 8);
   return magic == kFli || magic == kLaterVariant;
 }
 
@@ -89,7 +90,8 @@ int ExplainAnimation(const std::string& path) {
             << "frames:          " << e.frameCount << "\n"
             << "speed:           " << e.speed << (e.speed == 1 ? " retrace" : " retraces") << " a frame\n"
             << "width x height:  " << e.width << " x " << e.height
-            << (e.width == 320 && e.height == 200 ? "" : " (the player draws every frame as 320 x 200)") << "\n";
+            << (e.width == 320 && e.height == 200 ? "" : " (the player draws every frame as 320 x 200)")
+            << "\n";
   const std::string typeProblem = AnimationTypeProblem(e.magic);
   if (!typeProblem.empty()) return Fail(path, typeProblem);
 
@@ -111,10 +113,11 @@ int ExplainAnimation(const std::string& path) {
     }
   }
   if (problem.empty() && picture < e.frameCount) {
-    problem = "the file ends after " + std::to_string(picture) + " of " + std::to_string(e.frameCount) + " frames";
+    problem =
+        "the file ends after " + std::to_string(picture) + " of " + std::to_string(e.frameCount) + " frames";
   }
-  std::cout << "player:          " << (problem.empty() ? "plays all " + std::to_string(e.frameCount) + " frames" : problem)
-            << "\n";
+  std::cout << "player:          "
+            << (problem.empty() ? "plays all " + std::to_string(e.frameCount) + " frames" : problem) << "\n";
   if (!problem.empty()) return Fail(path, problem);
   return 0;
 }

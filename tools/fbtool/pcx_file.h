@@ -18,14 +18,14 @@ struct PcxHeader {
 struct PcxFacts {
   uint64_t fileSize = 0;
   PcxHeader header;
-  uint16_t width = 0, height = 0;  // as the loader computes them, in 16 bits
-  uint32_t pixels = 0;             // width x height, not wrapped
-  bool hasPalette = false;         // 0Ch at file size - 769
-  std::string paletteNote;         // where the marker is, or why there is none
-  std::string rejection;           // why the loader's header check refuses it; "" = it passes
-  std::string unloadable;          // why the picture cannot be held as an ImageBlock; "" = it can
+  uint16_t width = 0, height = 0;     // as the loader computes them, in 16 bits
+  uint32_t pixels = 0;                // width x height, not wrapped
+  bool hasPalette = false;            // 0Ch at file size - 769
+  std::string paletteNote;            // where the marker is, or why there is none
+  std::string rejection;              // why the loader's header check refuses it; "" = it passes
+  std::string unloadable;             // why the picture cannot be held as an ImageBlock; "" = it can
   std::vector<std::string> warnings;  // what the loader will get wrong
-  uint32_t decodedPixels = 0;      // pixels the encoded data gives the loader (at most `pixels`)
+  uint32_t decodedPixels = 0;         // pixels the encoded data gives the loader (at most `pixels`)
 };
 
 // False with the reason in `error` when the file cannot be read or is no PCX file at all.

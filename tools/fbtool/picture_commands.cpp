@@ -68,7 +68,8 @@ bool LoadPicture(const std::string& path, LoadedPicture* picture) {
   }
   // Entry i of the grey ramp is i div 4, as FbGreyPalette loads it.
   for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) FbPoke(colours, static_cast<uint16_t>(i * 3 + c), static_cast<uint8_t>(i / 4));
+    for (int c = 0; c < 3; ++c)
+      FbPoke(colours, static_cast<uint16_t>(i * 3 + c), static_cast<uint8_t>(i / 4));
   FbLoadPcx(name, image, 0);
   FbLoadPcxPalette(name, colours, 0);
   picture->width = FbPeekWord(image, 0);
@@ -97,8 +98,7 @@ constexpr const char* kEnlargeUsage = "SHOT.png OUT.png [WIDTHxHEIGHT]";
 constexpr const char* kEnlargeSummary =
     "Shows a 320 x 200 screenshot as a window of WIDTHxHEIGHT (default 640x480) shows it: 4:3, sharp.";
 constexpr const char* kViewUsage = "FILE.pcx";
-constexpr const char* kViewSummary =
-    "Shows a PCX file at the top left of the screen until a key is pressed.";
+constexpr const char* kViewSummary = "Shows a PCX file at the top left of the screen until a key is pressed.";
 
 int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   std::vector<std::string> plain;
@@ -160,7 +160,8 @@ int ToPng(const std::vector<std::string>& args, const platform::HostOptions& hos
 // "WIDTHxHEIGHT", each 1 to 8192.
 bool ParseSize(const std::string& text, int* w, int* h) {
   const size_t x = text.find('x');
-  if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4) return false;
+  if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4)
+    return false;
   for (size_t i = 0; i < text.size(); ++i)
     if (i != x && (text[i] < '0' || text[i] > '9')) return false;
   *w = std::stoi(text.substr(0, x));
@@ -171,18 +172,21 @@ bool ParseSize(const std::string& text, int* w, int* h) {
 int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) {
   std::vector<std::string> plain;
   int status = 0;
-  if (!fbtool::TakeArguments(args, 2, 3, "enlarge", kEnlargeUsage, kEnlargeSummary, &plain, &status)) return status;
+  if (!fbtool::TakeArguments(args, 2, 3, "enlarge", kEnlargeUsage, kEnlargeSummary, &plain, &status))
+    return status;
   const std::string &path = plain[0], &out = plain[1];
   int windowW = 640, windowH = 480;
   if (plain.size() == 3 && !ParseSize(plain[2], &windowW, &windowH)) {
-    return fbtool::UsageError("expected a size like 640x480, got '" + plain[2] + "'", "enlarge", kEnlargeUsage);
+    return fbtool::UsageError("expected a size like 640x480, got '" + plain[2] + "'", "enlarge",
+                              kEnlargeUsage);
   }
   int w = 0, h = 0, channels = 0;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Fail(path, std::string("cannot open: ") + std::strerror(errno));
   uint8_t* shot = stbi_load_from_file(file, &w, &h, &channels, 3);
   std::fclose(file);
-  if (shot == nullptr) return Fail(path, std::string("not a PNG file the tool can read (") + stbi_failure_reason() + ")");
+  if (shot == nullptr)
+    return Fail(path, std::string("not a PNG file the tool can read (") + stbi_failure_reason() + ")");
   if (w != platform::kWidth || h != platform::kHeight) {
     stbi_image_free(shot);
     return Fail(path, std::to_string(w) + " x " + std::to_string(h) + ", not a 320 x 200 screenshot");
@@ -235,8 +239,8 @@ int View(const std::vector<std::string>& args, const platform::HostOptions& host
   const int shownWidth = std::min<int>(picture.width, platform::kWidth);
   const int shownHeight = std::min<int>(picture.height, platform::kHeight);
   for (int y = 0; y < shownHeight; ++y) {
-    FbWriteMemory(back, static_cast<uint16_t>(y * platform::kWidth), &picture.pixels[size_t{picture.width} * y],
-                  static_cast<uint32_t>(shownWidth));
+    FbWriteMemory(back, static_cast<uint16_t>(y * platform::kWidth),
+                  &picture.pixels[size_t{picture.width} * y], static_cast<uint32_t>(shownWidth));
   }
   const Segment colours = FbAllocBlock(platform::kPaletteBytes);
   FbWriteMemory(colours, 0, picture.palette.data(), platform::kPaletteBytes);

@@ -62,7 +62,8 @@ bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t mo
     return false;
   }
   if (help) {
-    std::cout << "usage: fbtool " << command << " " << usage << "\n" << summary << "\n\n"
+    std::cout << "usage: fbtool " << command << " " << usage << "\n"
+              << summary << "\n\n"
               << platform::HostOptionsHelp();
     *status = platform::kExitOk;
     return false;

@@ -17,7 +17,6 @@ void Warn(const std::string& subject, const std::string& text);
 // "fbtool: MESSAGE" and the command's usage line on standard error; returns exit status 2.
 int UsageError(const std::string& message, const std::string& command, const std::string& usage);
 
-
 // Parses a command's arguments into `least` to `most` plain ones, printing the command's help
 // or a usage error itself. False when the command should end at once with `*status`.
 bool TakeArguments(const std::vector<std::string>& args, size_t least, size_t most, const char* command,

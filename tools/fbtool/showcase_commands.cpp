@@ -18,7 +18,8 @@ namespace {
 using fbtool::Fail;
 
 constexpr const char* kTextUsage = "FONT \"TEXT\" OUT.png";
-constexpr const char* kTextSummary = "Draws TEXT with an 8 x 8 font file and writes the cells it covers as a PNG.";
+constexpr const char* kTextSummary =
+    "Draws TEXT with an 8 x 8 font file and writes the cells it covers as a PNG.";
 constexpr const char* kDemoUsage = "[FONT]";
 constexpr const char* kDemoSummary =
     "An interactive showcase of the library in a window; Escape quits. FONT defaults to font8x8.fnt.";
@@ -108,7 +109,8 @@ int Text(const std::vector<std::string>& args, const platform::HostOptions& host
   std::vector<uint8_t> screen(platform::kFrameBytes * 3), rgb;
   platform::Current().RenderRgb(screen.data());
   for (int y = 0; y < height; ++y) {
-    rgb.insert(rgb.end(), screen.begin() + y * platform::kWidth * 3, screen.begin() + (y * platform::kWidth + width) * 3);
+    rgb.insert(rgb.end(), screen.begin() + y * platform::kWidth * 3,
+               screen.begin() + (y * platform::kWidth + width) * 3);
   }
   if (!platform::WritePng(out, rgb.data(), width, height, &error)) return Fail(error);
   return platform::kExitOk;
@@ -269,9 +271,7 @@ int RunDemo(const std::vector<std::string>& args, const platform::HostOptions& h
   FbSetMode(0x13);
   demo.MakeSprite();
   KbInstall();
-  if (MouseReset() == -1) {
-    MouseSetRange(0, 639, 0, 199);
-  }
+  if (MouseReset() == -1) { MouseSetRange(0, 639, 0, 199); }
   platform::Machine& machine = platform::Current();
   // Headless, the demo runs until its last screenshot is taken (one frame when none is asked for).
   int64_t last = 0;

@@ -26,9 +26,13 @@ TEST(RunProgram, EachWayARunEndsGivesItsStatus) {
   } cases[] = {
       {"the body's own status", [] { return 7; }, 7, ""},
       {"an end from inside", []() -> int { host::EndProgram(4); }, 4, ""},
-      {"a run limit", []() -> int { throw platform::RunLimitReached{3, "stopped at retrace 9"}; }, 3,
-       "demo: stopped at retrace 9\n"},
-      {"an outside quit is a normal end", [] {
+      {"a run limit",
+       []() -> int {
+         throw platform::RunLimitReached{3, "stopped at retrace 9"};
+       },
+       3, "demo: stopped at retrace 9\n"},
+      {"an outside quit is a normal end",
+       [] {
          platform::Current().RequestQuit();
          platform::Current().WaitRetraceStart();
          return 0;
@@ -48,10 +52,11 @@ TEST(RunProgram, AFolderThatCannotBeEnteredIsOneLineAndStatus1) {
   options.directory = "/nonexistent-dir";
   bool ran = false;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(FbRunProgram("demo", options, [&] {
-              ran = true;
-              return 0;
-            }),
+  EXPECT_EQ(FbRunProgram("demo", options,
+                         [&] {
+                           ran = true;
+                           return 0;
+                         }),
             platform::kExitStartFailure);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(ran);
@@ -64,10 +69,11 @@ TEST(RunProgram, RunsInTheFolderAndComesBack) {
   platform::HostOptions options = Headless();
   options.directory = "/";
   std::filesystem::path inside;
-  EXPECT_EQ(FbRunProgram("demo", options, [&] {
-              inside = std::filesystem::current_path();
-              return 0;
-            }),
+  EXPECT_EQ(FbRunProgram("demo", options,
+                         [&] {
+                           inside = std::filesystem::current_path();
+                           return 0;
+                         }),
             0);
   EXPECT_EQ(inside, std::filesystem::path("/"));
   EXPECT_EQ(std::filesystem::current_path(), before);
@@ -111,7 +117,8 @@ TEST(RunProgram, ABodyThatBringsItsOwnMachine) {
 
   options.directory = "/nonexistent-dir";
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(FbRunProgram("demo", options, [] { return 0; }, FbMachineStart::kByTheBody),
+  EXPECT_EQ(FbRunProgram(
+                "demo", options, [] { return 0; }, FbMachineStart::kByTheBody),
             platform::kExitStartFailure);
   EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("demo: -C /nonexistent-dir: ", 0), 0u);
 }

@@ -41,7 +41,8 @@ TEST_F(StartupTest, StartingAMachineForgetsAllTheLastProgramLeft) {
   host::SeedRandom(1234.5);
   host::Random();
   { std::ofstream record(folder / "enkka.dat"); }
-  ASSERT_EQ(host::OpenRecordFile(folder / "enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Opened);
+  ASSERT_EQ(host::OpenRecordFile(folder / "enkka.dat", host::RecordAccess::ReadWrite),
+            host::RecordOpen::Opened);
   dosmem::Poke(0x9000, 0, 0xAB);
   FbStopMachine();
 

@@ -34,9 +34,10 @@ struct Lcg {
 
 TEST(ExtendedRound, SumsOfTwoProductsMatchTheNativeExtendedFormat) {
   if (!kNativeExtended) GTEST_SKIP() << "long double is not the 64-bit-significand format here";
-  std::vector<float> factors = {0.0f,    -0.0f,   1.0f,    -1.0f,   0.5f,     0.25f,   0.8660254f,
-                                0x1p-13f, 0x1p-15f, 3e-5f, 1e-6f,  1e-30f,   1e-45f,  -4.371139e-8f,
-                                -8.742278e-8f, 0.70710677f, 0.49999997f, 0x1.fffffep-1f, 0x1p-24f, 0x1p-40f};
+  std::vector<float> factors = {0.0f,        -0.0f,       1.0f,           -1.0f,         0.5f,
+                                0.25f,       0.8660254f,  0x1p-13f,       0x1p-15f,      3e-5f,
+                                1e-6f,       1e-30f,      1e-45f,         -4.371139e-8f, -8.742278e-8f,
+                                0.70710677f, 0.49999997f, 0x1.fffffep-1f, 0x1p-24f,      0x1p-40f};
   Lcg rng{7};
   for (int k = 0; k < 400; ++k) {
     const uint32_t bits = rng.Next();
@@ -74,12 +75,29 @@ TEST(ExtendedRound, RunningSumsMatchTheNativeExtendedFormat) {
     int32_t count;
   };
   std::vector<Case> cases = {
-      {0, 4, 8, 8},        {1, 4, 8, 8},         {20, 10, 4, 4},      {31, 10, 4, 4},   {3, 1, 3, 3000},
-      {-5, 7, 32767, 200}, {32000, 1000, 37, 37}, {-32768, 32767, 1, 3}, {5, -32536, 64, 64},
-      {7, 3, 10, 10},      {0, 1, 32767, 32767}, {-1, 32767, 32767, 5}, {100, -1, 3, 400},
+      {0, 4, 8, 8},
+      {1, 4, 8, 8},
+      {20, 10, 4, 4},
+      {31, 10, 4, 4},
+      {3, 1, 3, 3000},
+      {-5, 7, 32767, 200},
+      {32000, 1000, 37, 37},
+      {-32768, 32767, 1, 3},
+      {5, -32536, 64, 64},
+      {7, 3, 10, 10},
+      {0, 1, 32767, 32767},
+      {-1, 32767, 32767, 5},
+      {100, -1, 3, 400},
       // Steps that are not binary fractions, with exact halves among the fractions.
-      {0, 5, 6, 50},       {1, 7, 10, 60},       {-3, -11, 12, 90},   {2, 1, 6, 30},    {9, 35, 30, 300},
-      {31, 160, 100, 100}, {-7, 3, 14, 1000},    {4, 99, 2, 20},      {0, 3, 8, 64},
+      {0, 5, 6, 50},
+      {1, 7, 10, 60},
+      {-3, -11, 12, 90},
+      {2, 1, 6, 30},
+      {9, 35, 30, 300},
+      {31, 160, 100, 100},
+      {-7, 3, 14, 1000},
+      {4, 99, 2, 20},
+      {0, 3, 8, 64},
   };
   Lcg rng{11};
   for (int k = 0; k < 300; ++k) {

@@ -1,6 +1,6 @@
 // Reference hashes of the whole back-buffer block after resized, turned, keyed and plain images
-// and filled boxes are drawn: the pixels these operations write are fixed, so any change of how they are computed
-// must leave every hash as it is.
+// and filled boxes are drawn: the pixels these operations write are fixed, so any change of how they are
+// computed must leave every hash as it is.
 //
 // The expected table was made by the code before any of these operations was made faster:
 //   GR_PRINT_HASHES=1 build/test_fb_draw --gtest_filter='PixelHashes.*'
@@ -194,7 +194,8 @@ class PixelHashes : public DrawTest {
       for (const auto& c : cases) {
         Paint();
         c.draw();
-        std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(), static_cast<unsigned long long>(BlockHash()));
+        std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(),
+                    static_cast<unsigned long long>(BlockHash()));
       }
       return;
     }
@@ -215,13 +216,15 @@ class PixelHashes : public DrawTest {
 TEST_F(PixelHashes, ScaledImages) {
   const Segment img = Images();
   // Source w x h placed at `off` of the image window, drawn at (x, y) as width x height.
-  auto scale = [img](uint16_t w, uint16_t h, uint16_t off, int16_t x, int16_t y, int16_t width, int16_t height) {
+  auto scale = [img](uint16_t w, uint16_t h, uint16_t off, int16_t x, int16_t y, int16_t width,
+                     int16_t height) {
     return [=] {
       Place(img, off, w, h);
       FbScaleImage(x, y, width, height, img, off);
     };
   };
-  auto keyed = [img](uint16_t w, uint16_t h, int16_t x, int16_t y, int16_t width, int16_t height, int16_t key) {
+  auto keyed = [img](uint16_t w, uint16_t h, int16_t x, int16_t y, int16_t width, int16_t height,
+                     int16_t key) {
     return [=] {
       Place(img, 0, w, h);
       FbScaleImageTransparent(x, y, width, height, img, 0, key);
@@ -414,7 +417,8 @@ TEST_F(PixelHashes, OpaquePuts) {
   const Segment back = FbBufferSegment();
   const std::vector<Case> cases = {
       {"16x16", put(16, 16, 0, 100, 50)},
-      {"widths of every copy length", [img] {
+      {"widths of every copy length",
+       [img] {
          for (uint16_t w = 1; w <= 40; ++w) {
            const uint16_t off = static_cast<uint16_t>(w * 200);
            Place(img, off, w, 3);
@@ -457,15 +461,20 @@ TEST_F(PixelHashes, OpaquePuts) {
 }
 
 TEST_F(PixelHashes, FilledBoxes) {
-  auto box = [](int16_t x, int16_t y, int16_t w, int16_t h) { return [=] { FbFillBox(x, y, w, h, 0x1200 + 77); }; };
+  auto box = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+    return [=] { FbFillBox(x, y, w, h, 0x1200 + 77); };
+  };
   const std::vector<Case> cases = {
       {"16x16", box(100, 50, 16, 16)},
-      {"widths of every fill length", [] {
-         for (int16_t w = 1; w <= 40; ++w) FbFillBox(static_cast<int16_t>(w * 7 % 280), static_cast<int16_t>(w * 4), w, 3, w);
+      {"widths of every fill length",
+       [] {
+         for (int16_t w = 1; w <= 40; ++w)
+           FbFillBox(static_cast<int16_t>(w * 7 % 280), static_cast<int16_t>(w * 4), w, 3, w);
        }},
       {"the whole frame", box(0, 0, 320, 200)},
       {"width 0 and negative: the span turns round", box(50, 20, -30, 4)},
-      {"height 0 and negative", [] {
+      {"height 0 and negative",
+       [] {
          FbFillBox(5, 5, 10, 0, 1);
          FbFillBox(5, 5, 10, -3, 1);
        }},

@@ -34,7 +34,8 @@ fliw::Animation EveryChunkType() {
   for (int t = 0; t < 6; ++t) pictures[t] = fliw::TestPicture(t);
   a.frames.push_back({{fliw::RampColours(), fliw::ByteRun(pictures[0].data())}, {}});
   a.frames.push_back({{fliw::LineDelta(pictures[0].data(), pictures[1].data())}, {}});
-  a.frames.push_back({{fliw::Colours({{16, {63, 0, 0, 0, 63, 0}}, {3, {0, 0, 63}}}), fliw::Copy(pictures[2].data())}, {}});
+  a.frames.push_back(
+      {{fliw::Colours({{16, {63, 0, 0, 0, 63, 0}}, {3, {0, 0, 63}}}), fliw::Copy(pictures[2].data())}, {}});
   a.frames.push_back({{fliw::Black()}, {}});
   a.frames.push_back({{fliw::LineDelta(Bytes(fliw::kFrameBytes, 0).data(), pictures[4].data())}, {}});
   a.frames.push_back({{fliw::ByteRun(pictures[5].data())}, {}});
@@ -97,7 +98,8 @@ TEST_F(OpenLibrary, FramesLaidOutAsRealFilesMatchFfmpegsDecoder) {
   {
     fliw::Animation a;
     a.frames.push_back({{fliw::RampColours(), fliw::ByteRun(p0.data())}, {}});
-    a.frames.push_back({{fliw::WithExtra(fliw::LineDelta(p0.data(), p1.data()), Bytes(9, 0xEE)), oddColours}, {}});
+    a.frames.push_back(
+        {{fliw::WithExtra(fliw::LineDelta(p0.data(), p1.data()), Bytes(9, 0xEE)), oddColours}, {}});
     a.frames.push_back({{fliw::LineDelta(p1.data(), p2.data())}, {}});
     cases.push_back({"a line-delta chunk with trailing bytes", a});
   }
@@ -111,7 +113,8 @@ TEST_F(OpenLibrary, FramesLaidOutAsRealFilesMatchFfmpegsDecoder) {
   }
   {
     fliw::Animation a;
-    a.frames.push_back({{fliw::RampColours(), fliw::ByteRun(p0.data())}, {}, fliw::kFrameType, Bytes(7, 0xAB)});
+    a.frames.push_back(
+        {{fliw::RampColours(), fliw::ByteRun(p0.data())}, {}, fliw::kFrameType, Bytes(7, 0xAB)});
     a.frames.push_back({{fliw::Black()}, {}, fliw::kFrameType, Bytes(2, 0)});
     a.frames.push_back({{fliw::LineDelta(Bytes(fliw::kFrameBytes, 0).data(), p2.data())}, {}});
     cases.push_back({"frames with trailing bytes", a});

@@ -146,8 +146,8 @@ TEST_F(FliTest, LineDeltaRunsOfEveryLengthWriteExactlyTheirPixels) {
     uint8_t skip;
     int length;
   };
-  const Case cases[] = {{0, 1},  {3, 7},  {1, 8},   {5, 15},  {2, 16},  {7, 17},  {4, 31},
-                        {6, 32}, {9, 33}, {11, 64}, {0, 127}, {255, 32}, {240, 64}, {255, 33}, {255, 127}};
+  const Case cases[] = {{0, 1},  {3, 7},   {1, 8},   {5, 15},   {2, 16},   {7, 17},   {4, 31},   {6, 32},
+                        {9, 33}, {11, 64}, {0, 127}, {255, 32}, {240, 64}, {255, 33}, {255, 127}};
   FbClearColor(9);
   std::vector<std::vector<fliw::LinePacket>> lines;
   for (const Case& c : cases) {
@@ -228,7 +228,8 @@ TEST_F(FliTest, PassesShowEveryFrameThenEndAndStartAgain) {
     SCOPED_TRACE(n);
     fliw::Animation a;
     for (int i = 0; i < n; ++i) {
-      a.frames.push_back(fliw::Frame{{fliw::LineDeltaLines(0, {{{0, {}, 1, static_cast<uint8_t>(10 + i)}}})}, {}});
+      a.frames.push_back(
+          fliw::Frame{{fliw::LineDeltaLines(0, {{{0, {}, 1, static_cast<uint8_t>(10 + i)}}})}, {}});
     }
     Open(a);
     for (int pass = 0; pass < 2; ++pass) {
@@ -308,27 +309,33 @@ std::vector<Malformed> MalformedFiles() {
   std::vector<Malformed> m;
   m.push_back({"chunk of size 0", WithFrames({fliw::Raw(fliw::kByteRun, Bytes(100, 1), 0)}), true});
   m.push_back({"chunk smaller than its header", WithFrames({fliw::Raw(fliw::kBlack, {}, 3)}), true});
-  m.push_back({"byte-run size past the file", WithFrames({fliw::Raw(fliw::kByteRun, {0, 5, 1}, 60000)}), false});
+  m.push_back(
+      {"byte-run size past the file", WithFrames({fliw::Raw(fliw::kByteRun, {0, 5, 1}, 60000)}), false});
   m.push_back({"line-delta size larger than the chunk buffer",
                WithFrames({fliw::Raw(fliw::kLineDelta, {0, 0, 1, 0, 0}, 0x10000 + 100)}), true});
   m.push_back({"chunk count past the file", WithFrames({fliw::Black()}, 500), false});
-  m.push_back({"byte-run line of size bytes 0 for ever", WithFrames({fliw::Raw(fliw::kByteRun, Bytes(60000, 0))}), true});
+  m.push_back({"byte-run line of size bytes 0 for ever",
+               WithFrames({fliw::Raw(fliw::kByteRun, Bytes(60000, 0))}), true});
   m.push_back({"line-delta start line past the last row",
                WithFrames({fliw::LineDeltaLines(250, {{{0, {}, 5, 1}}})}), true});
   m.push_back({"line-delta lines run past the last row",
-               WithFrames({fliw::LineDeltaLines(198, {{{0, {}, 5, 1}}, {{0, {}, 5, 1}}, {{0, {}, 5, 1}}})}), false});
+               WithFrames({fliw::LineDeltaLines(198, {{{0, {}, 5, 1}}, {{0, {}, 5, 1}}, {{0, {}, 5, 1}}})}),
+               false});
   m.push_back({"line-delta line count larger than the data",
                WithFrames({fliw::LineDeltaLines(0, {{{0, {}, 5, 1}}}, 150)}), false});
   m.push_back({"line-delta literal longer than the data",
                WithFrames({fliw::Raw(fliw::kLineDelta, {0, 0, 1, 0, 1, 0, 100, 7, 7})}), true});
-  m.push_back({"copy chunk shorter than a frame", WithFrames({fliw::Raw(fliw::kCopy, Bytes(1000, 4))}), true});
-  m.push_back({"colour packet past entry 255", WithFrames({fliw::Colours({{200, Bytes(100 * 3, 9)}})}), true});
+  m.push_back(
+      {"copy chunk shorter than a frame", WithFrames({fliw::Raw(fliw::kCopy, Bytes(1000, 4))}), true});
+  m.push_back(
+      {"colour packet past entry 255", WithFrames({fliw::Colours({{200, Bytes(100 * 3, 9)}})}), true});
   {
     fliw::Chunk c = fliw::Colours({{0, Bytes(10 * 3, 9)}});
     c.size = 6 + 2 + 2 + 12;  // the packet's colours pass the chunk's end
     m.push_back({"colour packet past the chunk's end", WithFrames({c}), true});
   }
-  m.push_back({"colour packet count past the file", WithFrames({fliw::Raw(fliw::kColour64, {200, 0})}), true});
+  m.push_back(
+      {"colour packet count past the file", WithFrames({fliw::Raw(fliw::kColour64, {200, 0})}), true});
   {
     Bytes b = WithFrames({fliw::Black()});
     b[128] = 10, b[129] = b[130] = b[131] = 0;  // smaller than the frame's own header

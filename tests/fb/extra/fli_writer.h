@@ -76,7 +76,8 @@ inline Bytes Write(const Animation& a) {
   Bytes out;
   Put32(out, static_cast<uint32_t>(128 + frames.size()));
   Put16(out, a.magic);
-  const auto pictures = std::count_if(a.frames.begin(), a.frames.end(), [](const Frame& f) { return f.type == kFrameType; });
+  const auto pictures =
+      std::count_if(a.frames.begin(), a.frames.end(), [](const Frame& f) { return f.type == kFrameType; });
   Put16(out, a.frameCount.value_or(static_cast<uint16_t>(pictures)));
   Put16(out, kWidth);
   Put16(out, kHeight);
@@ -89,8 +90,8 @@ inline Bytes Write(const Animation& a) {
 }
 
 inline void Save(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Chunk Raw(uint16_t type, Bytes data, std::optional<uint32_t> size = std::nullopt) {

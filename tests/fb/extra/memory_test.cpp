@@ -21,7 +21,9 @@ class XmsTest : public OpenLibrary {
     const uint8_t* r = gFb.XmsMoveRecord + at;
     return r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24;
   }
-  uint16_t RecordWord16(int at) { return static_cast<uint16_t>(gFb.XmsMoveRecord[at] | gFb.XmsMoveRecord[at + 1] << 8); }
+  uint16_t RecordWord16(int at) {
+    return static_cast<uint16_t>(gFb.XmsMoveRecord[at] | gFb.XmsMoveRecord[at + 1] << 8);
+  }
 };
 
 TEST_F(XmsTest, DetectSetsTheFlagUntilShutdown) {
@@ -49,7 +51,8 @@ TEST_F(XmsTest, StoreAndLoadMakeTheLengthEvenAndFillTheMoveRecord) {
   const uint16_t h = XmsAlloc(2);
   ASSERT_NE(h, 0);
   const Segment src = FbAllocBlock(2000);
-  for (int i = 0; i < 2000; ++i) dosmem::Poke(src, static_cast<uint16_t>(i), static_cast<uint8_t>(i % 251 + 1));
+  for (int i = 0; i < 2000; ++i)
+    dosmem::Poke(src, static_cast<uint16_t>(i), static_cast<uint8_t>(i % 251 + 1));
   ASSERT_EQ(XmsStore(h, src, 3, 10, 1001), 1);
   EXPECT_EQ(RecordWord32(0), 1000u);
   EXPECT_EQ(RecordWord16(4), 0);
@@ -66,7 +69,8 @@ TEST_F(XmsTest, StoreAndLoadMakeTheLengthEvenAndFillTheMoveRecord) {
   EXPECT_EQ(RecordWord16(10), 0);
   EXPECT_EQ(RecordWord16(12), 0);
   EXPECT_EQ(RecordWord16(14), dst);
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(dosmem::Peek(dst, static_cast<uint16_t>(i)), dosmem::Peek(src, static_cast<uint16_t>(i + 3)));
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(dosmem::Peek(dst, static_cast<uint16_t>(i)), dosmem::Peek(src, static_cast<uint16_t>(i + 3)));
   EXPECT_EQ(dosmem::Peek(dst, 1000), 0) << "the 1,001st byte was never stored";
   EXPECT_EQ(dosmem::Peek(dst, 1001), 0) << "1,002 bytes load 1,002";
 }
@@ -109,11 +113,14 @@ TEST_F(XmsTest, ConventionalSpansAreLinearAndMayBeLongerThanAWindow) {
   Detect(1024);
   const uint16_t h = XmsAlloc(256);
   const uint32_t length = 0x18000;
-  for (uint32_t i = 0; i < length; ++i) dosmem::Poke(static_cast<Segment>(0x3000 + (i >> 4)), i & 15, static_cast<uint8_t>(i * 5 + (i >> 16)));
+  for (uint32_t i = 0; i < length; ++i)
+    dosmem::Poke(static_cast<Segment>(0x3000 + (i >> 4)), i & 15, static_cast<uint8_t>(i * 5 + (i >> 16)));
   ASSERT_EQ(XmsStore(h, 0x3000, 0, 100, length), 1);
   ASSERT_EQ(XmsLoad(h, 0x6000, 0, 100, length), 1);
   for (uint32_t i = 0; i < length; i += 997) {
-    ASSERT_EQ(dosmem::Peek(static_cast<Segment>(0x6000 + (i >> 4)), i & 15), static_cast<uint8_t>(i * 5 + (i >> 16))) << i;
+    ASSERT_EQ(dosmem::Peek(static_cast<Segment>(0x6000 + (i >> 4)), i & 15),
+              static_cast<uint8_t>(i * 5 + (i >> 16)))
+        << i;
   }
 }
 
@@ -144,7 +151,8 @@ TEST_F(XmsTest, ResizeKeepsTheContentsWhetherInPlaceOrMoved) {
   ASSERT_EQ(XmsStore(a, buf, 0, 36 * 1024, 4096), 1) << "the new size is usable";
   const Segment out = FbAllocBlock(4096);
   ASSERT_EQ(XmsLoad(a, out, 0, 0, 4096), 1);
-  for (int i = 0; i < 4096; ++i) ASSERT_EQ(dosmem::Peek(out, static_cast<uint16_t>(i)), static_cast<uint8_t>(i * 3));
+  for (int i = 0; i < 4096; ++i)
+    ASSERT_EQ(dosmem::Peek(out, static_cast<uint16_t>(i)), static_cast<uint8_t>(i * 3));
   ASSERT_EQ(XmsResize(b, 1), 1);
   EXPECT_EQ(XmsStore(b, buf, 0, 1024, 2), 0) << "shrunk";
   EXPECT_EQ(XmsResize(a, 64), 0) << "no run that large is free";

@@ -28,7 +28,9 @@ class OpenLibrary : public ::testing::Test {
   }
   void TearDown() override { testsupport::CloseProgram(); }
 
-  platform::HeadlessMachine& Machine() { return static_cast<platform::HeadlessMachine&>(platform::Current()); }
+  platform::HeadlessMachine& Machine() {
+    return static_cast<platform::HeadlessMachine&>(platform::Current());
+  }
   uint8_t* Back() { return FbBackBuffer(); }
 
   // A path in this test's own temporary folder.

@@ -21,7 +21,8 @@ class TextTest : public OpenLibrary {
     dosmem::Fill(font_, 0, 0, kFontBytes);
   }
   void SetGlyph(uint8_t code, const std::vector<uint8_t>& rows) {
-    for (size_t r = 0; r < rows.size(); ++r) dosmem::Poke(font_, static_cast<uint16_t>((code - 32) * 8 + r), rows[r]);
+    for (size_t r = 0; r < rows.size(); ++r)
+      dosmem::Poke(font_, static_cast<uint16_t>((code - 32) * 8 + r), rows[r]);
   }
   int Pixel(int x, int y) { return Back()[y * 320 + x]; }
   int Changed() {
@@ -43,7 +44,8 @@ TEST_F(TextTest, LoadFontReadsTheFileOnceAndClosesIt) {
   WriteFile(path, bytes);
   dosmem::Poke(font_, kFontBytes, 0xEE);  // the byte after the font
   FbLoadFont(path, font_, 0);
-  for (int i = 0; i < kFontBytes; ++i) ASSERT_EQ(dosmem::Peek(font_, static_cast<uint16_t>(i)), bytes[i]) << i;
+  for (int i = 0; i < kFontBytes; ++i)
+    ASSERT_EQ(dosmem::Peek(font_, static_cast<uint16_t>(i)), bytes[i]) << i;
   EXPECT_EQ(dosmem::Peek(font_, kFontBytes), 0xEE);
   EXPECT_EQ(dosfile::OpenCount(), 0);
 }
@@ -73,7 +75,10 @@ TEST_F(TextTest, SetBitsDrawTheColoursLowByteAndClearBitsLeaveThePixel) {
 
 TEST_F(TextTest, CellsAreEightPixelsApartAndControlCodesOnlyAdvance) {
   SetGlyph('B', {0xFF});
-  FbDrawText(0, 0, 1, std::string("B\x01\x1F" "B"), font_, 0);
+  FbDrawText(0, 0, 1,
+             std::string("B\x01\x1F"
+                         "B"),
+             font_, 0);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(x, 0), 1);
   for (int x = 8; x < 24; ++x) EXPECT_EQ(Pixel(x, 0), 0) << x;
   for (int x = 24; x < 32; ++x) EXPECT_EQ(Pixel(x, 0), 1);
@@ -129,10 +134,14 @@ TEST_F(TextTest, ProjectFontDrawsALetterInsideItsCell) {
 }
 
 TEST_F(TextTest, Latin1ConvertsTheSixLettersOnce) {
-  std::string s = "\x84\x94\x86\x8E\x99\x8F" "A\xE4\x81";
+  std::string s =
+      "\x84\x94\x86\x8E\x99\x8F"
+      "A\xE4\x81";
   std::string& r = FbToLatin1(s);
   EXPECT_EQ(&r, &s);
-  EXPECT_EQ(s, "\xE4\xF6\xE5\xC4\xD6\xC5" "A\xE4\x81");
+  EXPECT_EQ(s,
+            "\xE4\xF6\xE5\xC4\xD6\xC5"
+            "A\xE4\x81");
   std::string t = "\x84\x41\x99";
   EXPECT_EQ(FbToLatin1(t), "\xE4\x41\xD6");
 }

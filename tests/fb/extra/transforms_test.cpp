@@ -59,8 +59,8 @@ TEST_F(TransformTest, IndexShiftsSaturateAndUseTheLowByte) {
     uint8_t from, to;
   };
   const Case cases[] = {
-      {false, 3, 2, 0}, {false, 3, 200, 197}, {false, 3, 3, 0}, {false, 0x103, 10, 7},
-      {true, 258, 10, 12}, {true, 2, 254, 255}, {true, 2, 255, 255}, {true, 0, 77, 77},
+      {false, 3, 2, 0},    {false, 3, 200, 197}, {false, 3, 3, 0},    {false, 0x103, 10, 7},
+      {true, 258, 10, 12}, {true, 2, 254, 255},  {true, 2, 255, 255}, {true, 0, 77, 77},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.add ? "add " : "subtract ") << c.n << " to " << int(c.from));

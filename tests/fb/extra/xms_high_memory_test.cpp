@@ -26,9 +26,9 @@ struct HighSpan {
   uint32_t length;
 };
 constexpr HighSpan kHighSpans[] = {
-    {0x0010, 16},      // wholly above 1 MB
-    {0x0000, 0x10000}, // the whole window of FFFFh: 16 bytes below 1 MB, the rest above
-    {0xFFE0, 32},      // the window's last bytes
+    {0x0010, 16},       // wholly above 1 MB
+    {0x0000, 0x10000},  // the whole window of FFFFh: 16 bytes below 1 MB, the rest above
+    {0xFFE0, 32},       // the window's last bytes
 };
 
 TEST_F(XmsHighMemory, StoreAndLoadUseTheBytesSegmentFFFFReaches) {

@@ -41,8 +41,8 @@ TEST_F(Examine, TellsWhatTheLoaderMakesOfAFile) {
       {"ends inside the limits", Bytes{0x0A, 5, 1, 8, 0, 0, 0, 0, 1}, 4, 0, 0, 0, 0, -1, false},
       {"two pixels and a palette", PcxFile(Sized(2, 1), {1, 2}, palette), -1, 0, 2, 1, 2, 130, true},
       {"data ends early", PcxFile(Sized(4, 1), {0x41, 0xC3}), -1, 0, 4, 1, 1, -1, false},
-      {"data longer than the input block", PcxFile(Sized(320, 200), Pairs(64000, 0xC5), palette), -1, 0, 320, 200,
-       64000, 128 + 128000, true},
+      {"data longer than the input block", PcxFile(Sized(320, 200), Pairs(64000, 0xC5), palette), -1, 0, 320,
+       200, 64000, 128 + 128000, true},
   };
   FbClose();
   for (const ExamineCase& c : cases) {
@@ -53,9 +53,7 @@ TEST_F(Examine, TellsWhatTheLoaderMakesOfAFile) {
     EXPECT_EQ(e.fileSize, static_cast<int64_t>(c.file.size()));
     EXPECT_EQ(e.header, Bytes(c.file.begin(), c.file.begin() + std::min<size_t>(c.file.size(), 128)));
     EXPECT_EQ(e.headerMismatch, c.mismatch);
-    if (c.mismatch >= 0 && c.mismatch < 4) {
-      EXPECT_EQ(e.expected, c.expected);
-    }
+    if (c.mismatch >= 0 && c.mismatch < 4) { EXPECT_EQ(e.expected, c.expected); }
     EXPECT_EQ(e.width, c.width);
     EXPECT_EQ(e.height, c.height);
     EXPECT_EQ(e.decodedPixels, c.decoded);

@@ -11,18 +11,50 @@ Bytes Cut(Bytes b, size_t size) {
   return b;
 }
 
-Header WithVersion(uint8_t v) { Header h = Sized(2, 1); h.version = v; return h; }
-Header WithMaker(uint8_t v) { Header h = Sized(2, 1); h.maker = v; return h; }
-Header WithEncoding(uint8_t v) { Header h = Sized(2, 1); h.encoding = v; return h; }
-Header WithBits(uint8_t v) { Header h = Sized(2, 1); h.bits = v; return h; }
-Header WithLimits(uint16_t xmax, uint16_t ymax) { Header h; h.xmax = xmax; h.ymax = ymax; return h; }
+Header WithVersion(uint8_t v) {
+  Header h = Sized(2, 1);
+  h.version = v;
+  return h;
+}
+Header WithMaker(uint8_t v) {
+  Header h = Sized(2, 1);
+  h.maker = v;
+  return h;
+}
+Header WithEncoding(uint8_t v) {
+  Header h = Sized(2, 1);
+  h.encoding = v;
+  return h;
+}
+Header WithBits(uint8_t v) {
+  Header h = Sized(2, 1);
+  h.bits = v;
+  return h;
+}
+Header WithLimits(uint16_t xmax, uint16_t ymax) {
+  Header h;
+  h.xmax = xmax;
+  h.ymax = ymax;
+  return h;
+}
 Header WithLine(uint16_t width, uint16_t height, uint16_t bytesPerLine) {
   Header h = Sized(width, height);
   h.bytesPerLine = bytesPerLine;
   return h;
 }
-Header WithOrigin() { Header h; h.xmin = 5; h.ymin = 7; h.xmax = 6; h.ymax = 0; return h; }
-Header WithPlanes(uint8_t planes) { Header h = Sized(2, 1); h.planes = planes; return h; }
+Header WithOrigin() {
+  Header h;
+  h.xmin = 5;
+  h.ymin = 7;
+  h.xmax = 6;
+  h.ymax = 0;
+  return h;
+}
+Header WithPlanes(uint8_t planes) {
+  Header h = Sized(2, 1);
+  h.planes = planes;
+  return h;
+}
 
 Bytes Repeat(size_t n, uint8_t v) { return Bytes(n, v); }
 Bytes Join(Bytes a, const Bytes& b) {
@@ -40,10 +72,10 @@ Bytes PairsOfOne(size_t pixels, uint8_t v) {
 struct LoadCase {
   const char* what;
   Bytes file;
-  uint16_t size;         // FbPcxSize
-  bool header;           // FbLoadPcx writes the two words
+  uint16_t size;  // FbPcxSize
+  bool header;    // FbLoadPcx writes the two words
   uint16_t width = 0, height = 0;
-  Bytes pixels = {};     // written from offset + 4 on; every other byte keeps its value
+  Bytes pixels = {};  // written from offset + 4 on; every other byte keeps its value
   uint16_t offset = 0;
 };
 
@@ -60,8 +92,8 @@ std::vector<LoadCase> Cases() {
       {"not run-length encoded", PcxFile(WithEncoding(0), twoPixels), 0, false},
       {"4 bits per pixel", PcxFile(WithBits(4), twoPixels), 0, false},
       {"two pixels", PcxFile(Sized(2, 1), twoPixels), 6, true, 2, 1, twoPixels},
-      {"header words wrap at the window's end", PcxFile(Sized(2, 1), twoPixels), 6, true, 2, 1,
-       twoPixels, 0xFFFE},
+      {"header words wrap at the window's end", PcxFile(Sized(2, 1), twoPixels), 6, true, 2, 1, twoPixels,
+       0xFFFE},
       {"Xmin and Ymin are not used", PcxFile(WithOrigin(), Repeat(7, 3)), 11, true, 7, 1, Repeat(7, 3)},
       {"width 0", PcxFile(WithLimits(0xFFFF, 1), twoPixels), 4, true, 0, 2, {}},
       {"height 0", PcxFile(WithLimits(1, 0xFFFF), twoPixels), 4, true, 2, 0, {}},
@@ -72,34 +104,71 @@ std::vector<LoadCase> Cases() {
       {"height 65535", PcxFile(WithLimits(0, 0xFFFE), Runs(65535, 0x66)), 3, true, 1, 65535,
        Repeat(65535, 0x66)},
       // 65,535 x 65,535 = 1 modulo 65,536.
-      {"width and height 65535", PcxFile(WithLimits(0xFFFE, 0xFFFE), {0x42, 0x43}), 5, true, 65535, 65535, {0x42}},
+      {"width and height 65535",
+       PcxFile(WithLimits(0xFFFE, 0xFFFE), {0x42, 0x43}),
+       5,
+       true,
+       65535,
+       65535,
+       {0x42}},
       {"data ends mid-run", PcxFile(Sized(4, 1), {0x41, 0xC3}), 8, true, 4, 1, {0x41}},
       {"data ends right after a run", PcxFile(Sized(4, 1), {0xC2, 0x07}), 8, true, 4, 1, {7, 7}},
       {"no data at all", PcxFile(Sized(4, 1), {}), 8, true, 4, 1, {}},
-      {"run crosses the end of a line", PcxFile(Sized(3, 2), {0xC4, 0x09, 0x05, 0x06}), 10, true, 3, 2,
+      {"run crosses the end of a line",
+       PcxFile(Sized(3, 2), {0xC4, 0x09, 0x05, 0x06}),
+       10,
+       true,
+       3,
+       2,
        {9, 9, 9, 9, 5, 6}},
-      {"run crosses the end of the picture", PcxFile(Sized(3, 1), {0xC5, 0x09, 0xAA}), 7, true, 3, 1,
+      {"run crosses the end of the picture",
+       PcxFile(Sized(3, 1), {0xC5, 0x09, 0xAA}),
+       7,
+       true,
+       3,
+       1,
        {9, 9, 9}},
-      {"C0h v writes nothing, C1h 00h one zero", PcxFile(Sized(3, 1), {0xC0, 0x33, 0xC1, 0x00, 0xC1, 0xFF, 0x12}),
-       7, true, 3, 1, {0x00, 0xFF, 0x12}},
-      {"bytes per line larger than the width", PcxFile(WithLine(3, 2, 4), {1, 2, 3, 0x7E, 4, 5, 6, 0x7E}),
-       10, true, 3, 2, {1, 2, 3, 0x7E, 4, 5}},
-      {"bytes per line smaller than the width", PcxFile(WithLine(4, 2, 2), {1, 2, 3, 4, 5, 6, 7, 8}),
-       12, true, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"C0h v writes nothing, C1h 00h one zero",
+       PcxFile(Sized(3, 1), {0xC0, 0x33, 0xC1, 0x00, 0xC1, 0xFF, 0x12}),
+       7,
+       true,
+       3,
+       1,
+       {0x00, 0xFF, 0x12}},
+      {"bytes per line larger than the width",
+       PcxFile(WithLine(3, 2, 4), {1, 2, 3, 0x7E, 4, 5, 6, 0x7E}),
+       10,
+       true,
+       3,
+       2,
+       {1, 2, 3, 0x7E, 4, 5}},
+      {"bytes per line smaller than the width",
+       PcxFile(WithLine(4, 2, 2), {1, 2, 3, 4, 5, 6, 7, 8}),
+       12,
+       true,
+       4,
+       2,
+       {1, 2, 3, 4, 5, 6, 7, 8}},
       {"three planes decode as one", PcxFile(WithPlanes(3), {1, 2, 3, 4, 5, 6}), 6, true, 2, 1, {1, 2}},
       // The palette is not told apart from pixel data: short data runs on into it.
-      {"short data runs into the palette", PcxFile(Sized(4, 1), twoPixels, Repeat(768, 0x21)), 8, true, 4, 1,
+      {"short data runs into the palette",
+       PcxFile(Sized(4, 1), twoPixels, Repeat(768, 0x21)),
+       8,
+       true,
+       4,
+       1,
        {1, 2, 0x0C, 0x21}},
       // Data longer than the 65,535-byte input block is read on in parts. Here the first part
       // ends on a run byte: its value is the first byte of the second part.
       {"encoded data longer than 65,535 bytes, a run split between parts",
        PcxFile(Sized(320, 200), PairsOfOne(64000, 0xC5)), 64004, true, 320, 200, Repeat(64000, 0xC5)},
-      {"65,535th data byte completes a run", PcxFile(Sized(320, 200), Join({0x01}, PairsOfOne(64000, 0xC5))), 64004,
-       true, 320, 200, Join({0x01}, Repeat(63999, 0xC5))},
+      {"65,535th data byte completes a run", PcxFile(Sized(320, 200), Join({0x01}, PairsOfOne(64000, 0xC5))),
+       64004, true, 320, 200, Join({0x01}, Repeat(63999, 0xC5))},
       {"data longer than the block that still ends early", PcxFile(Sized(320, 200), PairsOfOne(40000, 0xC6)),
        64004, true, 320, 200, Repeat(40000, 0xC6)},
-      {"the last data byte of a long file is a run byte", PcxFile(Sized(320, 200), Join(PairsOfOne(40000, 0xC6), {0xC5})),
-       64004, true, 320, 200, Repeat(40000, 0xC6)},
+      {"the last data byte of a long file is a run byte",
+       PcxFile(Sized(320, 200), Join(PairsOfOne(40000, 0xC6), {0xC5})), 64004, true, 320, 200,
+       Repeat(40000, 0xC6)},
   };
 }
 
@@ -148,8 +217,7 @@ TEST_F(Malformed, InertWithoutTheBackBuffer) {
 TEST_F(Malformed, NoRoomForTheInputBlock) {
   WriteFile("ok.pcx", PcxFile(Sized(2, 1), {1, 2}));
   const Segment window = FilledWindow();
-  while (dosmem::Allocate(dosmem::LargestFree()) != 0) {
-  }
+  while (dosmem::Allocate(dosmem::LargestFree()) != 0) {}
   ASSERT_EQ(FbAllocBlock(0xFFFF), 0);
   FbLoadPcx("ok.pcx", window, 0);
   Bytes expected(0x10000, 0x5A);

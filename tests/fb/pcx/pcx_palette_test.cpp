@@ -24,7 +24,7 @@ struct PaletteCase {
   const char* what;
   const char* written;  // file name on disk ("" = none written)
   Bytes file;
-  const char* asked;    // name passed to the loader
+  const char* asked;  // name passed to the loader
   bool loads;
   uint16_t offset = 0x100;
 };

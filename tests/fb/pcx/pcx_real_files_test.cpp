@@ -33,9 +33,7 @@ bool Padded(const Bytes& file, uint16_t width) { return (file[66] | file[67] << 
 class RealFiles : public PcxTest {
  protected:
   // The fixture under a short name in the working directory: the palette loader takes 12 characters.
-  void UseFixture(const std::string& name) {
-    std::filesystem::copy_file(FixturePath(name), "f.pcx");
-  }
+  void UseFixture(const std::string& name) { std::filesystem::copy_file(FixturePath(name), "f.pcx"); }
 };
 
 TEST_F(RealFiles, PixelsAndPaletteEqualWhatTheToolsReadBack) {
@@ -89,7 +87,8 @@ TEST_F(RealFiles, PicturesWithMoreDataThanTheInputBlockDecodeWhole) {
     Expected e;
     fields >> e.file >> e.width >> e.height >> e.indicesCrc >> e.rgbCrc >> e.paletteCrc;
     SCOPED_TRACE(e.file);
-    ASSERT_GT(ReadFile(FixturePath(e.file)).size(), 128u + 65535u + 769u) << "the data must be longer than the block";
+    ASSERT_GT(ReadFile(FixturePath(e.file)).size(), 128u + 65535u + 769u)
+        << "the data must be longer than the block";
     std::filesystem::remove("f.pcx");
     UseFixture(e.file);
     const uint32_t pixels = uint32_t{e.width} * e.height;
@@ -120,9 +119,7 @@ TEST_F(RealFiles, PaddedLinesComeOutSheared) {
 
   for (int p = 0; p < 36; ++p) {
     const int line = p / 10, column = p % 10;
-    if (column < 9) {
-      EXPECT_EQ(loaded[p], pillow[line * 9 + column]) << "stream position " << p;
-    }
+    if (column < 9) { EXPECT_EQ(loaded[p], pillow[line * 9 + column]) << "stream position " << p; }
   }
   EXPECT_NE(loaded, pillow);
 }

@@ -95,9 +95,7 @@ TEST_P(MoveWraps, MatchesByteModel) {
   uint8_t* linear = dosmem::Window(0);
   for (uint32_t a = kLo; a < kHi; ++a) linear[a] = static_cast<uint8_t>(a ^ (a >> 8) ^ (a >> 16));
   std::vector<uint8_t> model(linear + kLo, linear + kHi);
-  auto at = [&](Segment s, uint32_t off) -> uint8_t& {
-    return model[s * 16u + (off & 0xFFFF) - kLo];
-  };
+  auto at = [&](Segment s, uint32_t off) -> uint8_t& { return model[s * 16u + (off & 0xFFFF) - kLo]; };
   std::vector<uint8_t> taken(c.count);
   for (uint32_t i = 0; i < c.count; ++i) taken[i] = at(c.srcSeg, c.srcOff + i);
   for (uint32_t i = 0; i < c.count; ++i) at(c.dstSeg, c.dstOff + i) = taken[i];

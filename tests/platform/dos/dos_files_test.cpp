@@ -79,15 +79,15 @@ TEST_F(DosFiles, ReadStopsAtEndOfFile) {
 struct SeekCase {
   int64_t offset;
   dosfile::Whence whence;
-  int64_t expected;    // -1: refused
-  uint8_t nextByte;    // what a read finds afterwards (the position before, when refused)
+  int64_t expected;  // -1: refused
+  uint8_t nextByte;  // what a read finds afterwards (the position before, when refused)
 };
 
 TEST_F(DosFiles, SeekMovesFromEachOriginAndRefusesBeforeTheStart) {
   const SeekCase cases[] = {
-      {3, dosfile::Whence::Start, 3, 3},  {2, dosfile::Whence::Current, 6, 6},
+      {3, dosfile::Whence::Start, 3, 3},    {2, dosfile::Whence::Current, 6, 6},
       {-1, dosfile::Whence::Current, 6, 6}, {-2, dosfile::Whence::End, 8, 8},
-      {-11, dosfile::Whence::End, -1, 9}, {0, dosfile::Whence::Start, 0, 0},
+      {-11, dosfile::Whence::End, -1, 9},   {0, dosfile::Whence::Start, 0, 0},
       {-1, dosfile::Whence::Start, -1, 1},
   };
   const uint16_t h = dosfile::OpenRead("data.bin");
@@ -121,7 +121,8 @@ TEST_F(DosFiles, ReadToMemoryInsideTheWindowLandsAtItsOffsetAlone) {
     uint32_t count, got;
   };
   // Short of the file, the whole file, more than the file, and ending exactly at the window's end.
-  const Case cases[] = {{0x0000, 4, 4}, {0x1234, 10, 10}, {0x8001, 100, 10}, {0xFFF6, 10, 10}, {0xFFFF, 1, 1}};
+  const Case cases[] = {
+      {0x0000, 4, 4}, {0x1234, 10, 10}, {0x8001, 100, 10}, {0xFFF6, 10, 10}, {0xFFFF, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
     dosmem::Fill(0x2000, 0, 0xEE, 0x10000);
@@ -198,21 +199,23 @@ TEST_F(DosFiles, BufferedReadsGiveExactlyWhatUnbufferedReadsGive) {
         const auto off = static_cast<uint16_t>(random());
         dosmem::Fill(0x2000, 0, 0, 0x10000);
         dosmem::Fill(0x3000, 0, 0, 0x10000);
-        ASSERT_EQ(dosfile::ReadToMemory(buffered[f], 0x2000, off, n), dosfile::ReadToMemory(direct[f], 0x3000, off, n));
+        ASSERT_EQ(dosfile::ReadToMemory(buffered[f], 0x2000, off, n),
+                  dosfile::ReadToMemory(direct[f], 0x3000, off, n));
         std::vector<uint8_t> a(0x10000), b(0x10000);
         dosmem::Read(0x2000, 0, a.data(), 0x10000);
         dosmem::Read(0x3000, 0, b.data(), 0x10000);
         ASSERT_EQ(a, b);
       } else {
         const auto whence = static_cast<dosfile::Whence>(random() % 3);
-        const int64_t offset = pick({0, 1, -1, 6, -16, 128, -769, 4000, -4000, 65536, 70000, -300000, 300000,
-                                     INT64_MAX, INT64_MIN});
+        const int64_t offset = pick(
+            {0, 1, -1, 6, -16, 128, -769, 4000, -4000, 65536, 70000, -300000, 300000, INT64_MAX, INT64_MIN});
         ASSERT_EQ(dosfile::Seek(buffered[f], offset, whence), dosfile::Seek(direct[f], offset, whence))
             << offset << " from " << static_cast<int>(whence);
       }
     }
     for (int f = 0; f < 3; ++f) {
-      EXPECT_EQ(dosfile::Seek(buffered[f], 0, dosfile::Whence::Current), dosfile::Seek(direct[f], 0, dosfile::Whence::Current));
+      EXPECT_EQ(dosfile::Seek(buffered[f], 0, dosfile::Whence::Current),
+                dosfile::Seek(direct[f], 0, dosfile::Whence::Current));
       EXPECT_TRUE(dosfile::Close(buffered[f]));
       EXPECT_TRUE(dosfile::Close(direct[f]));
     }

@@ -32,11 +32,9 @@ TEST(HeadlessClock, WaitGoesToTheStartOfTheNextRetrace) {
   struct Case {
     int64_t from, to;
   } cases[] = {
-      {0, 1000},     // at a retrace's start: the next one, not this one
-      {30, 1000},    // during a retrace
-      {999, 1000},
-      {1000, 2000},
-      {35043, 36000},  // after half a second's sleep
+      {0, 1000},                                  // at a retrace's start: the next one, not this one
+      {30, 1000},                                 // during a retrace
+      {999, 1000}, {1000, 2000}, {35043, 36000},  // after half a second's sleep
   };
   for (const Case& c : cases) {
     HeadlessMachine m(HostOptions{});
@@ -150,13 +148,9 @@ TEST(HeadlessClock, TimeOfDayCountsWholeHundredthsAndWrapsAtMidnight) {
     int64_t ticks;
     double expected;
   } cases[] = {
-      {12 * 3600.0, 0, 43200.0},
-      {12 * 3600.0, 700, 43200.0},  // 0.00999 s: not yet a hundredth
-      {12 * 3600.0, 701, 43200.01},
-      {12 * 3600.0, 35043, 43200.5},
-      {12 * 3600.0, 70086 * 10, 43210.0},
-      {86399.99, 0, 86399.99},
-      {86399.99, 701, 0.0},  // midnight: back to 0
+      {12 * 3600.0, 0, 43200.0},    {12 * 3600.0, 700, 43200.0},  // 0.00999 s: not yet a hundredth
+      {12 * 3600.0, 701, 43200.01}, {12 * 3600.0, 35043, 43200.5}, {12 * 3600.0, 70086 * 10, 43210.0},
+      {86399.99, 0, 86399.99},      {86399.99, 701, 0.0},  // midnight: back to 0
       {86399.99, 70086 * 2, 1.99},
   };
   for (const Case& c : cases) {

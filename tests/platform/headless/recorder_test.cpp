@@ -40,11 +40,9 @@ class RecorderTest : public ::testing::Test {
 void Play(Machine& m) {
   m.PollKey();
   m.SleepOrKey(0);
-  while (m.PollKey()) {
-  }
+  while (m.PollKey()) {}
   static_cast<HeadlessMachine&>(m).AdvanceTo(17400);
-  while (m.PollKey()) {
-  }
+  while (m.PollKey()) {}
   m.SleepOrKey(0);
 }
 
@@ -97,7 +95,8 @@ TEST_F(RecorderTest, ARecordingThatCannotBeWrittenIsOneLineAndNoMachine) {
     std::string error;
   } cases[] = {
       {folder_.path(), "--record " + folder_.path() + ": cannot write (Is a directory)"},
-      {folder_ / "missing/run.keys", "--record " + folder_ / "missing/run.keys" + ": cannot write (No such file or directory)"},
+      {folder_ / "missing/run.keys",
+       "--record " + folder_ / "missing/run.keys" + ": cannot write (No such file or directory)"},
       {"/dev/full", "--record /dev/full: cannot write (No space left on device)"},
   };
   for (const Case& c : cases) {

@@ -11,15 +11,16 @@ TEST(InputGate, AKeyIsLetInAtARetraceStartAfterTheProgramsClockAndNotBeforeTheRe
   struct Case {
     int64_t clock, real, retrace;
   } cases[] = {
-      {0, 0, 1},          // at the very start: the first retrace after it
-      {5000, 5000, 6},    // at a retrace start the program has already reached: the next one
+      {0, 0, 1},        // at the very start: the first retrace after it
+      {5000, 5000, 6},  // at a retrace start the program has already reached: the next one
       {5999, 5100, 6},
-      {5000, 5001, 6},    // the real clock a little ahead, as between two waits
-      {5000, 7000, 7},    // the real clock far ahead (a wait for a key): no earlier than it
+      {5000, 5001, 6},  // the real clock a little ahead, as between two waits
+      {5000, 7000, 7},  // the real clock far ahead (a wait for a key): no earlier than it
       {5000, 7001, 8},
-      {7000, 5000, 8},    // a clock the real one has not caught up with (not expected): after the clock
+      {7000, 5000, 8},  // a clock the real one has not caught up with (not expected): after the clock
   };
-  for (const Case& c : cases) EXPECT_EQ(InputGate::RetraceFor(c.clock, c.real), c.retrace) << c.clock << " " << c.real;
+  for (const Case& c : cases)
+    EXPECT_EQ(InputGate::RetraceFor(c.clock, c.real), c.retrace) << c.clock << " " << c.real;
 }
 
 TEST(InputGate, KeysComeOutInTheirOrderOnceTheClockReachesTheirRetrace) {

@@ -25,12 +25,9 @@ std::string Describe(int64_t retrace, const InputEvent& e) {
   switch (e.kind) {
     case InputEvent::Kind::kTyped:
       return std::to_string(retrace) + " typed " + (e.typed[0] ? e.typed : "0+" + std::to_string(e.typed[1]));
-    case InputEvent::Kind::kScanCode:
-      return std::to_string(retrace) + " scan " + scan;
-    case InputEvent::Kind::kInputEnd:
-      return std::to_string(retrace) + " end";
-    default:
-      return std::to_string(retrace) + " other";
+    case InputEvent::Kind::kScanCode: return std::to_string(retrace) + " scan " + scan;
+    case InputEvent::Kind::kInputEnd: return std::to_string(retrace) + " end";
+    default: return std::to_string(retrace) + " other";
   }
 }
 
@@ -39,8 +36,8 @@ TEST(InputObserver, SeesEveryScriptedKeyAtItsRetraceInTheOrderTheProgramGetsIt) 
   std::vector<std::string> seen;
   m.SetInputObserver([&seen](int64_t retrace, const InputEvent& e) { seen.push_back(Describe(retrace, e)); });
   for (int i = 0; i < 6; ++i) m.WaitRetraceStart();
-  EXPECT_EQ(seen, (std::vector<std::string>{"2 typed a", "2 scan 1E", "2 scan 9E", "4 typed 0+75", "4 scan E0",
-                                            "4 scan 4B", "4 scan E0", "4 scan CB", "4 end"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 typed a", "2 scan 1E", "2 scan 9E", "4 typed 0+75",
+                                            "4 scan E0", "4 scan 4B", "4 scan E0", "4 scan CB", "4 end"}));
   // What was seen is what the program reads.
   EXPECT_EQ(m.PollKey(), "a");
   EXPECT_EQ(m.PollKey(), std::string("\0K", 2));

@@ -22,15 +22,15 @@ TEST(KeyScript, KeyNamesGiveTypedStringsAndScanCodes) {
     uint8_t scan;
     bool extended;
   } cases[] = {
-      {"a", "a", 0x1E, false},     {"A", "A", 0x1E, false},      {"z", "z", 0x2C, false},
-      {"1", "1", 0x02, false},     {"0", "0", 0x0B, false},      {"#", "#", 0x04, false},
-      {"?", "?", 0x35, false},     {"~", "~", 0x29, false},      {"\\", "\\", 0x2B, false},
-      {"Esc", "\x1b", 0x01, false}, {"Enter", "\r", 0x1C, false}, {"Space", " ", 0x39, false},
-      {"Tab", "\t", 0x0F, false},  {"Backspace", "\b", 0x0E, false}, {"esc", "\x1b", 0x01, false},
-      {"Up", Ext(72), 0x48, true}, {"Down", Ext(80), 0x50, true}, {"Left", Ext(75), 0x4B, true},
-      {"Right", Ext(77), 0x4D, true}, {"Home", Ext(71), 0x47, true}, {"End", Ext(79), 0x4F, true},
-      {"PgUp", Ext(73), 0x49, true}, {"PgDn", Ext(81), 0x51, true}, {"Ins", Ext(82), 0x52, true},
-      {"Del", Ext(83), 0x53, true}, {"F1", Ext(59), 0x3B, false}, {"F10", Ext(68), 0x44, false},
+      {"a", "a", 0x1E, false},        {"A", "A", 0x1E, false},          {"z", "z", 0x2C, false},
+      {"1", "1", 0x02, false},        {"0", "0", 0x0B, false},          {"#", "#", 0x04, false},
+      {"?", "?", 0x35, false},        {"~", "~", 0x29, false},          {"\\", "\\", 0x2B, false},
+      {"Esc", "\x1b", 0x01, false},   {"Enter", "\r", 0x1C, false},     {"Space", " ", 0x39, false},
+      {"Tab", "\t", 0x0F, false},     {"Backspace", "\b", 0x0E, false}, {"esc", "\x1b", 0x01, false},
+      {"Up", Ext(72), 0x48, true},    {"Down", Ext(80), 0x50, true},    {"Left", Ext(75), 0x4B, true},
+      {"Right", Ext(77), 0x4D, true}, {"Home", Ext(71), 0x47, true},    {"End", Ext(79), 0x4F, true},
+      {"PgUp", Ext(73), 0x49, true},  {"PgDn", Ext(81), 0x51, true},    {"Ins", Ext(82), 0x52, true},
+      {"Del", Ext(83), 0x53, true},   {"F1", Ext(59), 0x3B, false},     {"F10", Ext(68), 0x44, false},
   };
   for (const Case& c : cases) {
     ScriptedKey key;
@@ -89,7 +89,8 @@ TEST(KeyScript, BadLinesAreNamedByFileAndLine) {
       {"x a\n", "keys.txt:1: expected a whole number of retraces, got 'x'"},
       {"-1 a\n", "keys.txt:1: expected a whole number of retraces, got '-1'"},
       {"1.5 a\n", "keys.txt:1: expected a whole number of retraces, got '1.5'"},
-      {"99999999999999999999 a\n", "keys.txt:1: expected a whole number of retraces, got '99999999999999999999'"},
+      {"99999999999999999999 a\n",
+       "keys.txt:1: expected a whole number of retraces, got '99999999999999999999'"},
       {"50 a\n# fine\n20 b\n", "keys.txt:3: retrace goes back from 50 to 20"},
   };
   for (const Case& c : cases) {
@@ -109,7 +110,8 @@ TEST(KeyScript, AStartTimeLineGivesTheTimeTheRunStartedAt) {
       {"  #  start-time\t7:05:09  \r\n", 25509.0, 0},
       {"10 a\n# start-time 00:00:00.00\n20 b\n", 0.0, 2},
       // Other comments stay comments, whatever they hold.
-      {"# start\n#start-time 12:00:00\n# start-times 12:00:00\n10 a # start-time 13:00:00\n", std::nullopt, 1},
+      {"# start\n#start-time 12:00:00\n# start-times 12:00:00\n10 a # start-time 13:00:00\n", std::nullopt,
+       1},
       {"# a note: start-time 12:00:00\n", std::nullopt, 0},
   };
   for (const Case& c : cases) {
@@ -122,7 +124,8 @@ TEST(KeyScript, AStartTimeLineGivesTheTimeTheRunStartedAt) {
     const char* text;
     const char* error;
   } bad[] = {
-      {"# start-time\n", "keys.txt:1: start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got ''"},
+      {"# start-time\n",
+       "keys.txt:1: start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got ''"},
       {"10 a\n# start-time 24:00:00\n", "keys.txt:2: start-time: expected HH:MM:SS"},
       {"# start-time 12:00:00 later\n", "keys.txt:1: start-time: expected HH:MM:SS"},
       {"# start-time 12:00:00\n# start-time 13:00:00\n", "keys.txt:2: start-time given a second time"},
@@ -166,8 +169,15 @@ TEST(KeyScript, EveryTypedKeyHasANameThatTypesIt) {
     ASSERT_EQ(s.keys.size(), 1u) << name << ": " << s.error;
     EXPECT_EQ(s.keys[0].typed, t) << name;
   }
-  EXPECT_EQ([] { std::string n; NameOfTyped(" ", &n); return n; }(), "Space");
-  for (const std::string& none : {std::string(), std::string("ab"), std::string("\x01"), Ext(0x30), Ext(0x85)}) {
+  EXPECT_EQ(
+      [] {
+        std::string n;
+        NameOfTyped(" ", &n);
+        return n;
+      }(),
+      "Space");
+  for (const std::string& none :
+       {std::string(), std::string("ab"), std::string("\x01"), Ext(0x30), Ext(0x85)}) {
     std::string name;
     EXPECT_FALSE(NameOfTyped(none, &name)) << none.size();
   }

@@ -28,8 +28,8 @@ TEST(Display, ModeThirteenLoadsTheDefaultColoursAndClearsTheFrame) {
   struct Entry {
     int index;
     uint8_t r, g, b;
-  } entries[] = {{0, 0, 0, 0}, {1, 0, 0, 42}, {6, 42, 21, 0}, {7, 42, 42, 42}, {8, 21, 21, 21},
-                 {12, 63, 21, 21}, {15, 63, 63, 63}, {16, 0, 0, 0}, {31, 63, 63, 63}, {32, 63, 0, 0}};
+  } entries[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {6, 42, 21, 0}, {7, 42, 42, 42},  {8, 21, 21, 21},
+                 {12, 63, 21, 21}, {15, 63, 63, 63}, {16, 0, 0, 0},  {31, 63, 63, 63}, {32, 63, 0, 0}};
   for (const Entry& e : entries) {
     EXPECT_EQ(colours[e.index * 3 + 0], e.r) << e.index;
     EXPECT_EQ(colours[e.index * 3 + 1], e.g) << e.index;

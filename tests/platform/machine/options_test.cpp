@@ -35,16 +35,19 @@ TEST(HostOptions, GoodArguments) {
       {{"--headless"}, [](const HostOptions& o) { return o.headless; }},
       {{"--keys", "k.txt"}, [](const HostOptions& o) { return o.keysFile == "k.txt"; }},
       {{"--keys=k=1.txt"}, [](const HostOptions& o) { return o.keysFile == "k=1.txt"; }},
-      {{"--start-time", "23:59:59.99"}, [](const HostOptions& o) { return o.startTime == 86399.99 && o.startTimeGiven; }},
+      {{"--start-time", "23:59:59.99"},
+       [](const HostOptions& o) { return o.startTime == 86399.99 && o.startTimeGiven; }},
       {{"--start-time", "12:00:00.00"}, [](const HostOptions& o) { return o.startTimeGiven; }},
-      {{"--record", "run.keys"}, [](const HostOptions& o) { return o.recordFile == "run.keys" && !o.startTimeGiven; }},
+      {{"--record", "run.keys"},
+       [](const HostOptions& o) { return o.recordFile == "run.keys" && !o.startTimeGiven; }},
       {{"--record=a b.keys"}, [](const HostOptions& o) { return o.recordFile == "a b.keys"; }},
       {{"--start-time=7:05:09"}, [](const HostOptions& o) { return o.startTime == 25509.0; }},
       {{"--start-time", "00:00:00.00"}, [](const HostOptions& o) { return o.startTime == 0.0; }},
       {{"--screenshot", "0:a.png", "--screenshot=12:dir/b:c.png"},
        [](const HostOptions& o) {
-         return o.screenshots.size() == 2 && o.screenshots[0].retrace == 0 && o.screenshots[0].path == "a.png" &&
-                o.screenshots[1].retrace == 12 && o.screenshots[1].path == "dir/b:c.png";
+         return o.screenshots.size() == 2 && o.screenshots[0].retrace == 0 &&
+                o.screenshots[0].path == "a.png" && o.screenshots[1].retrace == 12 &&
+                o.screenshots[1].path == "dir/b:c.png";
        }},
       {{"--max-retraces", "1"}, [](const HostOptions& o) { return o.maxRetraces == 1; }},
       {{"--max-retraces=600"}, [](const HostOptions& o) { return o.maxRetraces == 600; }},
@@ -114,8 +117,9 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
 
 TEST(HostOptions, HelpMentionsEveryOption) {
   std::string help = HostOptionsHelp();
-  for (const char* name : {"--headless", "--keys", "--start-time", "--record FILE", "--screenshot", "--max-retraces", "--scale",
-                           "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--help"}) {
+  for (const char* name :
+       {"--headless", "--keys", "--start-time", "--record FILE", "--screenshot", "--max-retraces", "--scale",
+        "--square", "--fullscreen", "--dos-memory", "--xms", "-C DIR", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
@@ -130,7 +134,8 @@ class ProgramOptions : public ::testing::Test {
     return ParseOptions(static_cast<int>(argv.size()), argv.data(), Table());
   }
   OptionTable Table() {
-    return {{"--trace", "FILE", "write a trace", SetsName(&trace)}, {"--fast", "", "go fast", SetsFlag(&fast)}};
+    return {{"--trace", "FILE", "write a trace", SetsName(&trace)},
+            {"--fast", "", "go fast", SetsFlag(&fast)}};
   }
   std::string trace;
   bool fast = false;
@@ -169,7 +174,8 @@ TEST_F(ProgramOptions, AreNoHostOptions) {
 
 TEST_F(ProgramOptions, HelpListsThemAfterTheHostOptionsAndBeforeHelp) {
   const std::string help = OptionsHelp(Table());
-  const size_t xms = help.find("  --xms KB "), trace = help.find("  --trace FILE             write a trace\n"),
+  const size_t xms = help.find("  --xms KB "),
+               trace = help.find("  --trace FILE             write a trace\n"),
                fast = help.find("  --fast                   go fast\n"), self = help.find("  -h, --help ");
   ASSERT_NE(trace, std::string::npos) << help;
   ASSERT_NE(fast, std::string::npos) << help;
@@ -191,7 +197,8 @@ TEST(UnexpectedArgument, NamesTheFirstArgumentAProgramWithoutArgumentsCannotTake
       {{"--", "--headless"}, "unknown option '--headless'"},
       {{"-"}, "unexpected argument '-'"},
   };
-  for (const auto& c : cases) EXPECT_EQ(UnexpectedArgument(c.rest), c.error) << testing::PrintToString(c.rest);
+  for (const auto& c : cases)
+    EXPECT_EQ(UnexpectedArgument(c.rest), c.error) << testing::PrintToString(c.rest);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ class RecordingBackend : public Backend {
   std::deque<InputEvent> input;
   int64_t now = 0;
 
-  void Present(const uint8_t* frame, const uint8_t*, bool picture) override { shown.push_back({frame[0], picture}); }
+  void Present(const uint8_t* frame, const uint8_t*, bool picture) override {
+    shown.push_back({frame[0], picture});
+  }
   int64_t Now() override { return now; }
   double TimeOfDay(int64_t) override { return 0; }
   void SleepUntil(int64_t ticks, bool) override { now = std::max(now, ticks); }

@@ -60,8 +60,8 @@ TEST_F(ScreenshotTest, ShowsTheDisplayAsItWasWhenTheClockReachedItsRetrace) {
   HeadlessMachine m(options);
   m.SetMode(0x13);
   uint8_t colours[kPaletteBytes] = {};
-  colours[1 * 3 + 0] = 63;                                                    // 1: red
-  colours[2 * 3 + 1] = 33;                                                    // 2: green 33
+  colours[1 * 3 + 0] = 63;                                                   // 1: red
+  colours[2 * 3 + 1] = 33;                                                   // 2: green 33
   colours[3 * 3 + 0] = 1, colours[3 * 3 + 1] = 16, colours[3 * 3 + 2] = 62;  // 3: odd values
   m.WriteColours(colours);
 

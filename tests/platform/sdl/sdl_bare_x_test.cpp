@@ -30,7 +30,9 @@
 namespace platform::sdl {
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string Output(const std::string& command) {
   std::string out;
@@ -72,8 +74,8 @@ class BareX {
     }
     // -noreset: the server would start afresh when this first client leaves, and turn the
     // next one away meanwhile.
-    const std::string ask = "xdpyinfo -display " + display + " 2>/dev/null | grep -q 'resolution: *" + resolution +
-                            "x" + resolution + " dots'";
+    const std::string ask = "xdpyinfo -display " + display + " 2>/dev/null | grep -q 'resolution: *" +
+                            resolution + "x" + resolution + " dots'";
     for (int tries = 0; tries < 100; ++tries) {
       if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken
         pid_ = -1;
@@ -182,7 +184,8 @@ class SdlBareXTest : public testing::Test {
     Settle();
   }
   std::string WindowId() {
-    return Output("DISPLAY=" + server_->Display() + " xdotool search --name 'bare x test' | head -n 1 | tr -d '\\n'");
+    return Output("DISPLAY=" + server_->Display() +
+                  " xdotool search --name 'bare x test' | head -n 1 | tr -d '\\n'");
   }
 
   // The window as the X server has it.
@@ -206,7 +209,8 @@ class SdlBareXTest : public testing::Test {
   Box Picture() {
     const testsupport::TempFolder folder{"gr-barex-"};
     const std::string path = folder / "screen.png";
-    if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0) return {};
+    if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
+      return {};
     int w = 0, h = 0, channels = 0;
     uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
     if (!rgb) return {};
@@ -228,7 +232,8 @@ class SdlBareXTest : public testing::Test {
   void ExpectLaidOutFor(const Box& window) {
     EXPECT_EQ(Window(), window);
     const PictureLayout layout = LayoutPicture(window.w, window.h, false);
-    EXPECT_EQ(Picture(), (Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h}));
+    EXPECT_EQ(Picture(),
+              (Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h}));
   }
 
   std::optional<BareX> server_;
@@ -295,8 +300,9 @@ TEST_F(SdlBareXTest, TooLargeAScaleOpensTheLargestThatFitsAndSaysSo) {
   Open(options);
   EXPECT_EQ(Window().w, 1280);
   EXPECT_EQ(Window().h, 800);
-  EXPECT_EQ(stderr_, std::string(program_invocation_short_name) +
-                         ": --scale 5 (1600 x 1000) is larger than the screen's 1280 x 1024; using --scale 4\n");
+  EXPECT_EQ(stderr_,
+            std::string(program_invocation_short_name) +
+                ": --scale 5 (1600 x 1000) is larger than the screen's 1280 x 1024; using --scale 4\n");
 }
 
 }  // namespace

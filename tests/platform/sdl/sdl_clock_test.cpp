@@ -42,9 +42,9 @@ TEST(SdlClock, RetraceEdges) {
   struct Case {
     int64_t ticks, next;
     bool inRetrace;
-  } cases[] = {{0, 1000, true},       {59, 1000, true},    {60, 1000, false},
-               {999, 1000, false},    {1000, 2000, true},  // a retrace under way is skipped
-               {1059, 2000, true},    {1060, 2000, false}, {70086000, 70087000, true}};
+  } cases[] = {{0, 1000, true},    {59, 1000, true},    {60, 1000, false},
+               {999, 1000, false}, {1000, 2000, true},  // a retrace under way is skipped
+               {1059, 2000, true}, {1060, 2000, false}, {70086000, 70087000, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(NextRetraceStart(c.ticks), c.next) << c.ticks;
     EXPECT_EQ(InRetraceAt(c.ticks), c.inRetrace) << c.ticks;

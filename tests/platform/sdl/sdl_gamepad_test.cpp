@@ -71,9 +71,7 @@ class SdlGamepadTest : public testing::Test {
     SDL_JoystickClose(stick_);
     stick_ = nullptr;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-        ASSERT_EQ(SDL_JoystickDetachVirtual(i), 0);
-      }
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) { ASSERT_EQ(SDL_JoystickDetachVirtual(i), 0); }
     }
     EXPECT_EQ(Typed(), std::vector<std::string>{});
   }

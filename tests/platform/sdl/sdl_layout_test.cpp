@@ -57,9 +57,7 @@ TEST(SdlLayout, FitsCentresAndKeepsTheShapeAtEverySize) {
         ASSERT_LE(std::abs(2 * l.dest.y + l.dest.h - outH), 1);
         ASSERT_TRUE(l.dest.w >= outW - 2 || l.dest.h >= outH - 2 || (square && l.dest.w % 320 == 0));
         if (square) {
-          if (outW >= 320 && outH >= 200) {
-            ASSERT_EQ(l.dest.w % 320, 0);
-          }
+          if (outW >= 320 && outH >= 200) { ASSERT_EQ(l.dest.w % 320, 0); }
           ASSERT_LE(std::abs(l.dest.w * 200 - l.dest.h * 320), 320);
         } else {
           ASSERT_LE(std::abs(l.dest.w * 3 - l.dest.h * 4), 4);
@@ -90,9 +88,8 @@ TEST(SdlLayout, WindowSizes) {
     bool square;
     int scale;
   } cases[] = {
-      {1920, 1080, false, 3}, {1920, 1080, true, 4}, {3840, 2160, false, 4},
-      {800, 600, false, 2},   {799, 600, false, 1},  {640, 480, false, 1},
-      {0, 0, false, 1},
+      {1920, 1080, false, 3}, {1920, 1080, true, 4}, {3840, 2160, false, 4}, {800, 600, false, 2},
+      {799, 600, false, 1},   {640, 480, false, 1},  {0, 0, false, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DefaultScale(c.desktopW, c.desktopH, c.square), c.scale)
@@ -107,13 +104,13 @@ TEST(SdlLayout, AskedScaleShrinksToTheScreen) {
     int usableW, usableH;
     int fitted;
   } cases[] = {
-      {5, true, 1280, 1024, 4},   // 1600 x 1000 does not fit; 1280 x 800 does
-      {5, false, 1280, 1024, 4},  // 1280 x 960
-      {4, false, 1280, 1024, 4},  // exactly the width
-      {3, false, 1920, 1080, 3},  // fits: unchanged
-      {16, false, 1920, 1050, 4}, // a panel takes 30 rows: 1280 x 960
-      {5, false, 1279, 1024, 3},  // one pixel short
-      {2, false, 300, 200, 1},    // nothing fits: the smallest
+      {5, true, 1280, 1024, 4},    // 1600 x 1000 does not fit; 1280 x 800 does
+      {5, false, 1280, 1024, 4},   // 1280 x 960
+      {4, false, 1280, 1024, 4},   // exactly the width
+      {3, false, 1920, 1080, 3},   // fits: unchanged
+      {16, false, 1920, 1050, 4},  // a panel takes 30 rows: 1280 x 960
+      {5, false, 1279, 1024, 3},   // one pixel short
+      {2, false, 300, 200, 1},     // nothing fits: the smallest
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FitScale(c.scale, c.square, c.usableW, c.usableH), c.fitted)

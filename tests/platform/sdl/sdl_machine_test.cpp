@@ -3,11 +3,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -261,7 +261,8 @@ TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
 TEST(SdlMachineStart, NoDisplayPrintsNothingOfItsOwnSoTheProgramsLineIsTheOnlyOne) {
   // Without a runtime folder the Wayland client library says so on standard error itself.
   ScopedEnv env;
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) env.Set(name, nullptr);
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+    env.Set(name, nullptr);
   testing::internal::CaptureStderr();
   std::string error;
   std::unique_ptr<Machine> machine = CreateSdlMachine(HostOptions{}, &error);

@@ -12,8 +12,8 @@ TEST(SdlMouseUnits, MapsThePictureToDriverUnits) {
     double px, py;
     int x, y;
   } cases[] = {
-      {100, 50, 0, 0},       {739.9, 449.9, 639, 199}, {420, 250, 320, 100},
-      {0, 0, 0, 0},          {2000, 2000, 639, 199},   // outside the picture: held at its edge
+      {100, 50, 0, 0},     {739.9, 449.9, 639, 199}, {420, 250, 320, 100},
+      {0, 0, 0, 0},        {2000, 2000, 639, 199},  // outside the picture: held at its edge
       {101.5, 52.5, 1, 1},
   };
   for (const Case& c : cases) {

@@ -43,8 +43,8 @@ std::vector<std::string> Program(Machine& m, const std::function<void(int frame)
     std::optional<std::string> key = m.PollKey();
     std::string shown = !key ? "-" : (*key)[0] ? *key : "0+" + std::to_string((*key)[1]);
     char line[128];
-    std::snprintf(line, sizeof line, "%s at %lld (%.2f): %s%s", what, static_cast<long long>(m.Ticks()), m.TimeOfDay(),
-                  shown.c_str(), m.QuitRequested() ? ", end asked for" : "");
+    std::snprintf(line, sizeof line, "%s at %lld (%.2f): %s%s", what, static_cast<long long>(m.Ticks()),
+                  m.TimeOfDay(), shown.c_str(), m.QuitRequested() ? ", end asked for" : "");
     seen.push_back(line);
   };
   for (int frame = 0; frame < 10; ++frame) {
@@ -80,8 +80,8 @@ TEST(SdlReplay, KeysAreReadAtTheSameRetracesWhenTheRecordingIsReplayedHeadless) 
     });
   };
   const std::vector<std::string> live = Program(*m, [&](int frame) {
-    if (frame == 1) Type(SDL_SCANCODE_A, "a");  // after the frame's read: the next frame's key
-    if (frame == 3) later(40, SDL_SCANCODE_B, "b");  // during the wait for a key
+    if (frame == 1) Type(SDL_SCANCODE_A, "a");              // after the frame's read: the next frame's key
+    if (frame == 3) later(40, SDL_SCANCODE_B, "b");         // during the wait for a key
     if (frame == 6) later(60, SDL_SCANCODE_LEFT, nullptr);  // during the timed wait
     if (frame == 8) {
       Type(SDL_SCANCODE_C, "c");
@@ -99,7 +99,8 @@ TEST(SdlReplay, KeysAreReadAtTheSameRetracesWhenTheRecordingIsReplayedHeadless) 
   // are read at a retrace start.
   auto line = [&live](const std::string& ending) {
     for (const std::string& l : live)
-      if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0) return l;
+      if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0)
+        return l;
     return std::string();
   };
   ASSERT_EQ(live.size(), 12u);

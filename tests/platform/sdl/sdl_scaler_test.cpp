@@ -15,8 +15,8 @@ namespace {
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
 // The two steps done literally, in floating point.
-uint32_t Reference(const std::vector<uint32_t>& src, int srcW, int srcH, int stageW, int stageH,
-                   int destW, int destH, int x, int y) {
+uint32_t Reference(const std::vector<uint32_t>& src, int srcW, int srcH, int stageW, int stageH, int destW,
+                   int destH, int x, int y) {
   auto stagePixel = [&](int sx, int sy) {
     sx = std::clamp(sx, 0, stageW - 1);
     sy = std::clamp(sy, 0, stageH - 1);
@@ -41,8 +41,8 @@ TEST(SdlSharpScaler, MatchesNearestThenLinear) {
     int srcW, srcH, stageW, stageH, destW, destH;
     int tolerance;
   } cases[] = {
-      {16, 10, 48, 30, 48, 30, 0},     // whole multiples: exact nearest neighbour
-      {8, 5, 32, 20, 27, 17, 2},       // shrinking the stage: edges blend
+      {16, 10, 48, 30, 48, 30, 0},  // whole multiples: exact nearest neighbour
+      {8, 5, 32, 20, 27, 17, 2},    // shrinking the stage: edges blend
       {320, 200, 1600, 1200, 1440, 1080, 2},
       {320, 200, 1280, 1000, 1280, 960, 2},
   };
@@ -86,9 +86,7 @@ TEST(SdlSharpScaler, OnlyBlockEdgesBlend) {
     for (size_t i = 0; i < taps.size(); ++i) {
       const AxisTap& t = taps[i];
       ASSERT_LE(t.weight, 255);
-      if (i > 0) {
-        ASSERT_GE(t.a, taps[i - 1].a);
-      }
+      if (i > 0) { ASSERT_GE(t.a, taps[i - 1].a); }
       if (t.weight == 0) {
         shown[t.a] = true;
       } else {
@@ -182,8 +180,8 @@ TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
       partial.Scale(before.data(), colours, shown.data(), l.destW * 4);
       const std::vector<uint32_t> old = shown;
       std::vector<RowSpan> sent;
-      for (RowSpan span : ChangedRows(before.data(), after.data(), 320, 200,
-                                      c.recolour ? recoloured : nullptr)) {
+      for (RowSpan span :
+           ChangedRows(before.data(), after.data(), 320, 200, c.recolour ? recoloured : nullptr)) {
         sent.push_back(partial.ScaleRows(after.data(), newColours, span, shown.data(), l.destW * 4));
       }
       full.Scale(after.data(), newColours, want.data(), l.destW * 4);
@@ -193,8 +191,8 @@ TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
           return std::vector<uint32_t>(p.begin() + y * l.destW, p.begin() + (y + 1) * l.destW);
         };
         if (row(old) == row(want)) continue;
-        bool inSent = std::any_of(sent.begin(), sent.end(),
-                                  [y](RowSpan s) { return y >= s.first && y < s.end; });
+        bool inSent =
+            std::any_of(sent.begin(), sent.end(), [y](RowSpan s) { return y >= s.first && y < s.end; });
         EXPECT_TRUE(inSent) << "output row " << y << " changed but is not reported";
       }
       // Nothing but the changed rows' neighbourhood is redrawn.

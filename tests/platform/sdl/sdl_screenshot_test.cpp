@@ -115,8 +115,8 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
     SCOPED_TRACE(c.name);
     SavedScreenshot saved;
     std::string error;
-    ASSERT_TRUE(SaveScreenshots(folder.path(), c.name, rgb.data(), LayoutPicture(c.windowW, c.windowH, c.square),
-                                &saved, &error))
+    ASSERT_TRUE(SaveScreenshots(folder.path(), c.name, rgb.data(),
+                                LayoutPicture(c.windowW, c.windowH, c.square), &saved, &error))
         << error;
     EXPECT_EQ(saved.large, folder / (std::string(c.name) + ".png"));
     EXPECT_EQ(saved.small, folder / (std::string(c.name) + "-320x200.png"));
@@ -142,7 +142,8 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
   // A folder that is not there: the reason, naming the file.
   SavedScreenshot saved;
   std::string error;
-  EXPECT_FALSE(SaveScreenshots(folder / "none", "x", rgb.data(), LayoutPicture(640, 480, false), &saved, &error));
+  EXPECT_FALSE(
+      SaveScreenshots(folder / "none", "x", rgb.data(), LayoutPicture(640, 480, false), &saved, &error));
   EXPECT_NE(error.find(folder / "none/x.png"), std::string::npos) << error;
 }
 
@@ -185,7 +186,8 @@ TEST(SdlScreenshotKey, F12SavesBothPicturesSaysWhereAndIsNoKeyForTheProgram) {
   for (const auto& entry : std::filesystem::directory_iterator(pictures.path())) {
     files.push_back(entry.path().filename().string());
   }
-  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  std::sort(files.begin(), files.end(),
+            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
   ASSERT_EQ(files.size(), 2u);
   const std::string stem = files[0].substr(0, files[0].size() - 4);
   EXPECT_EQ(stem.rfind(std::string(program_invocation_short_name) + "-", 0), 0u) << stem;

@@ -88,15 +88,9 @@ TEST_F(SdlVideoTest, OnlyChangedRowsRedrawnYetTheSamePictureAsAFullDrawing) {
         case Step::kChangeRows:
           for (int y : {0, 1, 2, 120, 199}) frame[static_cast<size_t>(y * kWidth + y % kWidth)] ^= 1;
           break;
-        case Step::kRecolourUsed:
-          colours[222 * 3] ^= 32;
-          break;
-        case Step::kRecolourUnused:
-          colours[250 * 3 + 1] ^= 32;
-          break;
-        case Step::kTextMode:
-          picture = false;
-          break;
+        case Step::kRecolourUsed: colours[222 * 3] ^= 32; break;
+        case Step::kRecolourUnused: colours[250 * 3 + 1] ^= 32; break;
+        case Step::kTextMode: picture = false; break;
         case Step::kPictureAgain:
           picture = true;
           frame[50 * kWidth + 9] ^= 3;

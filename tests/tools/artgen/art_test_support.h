@@ -35,10 +35,9 @@ struct PictureFile {
 };
 inline const std::vector<PictureFile>& AllPictureFiles() {
   static const std::vector<PictureFile> files = {
-      {"ab.pcx", 320, 200},     {"lahja1.pcx", 16, 16},  {"lahja2.pcx", 16, 16},
-      {"lahja3.pcx", 16, 16},   {"lahja4.pcx", 16, 16},  {"tonttu.pcx", 16, 32},
-      {"plahja.pcx", 8, 8},     {"lakki.pcx", 12, 8},    {"alku.pcx", 320, 200},
-      {"valikko.pcx", 320, 200}, {"peli.pcx", 320, 200}, {"kartta.pcx", 320, 200},
+      {"ab.pcx", 320, 200},   {"lahja1.pcx", 16, 16},    {"lahja2.pcx", 16, 16}, {"lahja3.pcx", 16, 16},
+      {"lahja4.pcx", 16, 16}, {"tonttu.pcx", 16, 32},    {"plahja.pcx", 8, 8},   {"lakki.pcx", 12, 8},
+      {"alku.pcx", 320, 200}, {"valikko.pcx", 320, 200}, {"peli.pcx", 320, 200}, {"kartta.pcx", 320, 200},
   };
   return files;
 }

@@ -28,7 +28,8 @@ TEST_F(OtherReaders, ImageMagickShowsTheSameColours) {
     SCOPED_TRACE(f.name);
     const Picture p = Load(f.name);
     const std::filesystem::path out = temp_ / "out.rgb";
-    const std::string cmd = "convert '" + (PictureDir() / f.name).string() + "' -depth 8 'rgb:" + out.string() + "'";
+    const std::string cmd =
+        "convert '" + (PictureDir() / f.name).string() + "' -depth 8 'rgb:" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const Bytes rgb = ReadAll(out);
     ASSERT_EQ(rgb.size(), p.pixels.size() * 3);
@@ -47,10 +48,11 @@ TEST_F(OtherReaders, PillowReadsTheSameIndicesAndPalette) {
     SCOPED_TRACE(f.name);
     const Picture p = Load(f.name);
     const std::filesystem::path idx = temp_ / "out.idx", pal = temp_ / "out.pal";
-    const std::string cmd = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                            "assert im.mode == 'P'; open(sys.argv[2], 'wb').write(im.tobytes()); "
-                            "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\" '" +
-                            (PictureDir() / f.name).string() + "' '" + idx.string() + "' '" + pal.string() + "'";
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+        "assert im.mode == 'P'; open(sys.argv[2], 'wb').write(im.tobytes()); "
+        "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\" '" +
+        (PictureDir() / f.name).string() + "' '" + idx.string() + "' '" + pal.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_EQ(ReadAll(idx), p.pixels);
     Bytes six = ReadAll(pal);

@@ -24,7 +24,8 @@ std::string Breaches(const Picture& p, const Box& b, bool zero) {
   for (int y = b.y0; y <= b.y1; ++y)
     for (int x = b.x0; x <= b.x1; ++x)
       if ((p.At(x, y) != 0) == zero && count++ == 0)
-        first = "; first at (" + std::to_string(x) + ", " + std::to_string(y) + ") = " + std::to_string(p.At(x, y));
+        first = "; first at (" + std::to_string(x) + ", " + std::to_string(y) +
+                ") = " + std::to_string(p.At(x, y));
   return count == 0 ? "" : std::to_string(count) + " pixels" + first;
 }
 
@@ -61,9 +62,7 @@ TEST_F(ArtTest, WhiteAppearsOnlyOnTheMapsLand) {
       for (int x = 0; x < p.width; ++x)
         if (p.At(x, y) == 255) (map && x >= 120 && x <= 199 ? inBand : outside)++;
     EXPECT_EQ(outside, 0);
-    if (map) {
-      EXPECT_GT(inBand, 80 * 200 / 4) << "too little land for the markers";
-    }
+    if (map) { EXPECT_GT(inBand, 80 * 200 / 4) << "too little land for the markers"; }
   }
 }
 
@@ -104,7 +103,9 @@ TEST_F(ArtTest, MenuLeavesRoomForSnowAndTheParade) {
 int Hue(int r, int g, int b) {
   const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
   if (hi - lo < 8) return -1;
-  double h = hi == r ? std::fmod((g - b) / double(hi - lo), 6.0) : hi == g ? (b - r) / double(hi - lo) + 2 : (r - g) / double(hi - lo) + 4;
+  double h = hi == r   ? std::fmod((g - b) / double(hi - lo), 6.0)
+             : hi == g ? (b - r) / double(hi - lo) + 2
+                       : (r - g) / double(hi - lo) + 4;
   return (static_cast<int>(std::lround(h * 60)) + 360) % 360;
 }
 

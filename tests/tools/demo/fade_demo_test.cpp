@@ -39,9 +39,7 @@ TEST_F(FadeDemo, EachWayARunEndsHasItsStatusAndOneLine) {
     const Result r = RunDemo(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
     EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << c.args << ": " << r.err;
-    if (c.status == 1 || c.status == 3) {
-      EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
-    }
+    if (c.status == 1 || c.status == 3) { EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err; }
   }
 }
 

@@ -37,7 +37,8 @@ constexpr uint16_t kSpeed = 4;  // retraces a frame
 // black frame. `moments` gets what each frame should show.
 fliw::Animation FourFrames(std::vector<Moment>* moments) {
   Bytes colours;
-  for (int i = 0; i < 256; ++i) colours.insert(colours.end(), {uint8_t(i / 4), uint8_t((i * 7) % 64), uint8_t(63 - i / 4)});
+  for (int i = 0; i < 256; ++i)
+    colours.insert(colours.end(), {uint8_t(i / 4), uint8_t((i * 7) % 64), uint8_t(63 - i / 4)});
   const Bytes p0 = fliw::TestPicture(0), p1 = fliw::TestPicture(1), p2 = fliw::TestPicture(2);
   fliw::Animation a;
   a.speed = kSpeed;
@@ -59,7 +60,8 @@ int WrongPixels(const Png& png, const Moment& m) {
   if (png.width != 320 || png.height != 200) return -1;
   int wrong = 0;
   for (int p = 0; p < fliw::kFrameBytes; ++p) {
-    for (int k = 0; k < 3; ++k) wrong += png.rgb[p * 3 + k] != platform::Expand6(m.colours[m.pixels[p] * 3 + k]);
+    for (int k = 0; k < 3; ++k)
+      wrong += png.rgb[p * 3 + k] != platform::Expand6(m.colours[m.pixels[p] * 3 + k]);
   }
   return wrong;
 }
@@ -122,7 +124,8 @@ TEST_F(FbtoolAnimation, HeadlessPlayShowsTheFrameOfEachMoment) {
     SCOPED_TRACE(c.loop ? "--loop" : "once");
     std::vector<std::string> args = kHeadless;
     for (const auto& [retrace, frame] : c.shots) {
-      args.insert(args.end(), {"--screenshot", std::to_string(retrace) + ":" + Path("s" + std::to_string(retrace) + ".png")});
+      args.insert(args.end(), {"--screenshot",
+                               std::to_string(retrace) + ":" + Path("s" + std::to_string(retrace) + ".png")});
     }
     args.insert(args.end(), {"play", Path("a.fli")});
     if (c.loop) args.push_back("--loop");
@@ -144,8 +147,8 @@ TEST_F(FbtoolAnimation, EscapeStopsALoop) {
   std::vector<Moment> moments;
   fliw::Save(Path("a.fli"), fliw::Write(FourFrames(&moments)));
   WriteFile(Path("keys.txt"), {'6', ' ', 'E', 's', 'c', '\n'});
-  const Result r =
-      Run(Join(kHeadless, {"--keys", Path("keys.txt"), "--screenshot", "50:" + Path("s.png"), "play", Path("a.fli"), "--loop"}));
+  const Result r = Run(Join(kHeadless, {"--keys", Path("keys.txt"), "--screenshot", "50:" + Path("s.png"),
+                                        "play", Path("a.fli"), "--loop"}));
   EXPECT_EQ(r.status, 0) << r.err;
   Png png;
   ASSERT_TRUE(ReadPng(Path("s.png"), &png));
@@ -160,7 +163,8 @@ TEST_F(FbtoolAnimation, MissingFramesAreReportedAfterTheOnesThatDecode) {
   a.frames.resize(2);
   a.frameCount = 4;
   fliw::Save(Path("short.fli"), fliw::Write(a));
-  const std::string line = "fbtool: " + Path("short.fli") + ": frame 3 of 4 could not be decoded (a malformed or unsupported chunk)\n";
+  const std::string line = "fbtool: " + Path("short.fli") +
+                           ": frame 3 of 4 could not be decoded (a malformed or unsupported chunk)\n";
 
   const Result frames = Run({"frames", Path("short.fli"), Path("out")});
   EXPECT_EQ(frames.status, 1);
@@ -173,7 +177,8 @@ TEST_F(FbtoolAnimation, MissingFramesAreReportedAfterTheOnesThatDecode) {
   const Result play = Run(Join(kHeadless, {"play", Path("short.fli")}));
   EXPECT_EQ(play.status, 1);
   EXPECT_EQ(play.err, line);
-  const Result loop = Run(Join(kHeadless, {"--screenshot", "60:" + Path("s.png"), "play", Path("short.fli"), "--loop"}));
+  const Result loop =
+      Run(Join(kHeadless, {"--screenshot", "60:" + Path("s.png"), "play", Path("short.fli"), "--loop"}));
   EXPECT_EQ(loop.status, 1);
   EXPECT_EQ(loop.err, line);
 }
@@ -235,21 +240,35 @@ TEST_F(FbtoolAnimation, InfoExplainsAnAnimationFrameByFrame) {
     std::vector<std::string> shown;
     std::string error;
   } cases[] = {
-      {"played whole", file([](fliw::Animation&) {}), 0,
+      {"played whole",
+       file([](fliw::Animation&) {}),
+       0,
        {"magic:           AF11h (FLI)", "frames:          3", "speed:           2 retraces a frame",
         "(not a frame):   at 128, F100h (prefix), 32 bytes - stepped over by its size",
         "frame 1:         at 160, F1FAh, 18,631 bytes, 2 chunks: 11 15 - played",
-        "frame 3:         at 19,603, F1FAh, 808 bytes, 1 chunk: 12 - played", "player:          plays all 3 frames"},
+        "frame 3:         at 19,603, F1FAh, 808 bytes, 1 chunk: 12 - played",
+        "player:          plays all 3 frames"},
        ""},
-      {"an unknown chunk", file([](fliw::Animation& a) { a.frames[2].chunks.push_back(fliw::Raw(7, {1, 2})); }), 1,
+      {"an unknown chunk",
+       file([](fliw::Animation& a) {
+         a.frames[2].chunks.push_back(fliw::Raw(7, {1, 2}));
+       }),
+       1,
        {"frame 2:         at 18,791, F1FAh, 820 bytes, 2 chunks: 12 7 - not played"},
        "frame 2 of 3 is not played: chunk type 7 at offset 19,603 is not one the player decodes"},
-      {"a chunk past its frame", file([](fliw::Animation& a) { a.frames[3].chunks[0].size = 5000; }), 1,
+      {"a chunk past its frame",
+       file([](fliw::Animation& a) { a.frames[3].chunks[0].size = 5000; }),
+       1,
        {"frame 3:         at 19,603, F1FAh, 808 bytes, 1 chunk: 12 - malformed"},
        "frame 3 of 3 is malformed: a size points back into its header or past its frame or the file"},
-      {"cut short", truncated, 1, {"frame 2:         at 18,791, F1FAh, 812 bytes, 1 chunk: 12 - played"},
+      {"cut short",
+       truncated,
+       1,
+       {"frame 2:         at 18,791, F1FAh, 812 bytes, 1 chunk: 12 - played"},
        "frame 3 of 3 is malformed: a size points back into its header or past its frame or the file"},
-      {"the later variant", file([](fliw::Animation& a) { a.magic = 0xAF12; }), 1,
+      {"the later variant",
+       file([](fliw::Animation& a) { a.magic = 0xAF12; }),
+       1,
        {"magic:           AF12h (the later variant, with 256-level colour and word-delta chunks)"},
        "not an FLI animation (its type word is not AF11h)"},
   };
@@ -258,13 +277,15 @@ TEST_F(FbtoolAnimation, InfoExplainsAnAnimationFrameByFrame) {
     WriteFile(Path("x.fli"), c.bytes);
     const Result r = Run({"info", Path("x.fli")});
     EXPECT_EQ(r.status, c.status);
-    for (const std::string& s : c.shown) EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
+    for (const std::string& s : c.shown)
+      EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
     EXPECT_EQ(r.err, c.error.empty() ? "" : "fbtool: " + Path("x.fli") + ": " + c.error + "\n");
   }
   // The later variant: play and frames refuse it with info's line, before showing anything.
   WriteFile(Path("x.fli"), cases[4].bytes);
   for (const std::vector<std::string>& args :
-       {Join(kHeadless, {"play", Path("x.fli")}), std::vector<std::string>{"frames", Path("x.fli"), Path("out")}}) {
+       {Join(kHeadless, {"play", Path("x.fli")}),
+        std::vector<std::string>{"frames", Path("x.fli"), Path("out")}}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "fbtool: " + Path("x.fli") + ": " + cases[4].error + "\n");
@@ -314,7 +335,8 @@ TEST_F(FbtoolText, TextDrawsTheGlyphBitsOfEachCell) {
       for (int x = 0; x < c.width; ++x) {
         const size_t cell = size_t(y / 8) * 40 + x / 8;
         const auto code = static_cast<uint8_t>(cell < c.codes.size() ? c.codes[cell] : ' ');
-        const bool set = code >= 32 && (static_cast<uint8_t>(font[(code - 32) * 8 + y % 8]) & (0x80 >> (x % 8)));
+        const bool set =
+            code >= 32 && (static_cast<uint8_t>(font[(code - 32) * 8 + y % 8]) & (0x80 >> (x % 8)));
         inked += set;
         wrong += PixelAt(png, x, y) != (set ? ink : paper);
       }
@@ -326,7 +348,8 @@ TEST_F(FbtoolText, TextDrawsTheGlyphBitsOfEachCell) {
 
 TEST_F(FbtoolText, DemoScreenshotsShowAMovingShowcase) {
   // Run in an empty folder: without FONT the demo finds the font beside the program.
-  const Result r = Run(Join(kHeadless, {"-C", dir_, "--screenshot", "3:a.png", "--screenshot", "40:b.png", "demo"}));
+  const Result r =
+      Run(Join(kHeadless, {"-C", dir_, "--screenshot", "3:a.png", "--screenshot", "40:b.png", "demo"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   Png a, b;
@@ -350,8 +373,9 @@ TEST_F(FbtoolText, DemoScreenshotsShowAMovingShowcase) {
 
 TEST_F(FbtoolText, MissingFontsGiveOneLineAndStatusOne) {
   const std::string missing = Path("none.fnt");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"text", missing, "Hi", Path("t.png")},
-                                               Join(kHeadless, {"--screenshot", "2:" + Path("t.png"), "demo", missing})}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"text", missing, "Hi", Path("t.png")},
+        Join(kHeadless, {"--screenshot", "2:" + Path("t.png"), "demo", missing})}) {
     SCOPED_TRACE(args[0] == "text" ? "text" : "demo");
     const Result r = Run(args);
     EXPECT_EQ(r.status, 1);

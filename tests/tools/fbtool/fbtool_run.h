@@ -50,7 +50,9 @@ inline bool ReadPng(const std::string& path, Png* png) {
   return true;
 }
 
-inline int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+inline int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class Fbtool : public ::testing::Test {
  protected:

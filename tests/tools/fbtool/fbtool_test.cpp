@@ -14,7 +14,9 @@ namespace {
 
 using namespace fbtool_test;
 
-std::string Fixture(const std::string& name) { return std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(GR_SOURCE_DIR) + "/tests/fixtures/pcx/" + name;
+}
 
 // A 128-byte header for width x height with the given fields, then `data`, then the palette.
 Bytes Pcx(uint16_t width, uint16_t height, const Bytes& data, const Bytes& palette = {}, uint8_t version = 5,
@@ -83,7 +85,8 @@ TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
         if (p % 10 == 9) continue;  // the padding byte, taken as a pixel
         const uint8_t index = static_cast<uint8_t>(pillow[(p / 10) * 9 + p % 10]);
         for (int c = 0; c < 3; ++c)
-          EXPECT_EQ(png.rgb[p * 3 + c], static_cast<uint8_t>(pcx[palette + index * 3 + c])) << "position " << p;
+          EXPECT_EQ(png.rgb[p * 3 + c], static_cast<uint8_t>(pcx[palette + index * 3 + c]))
+              << "position " << p;
       }
     }
     ++checked;
@@ -150,19 +153,42 @@ struct InfoCase {
 TEST_F(Fbtool, InfoReportsHeaderVerdictAndPalette) {
   const Bytes pixels6 = {1, 2, 3, 4, 5, 6};
   const std::vector<InfoCase> cases = {
-      {"accepted, with a palette", Pcx(3, 2, pixels6, TestPalette()), 0,
+      {"accepted, with a palette",
+       Pcx(3, 2, pixels6, TestPalette()),
+       0,
        {"width x height:  3 x 2 (6 pixels)", "version:         5", "bits per pixel:  8", "bytes per line:  3",
-        "Xmax, Ymax:      2, 1", "palette:         256 colours (marker 0Ch at offset 134)", "loader:          accepts it"},
+        "Xmax, Ymax:      2, 1", "palette:         256 colours (marker 0Ch at offset 134)",
+        "loader:          accepts it"},
        ""},
-      {"no palette", Pcx(3, 2, pixels6), 0, {"palette:         none (the file is shorter than 769 bytes)"}, ""},
-      {"version 3", Pcx(3, 2, pixels6, {}, 3), 1, {"version:         3"},
+      {"no palette",
+       Pcx(3, 2, pixels6),
+       0,
+       {"palette:         none (the file is shorter than 769 bytes)"},
+       ""},
+      {"version 3",
+       Pcx(3, 2, pixels6, {}, 3),
+       1,
+       {"version:         3"},
        "the loader rejects it: version 3 (the loader reads only version 5)"},
-      {"4 bits", Pcx(3, 2, pixels6, {}, 5, 4), 1, {}, "the loader rejects it: 4 bits per pixel (the loader reads only 8)"},
-      {"three planes", Pcx(3, 2, pixels6, {}, 5, 8, 3), 0,
-       {"warning:         3 planes: the loader decodes one plane, so the picture will come out wrong"}, ""},
-      {"data ends early", Pcx(3, 2, {1, 2, 0xC3}), 0,
-       {"warning:         the encoded data ends after 2 of 6 pixels: the rest keep what the block held"}, ""},
-      {"too many pixels", Pcx(400, 300, {}), 1, {"width x height:  400 x 300 (120000 pixels)"},
+      {"4 bits",
+       Pcx(3, 2, pixels6, {}, 5, 4),
+       1,
+       {},
+       "the loader rejects it: 4 bits per pixel (the loader reads only 8)"},
+      {"three planes",
+       Pcx(3, 2, pixels6, {}, 5, 8, 3),
+       0,
+       {"warning:         3 planes: the loader decodes one plane, so the picture will come out wrong"},
+       ""},
+      {"data ends early",
+       Pcx(3, 2, {1, 2, 0xC3}),
+       0,
+       {"warning:         the encoded data ends after 2 of 6 pixels: the rest keep what the block held"},
+       ""},
+      {"too many pixels",
+       Pcx(400, 300, {}),
+       1,
+       {"width x height:  400 x 300 (120000 pixels)"},
        "cannot be loaded: 400 x 300 = 120,000 pixels, more than the 65,535 the loader can count"},
       {"width 0", Pcx(0, 5, {}), 1, {}, "cannot be loaded: width 0 (Xmax or Ymax is 65535): no pixels"},
   };
@@ -171,7 +197,8 @@ TEST_F(Fbtool, InfoReportsHeaderVerdictAndPalette) {
     WriteFile(Path("x.pcx"), c.file);
     const Result r = Run({"info", Path("x.pcx")});
     EXPECT_EQ(r.status, c.status);
-    for (const std::string& s : c.shown) EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
+    for (const std::string& s : c.shown)
+      EXPECT_NE(r.out.find(s + "\n"), std::string::npos) << s << "\n" << r.out;
     EXPECT_EQ(r.err, c.error.empty() ? "" : "fbtool: " + Path("x.pcx") + ": " + c.error + "\n");
   }
 }
@@ -205,8 +232,8 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
       const Result r = Run(args);
       EXPECT_EQ(r.status, 1);
       const bool headerShown = std::string(command) == "info" && r.out.find("version:") != std::string::npos;
-      EXPECT_EQ(headerShown, std::string(command) == "info" && (std::string(c.file) == "old.pcx" ||
-                                                                 std::string(c.file) == "huge.pcx"));
+      EXPECT_EQ(headerShown, std::string(command) == "info" &&
+                                 (std::string(c.file) == "old.pcx" || std::string(c.file) == "huge.pcx"));
       EXPECT_EQ(r.err, "fbtool: " + Path(c.file) + ": " + c.reason + "\n");
       EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
@@ -283,7 +310,10 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
   } cases[] = {
       {{}, 2, "", "fbtool: no command given"},
       {{"paint"}, 2, "", "fbtool: unknown command 'paint'"},
-      {{"topng", "a.pcx"}, 2, "", "fbtool: too few arguments for 'topng'\nusage: fbtool topng FILE.pcx OUT.png\n"},
+      {{"topng", "a.pcx"},
+       2,
+       "",
+       "fbtool: too few arguments for 'topng'\nusage: fbtool topng FILE.pcx OUT.png\n"},
       {{"info", "a.pcx", "b.pcx"}, 2, "", "fbtool: too many arguments for 'info'"},
       {{"info", "--colour", "a.pcx"}, 2, "", "fbtool: unknown option '--colour'"},
       {{"--bogus", "info", "a.pcx"}, 2, "", "fbtool: unknown option '--bogus'"},
@@ -295,20 +325,44 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"topng", "--help"}, 0, "usage: fbtool topng FILE.pcx OUT.png\n", ""},
       {{"view", "-h"}, 0, "--headless", ""},
       {{"play"}, 2, "", "fbtool: too few arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"play", "a.fli", "b.fli"}, 2, "", "fbtool: too many arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"play", "--fast", "a.fli"}, 2, "", "fbtool: unknown option '--fast'\nusage: fbtool play FILE.fli [--loop]\n"},
-      {{"frames", "a.fli"}, 2, "", "fbtool: too few arguments for 'frames'\nusage: fbtool frames FILE.fli OUTDIR\n"},
-      {{"frames", "--loop", "a.fli", "out"}, 2, "", "fbtool: unknown option '--loop'\nusage: fbtool frames FILE.fli OUTDIR\n"},
-      {{"text", "f.fnt", "Hi"}, 2, "", "fbtool: too few arguments for 'text'\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
-      {{"text", "f.fnt", "", "t.png"}, 2, "", "fbtool: TEXT is empty\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
-      {{"demo", "a.fnt", "b.fnt"}, 2, "", "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
+      {{"play", "a.fli", "b.fli"},
+       2,
+       "",
+       "fbtool: too many arguments for 'play'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"play", "--fast", "a.fli"},
+       2,
+       "",
+       "fbtool: unknown option '--fast'\nusage: fbtool play FILE.fli [--loop]\n"},
+      {{"frames", "a.fli"},
+       2,
+       "",
+       "fbtool: too few arguments for 'frames'\nusage: fbtool frames FILE.fli OUTDIR\n"},
+      {{"frames", "--loop", "a.fli", "out"},
+       2,
+       "",
+       "fbtool: unknown option '--loop'\nusage: fbtool frames FILE.fli OUTDIR\n"},
+      {{"text", "f.fnt", "Hi"},
+       2,
+       "",
+       "fbtool: too few arguments for 'text'\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
+      {{"text", "f.fnt", "", "t.png"},
+       2,
+       "",
+       "fbtool: TEXT is empty\nusage: fbtool text FONT \"TEXT\" OUT.png\n"},
+      {{"demo", "a.fnt", "b.fnt"},
+       2,
+       "",
+       "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
       {{"play", "--help"}, 0, "usage: fbtool play FILE.fli [--loop]\n", ""},
       {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
       {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
       {{"--help"}, 0, "  demo [FONT]", ""},
       {{"--version"}, 0, "fbtool " GR_VERSION "\n", ""},
       {{"--help"}, 0, "  enlarge SHOT.png OUT.png [WIDTHxHEIGHT]", ""},
-      {{"enlarge", "a.png"}, 2, "", "fbtool: too few arguments for 'enlarge'\nusage: fbtool enlarge SHOT.png OUT.png [WIDTHxHEIGHT]\n"},
+      {{"enlarge", "a.png"},
+       2,
+       "",
+       "fbtool: too few arguments for 'enlarge'\nusage: fbtool enlarge SHOT.png OUT.png [WIDTHxHEIGHT]\n"},
       {{"enlarge", "a.png", "b.png", "640"}, 2, "", "fbtool: expected a size like 640x480, got '640'\n"},
       {{"enlarge", "a.png", "b.png", "0x480"}, 2, "", "fbtool: expected a size like 640x480, got '0x480'\n"},
       {{"enlarge", "a.png", "b.png", "-640x480"}, 2, "", "fbtool: unknown option '-640x480'\n"},
@@ -321,9 +375,7 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    if (c.status == 0) {
-      EXPECT_EQ(r.err, "");
-    }
+    if (c.status == 0) { EXPECT_EQ(r.err, ""); }
   }
 }
 
@@ -341,7 +393,8 @@ TEST_F(Fbtool, HeadlessViewScreenshotsThePicture) {
     const char* warning;
   } cases[] = {
       {"small", 3, 2, {1, 2, 3, 0xC2, 0xF0, 6}, ""},
-      {"wider than the screen", 400, 100, wide, "only the top-left 320 x 200 pixels of the 400 x 100 picture are shown"},
+      {"wider than the screen", 400, 100, wide,
+       "only the top-left 320 x 200 pixels of the 400 x 100 picture are shown"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
