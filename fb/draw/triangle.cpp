@@ -46,8 +46,9 @@ void FbFillTriangle(const FbPoint& p1, const FbPoint& p2, const FbPoint& p3, int
   if (v[2][1] == v[0][1]) return;
 
   // The positions are running sums of the slopes in the extended format (64-bit significand,
-  // ties to even), worked out in integers so that every machine draws the same edges.
-  fbdraw::RunningSum p = EdgeSums(v[0], v[2], RowsOf(v[0], v[1]) + RowsOf(v[1], v[2]));  // carried on
+  // ties to even), worked out in integers so that every machine draws the same edges. p, on
+  // the long edge, is carried from the upper half into the lower.
+  fbdraw::RunningSum p = EdgeSums(v[0], v[2], RowsOf(v[0], v[1]) + RowsOf(v[1], v[2]));
 
   // One half: the rows between the long edge and the short edge from `from` to `to`.
   // Each half draws at least one row, even when it is flat: the upper half then draws the
