@@ -1,4 +1,5 @@
-// Speed of the drawing operations the game leans on and of the resized and turned images.
+// Speed of the drawing operations the game leans on, of the resized and turned images and of
+// filled triangles.
 #include <benchmark/benchmark.h>
 
 #include "fb/fb.h"
@@ -70,5 +71,16 @@ void BM_RotateImage64x64(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RotateImage64x64);
+
+// A large triangle whose edges' fractions never reach a half (all their heights odd), and one
+// whose long and lower edges (5/6 and -13/12) do, so that their sums are rounded one by one.
+void BM_FillTriangle(benchmark::State& state) {
+  Library lib(1, 1);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  const bool halves = state.range(0) != 0;
+  const FbPoint a{20, 5}, b{300, 65}, c = halves ? FbPoint{170, 185} : FbPoint{171, 186};
+  for (auto _ : state) FbFillTriangle(a, b, c, 9);
+}
+BENCHMARK(BM_FillTriangle)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Extended-format rounding in 128-bit integers: the sums the resized and turned images are
-// placed by, rounded exactly as a 64-bit significand rounds them.
+// Extended-format rounding in 128-bit integers: the sums the resized and turned images and the
+// triangles' edges are placed by, rounded exactly as a 64-bit significand rounds them.
 #include "fb/draw/extended_round.h"
 
 #include <numeric>
@@ -71,7 +71,7 @@ int16_t Nearest16Of(Int128 v, int exponent) {
 
 // Fixed point of the running sums: every step num / den with |num| >= 1 and den <= 32,767 is at
 // least 2^-15, so its 64-bit significand ends no lower than 2^-78, and every sum of such steps
-// and an integer is a whole number of these units.
+// and an integer is a whole number of these units. No sum reaches 2^18, so all fit in 128 bits.
 constexpr int kFractionBits = 80;
 
 }  // namespace
@@ -99,61 +99,46 @@ int16_t NearestOfExtendedSum(int64_t a, int ea, int64_t b, int eb) {
   return Nearest16Of(RoundSigned(v), ea - 73);
 }
 
-namespace {
-
-// The running sums of the extended format in fixed point, one rounding per step.
-void RoundedRunningSums(int16_t start, int16_t num, int16_t den, int32_t count, int16_t* out) {
-  // The step, num / den rounded to 64 significant bits, ties to even.
-  const Uint128 scaled = static_cast<Uint128>(num < 0 ? -int32_t{num} : int32_t{num}) << kFractionBits;
-  const auto divisor = static_cast<Uint128>(den);
-  const Uint128 quotient = scaled / divisor;
-  const bool remainder = scaled % divisor != 0;
-  const int bits = BitLength(quotient) - 64;  // at least 2: the quotient is at least 2^65
-  Uint128 kept = quotient >> bits;
-  if (RoundsUp(kept, quotient & (Pow2(bits) - 1), bits, remainder)) ++kept;
-  const auto magnitude = static_cast<Int128>(kept << bits);
-  const Int128 step = num < 0 ? -magnitude : magnitude;
-
-  Int128 v = static_cast<Int128>(start) * static_cast<Int128>(Pow2(kFractionBits));
-  for (int32_t k = 0; k < count; ++k) {
-    out[k] = Nearest16Of(v, -kFractionBits);
-    v = RoundSigned(v + step);
-  }
-}
-
-}  // namespace
-
-// The sums x + k num / den of the extended format stay within 2^-31 of the exact fractions for
-// every count a call can ask for (at most 32,767 steps, each rounding by at most 2^-47), while
-// a fraction of denominator den that is not a half lies at least 1 / (2 den) >= 2^-16 from
-// every half. So the exact fraction rounds to the same integer, unless it is a half: then the
-// sum's last roundings decide, and only those cases need the sums themselves. With num / den
-// = a / b in lowest terms, a half needs b even and k a multiple of b / 2; and when b is a power
-// of two the step and every sum are exact, so the exact fraction is the sum even at a half.
-void NearestRunningSums(int16_t start, int16_t num, int16_t den, int32_t count, int16_t* out) {
-  const int32_t common = std::gcd(int32_t{num}, int32_t{den});
-  const int32_t a = num / common, b = den / common;  // in lowest terms
-  const bool dyadic = (b & (b - 1)) == 0;
-  if (!dyadic && b % 2 == 0 && count > b / 2) {
-    RoundedRunningSums(start, num, den, count, out);
+// The sums start + k num / den of the extended format stay within 2^-31 of the exact fractions
+// for every count a caller can ask for (at most 32,767 steps; no sum reaches 2^18, so each
+// rounds by at most 2^-47, and the step by at most 2^-48), while a fraction of denominator den
+// that is not a half lies at least 1 / (2 den) > 2^-16 from every half. So the exact fraction
+// rounds to the same integer, unless it is a half: then the sum's last roundings decide, and
+// only those cases need the sums themselves. With num / den = a / b in lowest terms, a half
+// needs b even and k a multiple of b / 2; and when b is a power of two the step and every sum
+// are exact, so the exact fraction is the sum even at a half.
+RunningSum::RunningSum(int16_t start, int32_t num, int16_t den, int32_t count) {
+  const int32_t common = std::gcd(num, int32_t{den});
+  const int32_t a = num / common;
+  b_ = den / common;  // a / b in lowest terms
+  const bool dyadic = (b_ & (b_ - 1)) == 0;
+  if (!dyadic && b_ % 2 == 0 && count > b_ / 2) {
+    rounded_ = true;
+    // The step, num / den rounded to 64 significant bits, ties to even.
+    const Uint128 scaled = static_cast<Uint128>(num < 0 ? -num : num) << kFractionBits;
+    const auto divisor = static_cast<Uint128>(den);
+    const Uint128 quotient = scaled / divisor;
+    const bool remainder = scaled % divisor != 0;
+    const int bits = BitLength(quotient) - 64;  // at least 2: the quotient is at least 2^65
+    Uint128 kept = quotient >> bits;
+    if (RoundsUp(kept, quotient & (Pow2(bits) - 1), bits, remainder)) ++kept;
+    const auto magnitude = static_cast<Int128>(kept << bits);
+    step_ = num < 0 ? -magnitude : magnitude;
+    v_ = static_cast<Int128>(start) * static_cast<Int128>(Pow2(kFractionBits));
     return;
   }
-  // x + k a / b as whole part n and remainder r in 0 .. b - 1, advanced by a's whole part and
-  // remainder at each step.
-  const int32_t whole = a >= 0 ? a / b : -((-a + b - 1) / b);
-  const int32_t part = a - whole * b;
-  int64_t n = start;
-  int32_t r = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const int64_t nearest = n + ((2 * r > b || (2 * r == b && (n & 1) != 0)) ? 1 : 0);
-    out[k] = nearest < INT16_MIN || nearest > INT16_MAX ? INT16_MIN : static_cast<int16_t>(nearest);
-    n += whole;
-    r += part;
-    if (r >= b) {
-      r -= b;
-      ++n;
-    }
-  }
+  whole_ = a >= 0 ? a / b_ : -((-a + b_ - 1) / b_);
+  part_ = a - whole_ * b_;
+  n_ = start;
+}
+
+int16_t RunningSum::RoundedNearest() const { return Nearest16Of(v_, -kFractionBits); }
+
+void RunningSum::RoundedNext() { v_ = RoundSigned(v_ + step_); }
+
+void NearestRunningSums(int16_t start, int32_t num, int16_t den, int32_t count, int16_t* out) {
+  RunningSum sum(start, num, den, count);
+  for (int32_t k = 0; k < count; ++k, sum.Next()) out[k] = sum.Nearest();
 }
 
 }  // namespace fbdraw

@@ -1,11 +1,9 @@
 // Filled triangles: scan lines between a long edge and two short edges, in extended precision.
 #include <utility>
 
-#include "fb/draw/draw_math.h"
+#include "fb/draw/extended_round.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-
-using fbdraw::Nearest16;
 
 namespace {
 
@@ -19,11 +17,14 @@ void OrderByY(Vertex& a, Vertex& b) {
   }
 }
 
-// Slope of an edge as a quotient of signed coordinate differences taken in floating point,
-// so that no 16-bit difference overflows; 0 for a flat edge.
-long double Slope(const Vertex& from, const Vertex& to) {
-  if (to[1] == from[1]) return 0.0L;
-  return (static_cast<long double>(to[0]) - from[0]) / (static_cast<long double>(to[1]) - from[1]);
+// The rows a half draws: at least one, even when it is flat.
+int32_t RowsOf(const Vertex& from, const Vertex& to) { return to[1] > from[1] ? to[1] - from[1] : 1; }
+
+// An edge's x on successive rows: from's x, then running sums of the slope, the quotient of the
+// signed coordinate differences (which need 17 bits); 0 for a flat edge.
+fbdraw::RunningSum EdgeSums(const Vertex& from, const Vertex& to, int32_t count) {
+  if (to[1] == from[1]) return fbdraw::RunningSum(from[0], 0, 1, count);
+  return fbdraw::RunningSum(from[0], int32_t{to[0]} - from[0], static_cast<int16_t>(to[1] - from[1]), count);
 }
 
 }  // namespace
@@ -44,26 +45,21 @@ void FbFillTriangle(const FbPoint& p1, const FbPoint& p2, const FbPoint& p3, int
   if (v[0][1] < 0 || v[1][1] < 0 || v[2][1] < 0) return;
   if (v[2][1] == v[0][1]) return;
 
-  const long double longSlope = Slope(v[0], v[2]);
-  const long double upperSlope = Slope(v[0], v[1]);
-  const long double lowerSlope = Slope(v[1], v[2]);
-  long double p = v[0][0];  // on the long edge, carried from the upper half into the lower
+  // The positions are running sums of the slopes in the extended format (64-bit significand,
+  // ties to even), worked out in integers so that every machine draws the same edges. p, on
+  // the long edge, is carried from the upper half into the lower.
+  fbdraw::RunningSum p = EdgeSums(v[0], v[2], RowsOf(v[0], v[1]) + RowsOf(v[1], v[2]));
 
   // One half: the rows between the long edge and the short edge from `from` to `to`.
   // Each half draws at least one row, even when it is flat: the upper half then draws the
   // single pixel at P1, and a flat bottom gets its row once, from the long edge to P2.
-  // Rows count as unsigned 16-bit numbers, like the sort, so a row of 32,767 steps to 32,768
-  // and ends the half rather than wrapping to -32,768.
-  const auto half = [&](const Vertex& from, const Vertex& to, long double slope) {
-    long double q = from[0];
-    uint16_t row = static_cast<uint16_t>(from[1]);
-    do {
-      FbHLine(Nearest16(p), static_cast<int16_t>(row), Nearest16(q), colour);
-      p += longSlope;
-      q += slope;
-      ++row;
-    } while (row < static_cast<uint16_t>(to[1]));
+  // Every y is 0 .. 32,767 here, so the rows never wrap.
+  const auto half = [&](const Vertex& from, const Vertex& to) {
+    const int32_t rows = RowsOf(from, to);
+    fbdraw::RunningSum q = EdgeSums(from, to, rows);
+    for (int32_t k = 0; k < rows; ++k, p.Next(), q.Next())
+      FbHLine(p.Nearest(), static_cast<int16_t>(from[1] + k), q.Nearest(), colour);
   };
-  half(v[0], v[1], upperSlope);
-  half(v[1], v[2], lowerSlope);
+  half(v[0], v[1]);
+  half(v[1], v[2]);
 }

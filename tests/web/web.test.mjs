@@ -108,12 +108,10 @@ test('a demo run gives the native machine\'s screenshots and trace, byte for byt
   await page.close();
 });
 
-// The triangle's edges are running sums of long double steps; where an edge's exact x is a
-// half (39 across over 14 rows: -19.5 at the 7th row) the 80-bit sum of the PC and the 128-bit
-// sum of WebAssembly land on either side of it, so an edge pixel differs.
-test('the library demo page shows the native demo\'s pictures', {
-  todo: 'the triangle\'s edge sums round ties differently with 128-bit long double',
-}, async () => {
+// The demo's triangles have edges whose exact x is a half (39 across over 14 rows: -19.5 at the
+// 7th row), where sums in the PC's 80-bit and WebAssembly's 128-bit long double would land on
+// either side of it: the edges are summed in integers instead, and every pixel agrees.
+test('the library demo page shows the native demo\'s pictures', async () => {
   const fbtool = process.env.GR_FBTOOL || path.join(root, 'build/fbtool');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-demo-'));
   temporary.push(dir);

@@ -71,7 +71,9 @@ TEST(ExtendedRound, SumsOfTwoProductsMatchTheNativeExtendedFormat) {
 TEST(ExtendedRound, RunningSumsMatchTheNativeExtendedFormat) {
   if (!kNativeExtended) GTEST_SKIP() << "long double is not the 64-bit-significand format here";
   struct Case {
-    int16_t start, num, den;
+    int16_t start;
+    int32_t num;
+    int16_t den;
     int32_t count;
   };
   std::vector<Case> cases = {
@@ -98,6 +100,15 @@ TEST(ExtendedRound, RunningSumsMatchTheNativeExtendedFormat) {
       {-7, 3, 14, 1000},
       {4, 99, 2, 20},
       {0, 3, 8, 64},
+      // Triangle edges: differences of 17 bits, no step, and one sum past the last step.
+      {-32768, 65535, 14, 15},
+      {32767, -65535, 30, 31},
+      {100, -39, 14, 15},
+      {-32768, 65535, 32766, 32767},
+      {32767, -65533, 32766, 32767},
+      {5, 0, 1, 2},
+      {-9, 0, 1, 1},
+      {151, 16385, 32766, 32767},
   };
   Lcg rng{11};
   for (int k = 0; k < 300; ++k) {
@@ -105,6 +116,12 @@ TEST(ExtendedRound, RunningSumsMatchTheNativeExtendedFormat) {
     const auto den = static_cast<int16_t>(1 + rng.Next() % 32767);
     cases.push_back({static_cast<int16_t>(rng.Next()), num == 0 ? int16_t{1} : num, den,
                      static_cast<int32_t>(1 + rng.Next() % 700)});
+  }
+  // Edges of triangles: any 17-bit difference over a height, summed once past the height.
+  for (int k = 0; k < 300; ++k) {
+    const int32_t num = static_cast<int32_t>(rng.Next() % 131071) - 65535;
+    const auto den = static_cast<int16_t>(1 + rng.Next() % (k % 2 == 0 ? 200 : 32767));
+    cases.push_back({static_cast<int16_t>(rng.Next()), num, den, den + 1});
   }
   for (const Case& c : cases) {
     std::vector<int16_t> got(static_cast<size_t>(c.count));

@@ -1,10 +1,11 @@
-// Reference hashes of the whole back-buffer block after resized, turned, keyed and plain images
-// and filled boxes are drawn: the pixels these operations write are fixed, so any change of how they are
-// computed must leave every hash as it is.
+// Reference hashes of the whole back-buffer block after resized, turned, keyed and plain images,
+// filled boxes and filled triangles are drawn: the pixels these operations write are fixed, so
+// any change of how they are computed must leave every hash as it is.
 //
-// The expected table was made by the code before any of these operations was made faster:
+// The expected tables were made by the code before any of these operations was made faster
+// (the triangles' by the code that summed their edges in the x87's own 80-bit long double):
 //   GR_PRINT_HASHES=1 build/test_fb_draw --gtest_filter='PixelHashes.*'
-// and pasted below. Print it again only for a change that is meant to change pixels.
+// and pasted below. Print them again only for a change that is meant to change pixels.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,15 @@
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+
+// Reproducible pseudo-random coordinates for the sweeps.
+struct Lcg {
+  uint64_t state;
+  int16_t Between(int lo, int hi) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int16_t>(lo + static_cast<int>((state >> 33) % static_cast<uint64_t>(hi - lo + 1)));
+  }
+};
 
 struct Expected {
   const char* name;
@@ -154,6 +164,45 @@ const Expected kPutTransparent[] = {
     {"source in the frame, drawn one byte after itself", 0xfe611cb2bf18ef44ull},
     {"source in the frame, drawn one byte before itself", 0xf8bc7379823d3a2aull},
     {"source in the tail drawn over the bottom rows", 0x4be5bbe1d81d6117ull},
+};
+const Expected kTriangle[] = {
+    {"shallow: wide over three rows", 0xcb9519649b509ef7ull},
+    {"steep: tall and narrow", 0x49e176a09952f522ull},
+    {"middle vertex right of the long edge", 0x14a83776ed885872ull},
+    {"middle vertex left of the long edge", 0x6245d08c5b22aa49ull},
+    {"small, with short edges 3 and -1", 0xb09b3f309fc28805ull},
+    {"flat top", 0x4700015093472fa1ull},
+    {"flat top, its points the other way round", 0x49c7f2ad8bb833a5ull},
+    {"flat bottom", 0xcdd4da699004bfbcull},
+    {"one row high, flat bottom", 0x028f4995341f2a00ull},
+    {"one row high, flat top", 0x4d6ebcf615e9d3e1ull},
+    {"the whole frame in two", 0xd2628e1f6f168d64ull},
+    {"three points on one row draw nothing", 0xe71f3f3436ba9725ull},
+    {"one point three times draws nothing", 0xe71f3f3436ba9725ull},
+    {"two points the same", 0x6b50385b6d9803b5ull},
+    {"three points on a slanted line", 0x8e53c393f1c13c2eull},
+    {"a vertical sliver", 0x8605a3bd7a4459faull},
+    {"colour from the low byte", 0xc3f58ac64447851bull},
+    {"left of the frame, clamped onto column 0", 0x56f31ebda4672e4cull},
+    {"right of the frame, clamped onto column 319", 0xf4f63f7755b1a547ull},
+    {"wholly off to the left", 0x1ca46c8431f66141ull},
+    {"below the frame, clamped onto the last row", 0x3c5b7aa6cd47c896ull},
+    {"wholly below the frame", 0x9427e4f0ed74ab4bull},
+    {"the whole 16-bit range of x across", 0xfdd783e4d98e182dull},
+    {"the whole 16-bit range of x and y", 0xb53547cb74dbbd72ull},
+    {"a vertex above the frame draws nothing", 0xe71f3f3436ba9725ull},
+    {"a vertex at y -32768 draws nothing", 0xe71f3f3436ba9725ull},
+    {"long edge through a half: 39 across 14 rows", 0x0248f838cdd7ce8aull},
+    {"long edge through a half from an odd x", 0x27f6b620f89c0385ull},
+    {"long edge through a half, carried into the lower half", 0x5b9a4b5d4c87daedull},
+    {"short edges through halves: 7 over 6 and -9 over 10", 0x40dbae46fe5fb634ull},
+    {"short edges through halves, mirrored", 0x41432b6564664b87ull},
+    {"flat top and long edge through halves: 5 over 30", 0x3db19ec8b300988dull},
+    {"upper edge through halves every 98 rows: 1 across 98", 0x49dbb50b39e60868ull},
+    {"a long edge of 198 rows through a half at its 99th", 0x626e4c382aee5d21ull},
+    {"edges through halves: odd widths over even heights", 0x5322ff09bdb6c33bull},
+    {"a sweep of 400 triangles in and around the frame, each on a fresh frame", 0x711acca9d53bba10ull},
+    {"a sweep of 100 triangles with x anywhere in 16 bits", 0x6750c99e12a9739aull},
 };
 // clang-format on
 
@@ -485,6 +534,85 @@ TEST_F(PixelHashes, FilledBoxes) {
       {"tall from far above", box(60, -32768, 8, 32767)},
   };
   Check(cases, kFillBox, std::size(kFillBox));
+}
+
+TEST_F(PixelHashes, FilledTriangles) {
+  auto tri = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                int16_t colour = 0x4D) {
+    return [=] { FbFillTriangle({x1, y1}, {x2, y2}, {x3, y3}, colour); };
+  };
+  // Many triangles, each on a fresh frame; the hash of their hashes goes into the frame that
+  // is hashed, as one case.
+  auto sweep = [this](std::function<void(const std::function<void(FbPoint, FbPoint, FbPoint)>&)> each) {
+    return [this, each] {
+      uint64_t all = 0;
+      int colour = 1;
+      each([&](FbPoint a, FbPoint b, FbPoint c) {
+        Paint();
+        FbFillTriangle(a, b, c, static_cast<int16_t>(colour++ % 255));
+        all = testsupport::FoldHash(all, BlockHash());
+      });
+      Paint();
+      for (int i = 0; i < 8; ++i) Back()[i] = static_cast<uint8_t>(all >> (8 * i));
+    };
+  };
+  const auto i16 = [](int v) { return static_cast<int16_t>(v); };
+  const std::vector<Case> cases = {
+      {"shallow: wide over three rows", tri(5, 100, 300, 102, 150, 103)},
+      {"steep: tall and narrow", tri(100, 0, 103, 199, 97, 120)},
+      {"middle vertex right of the long edge", tri(40, 30, 200, 90, 120, 170)},
+      {"middle vertex left of the long edge", tri(200, 30, 40, 90, 120, 170)},
+      {"small, with short edges 3 and -1", tri(0, 0, 6, 2, 2, 6)},
+      {"flat top", tri(10, 10, 50, 10, 30, 50)},
+      {"flat top, its points the other way round", tri(50, 10, 10, 10, 30, 50)},
+      {"flat bottom", tri(160, 20, 20, 180, 300, 180)},
+      {"one row high, flat bottom", tri(10, 10, 5, 11, 40, 11)},
+      {"one row high, flat top", tri(5, 10, 40, 10, 10, 11)},
+      {"the whole frame in two", tri(0, 0, 319, 0, 0, 199)},
+      {"three points on one row draw nothing", tri(0, 5, 10, 5, 20, 5)},
+      {"one point three times draws nothing", tri(50, 50, 50, 50, 50, 50)},
+      {"two points the same", tri(30, 30, 30, 30, 80, 90)},
+      {"three points on a slanted line", tri(10, 10, 20, 20, 40, 40)},
+      {"a vertical sliver", tri(77, 3, 77, 150, 77, 60)},
+      {"colour from the low byte", tri(20, 20, 90, 40, 50, 90, 0x3300 + 17)},
+      {"left of the frame, clamped onto column 0", tri(-100, 20, -50, 150, 30, 90)},
+      {"right of the frame, clamped onto column 319", tri(290, 10, 400, 80, 330, 190)},
+      {"wholly off to the left", tri(-300, 40, -200, 60, -250, 120)},
+      {"below the frame, clamped onto the last row", tri(160, 190, 0, 32767, 319, 32767)},
+      {"wholly below the frame", tri(10, 300, 200, 500, 90, 900)},
+      {"the whole 16-bit range of x across", tri(-32768, 0, 32767, 199, 0, 100)},
+      {"the whole 16-bit range of x and y", tri(-32768, 0, 32767, 32767, -32768, 32767)},
+      {"a vertex above the frame draws nothing", tri(10, -1, 0, 20, 20, 20)},
+      {"a vertex at y -32768 draws nothing", tri(10, 20, 0, -32768, 20, 40)},
+      // The long edge runs 39 across over 14 rows: its exact x is a half at the 7th row.
+      {"long edge through a half: 39 across 14 rows", tri(100, 10, 140, 15, 61, 24)},
+      {"long edge through a half from an odd x", tri(101, 10, 140, 15, 62, 24)},
+      {"long edge through a half, carried into the lower half", tri(100, 10, 20, 20, 61, 24)},
+      {"short edges through halves: 7 over 6 and -9 over 10", tri(50, 40, 57, 46, 48, 56)},
+      {"short edges through halves, mirrored", tri(250, 40, 243, 46, 252, 56)},
+      {"flat top and long edge through halves: 5 over 30", tri(60, 100, 200, 100, 65, 130)},
+      {"upper edge through halves every 98 rows: 1 across 98", tri(150, 0, 151, 98, 40, 150)},
+      {"a long edge of 198 rows through a half at its 99th", tri(10, 1, 300, 60, 149, 199)},
+      {"edges through halves: odd widths over even heights", sweep([i16](const auto& draw) {
+         for (int dy : {2, 6, 10, 12, 14, 18, 22, 30, 50, 98, 126, 198})
+           for (int dx = -49; dx <= 49; dx += 2)
+             for (int x0 : {150, 151}) {
+               draw({i16(x0), 0}, {i16(x0 + dx), i16(dy)}, {i16(x0 - 3 * dx), i16(dy / 2)});
+               draw({i16(x0), 1}, {i16(x0 + 7), i16(dy / 2 + 1)}, {i16(x0 + dx), i16(dy + 1)});
+             }
+       })},
+      {"a sweep of 400 triangles in and around the frame, each on a fresh frame", sweep([](const auto& draw) {
+         Lcg rng{12345};
+         auto point = [&rng] { return FbPoint{rng.Between(-40, 360), rng.Between(0, 230)}; };
+         for (int k = 0; k < 400; ++k) draw(point(), point(), point());
+       })},
+      {"a sweep of 100 triangles with x anywhere in 16 bits", sweep([](const auto& draw) {
+         Lcg rng{777};
+         auto point = [&rng] { return FbPoint{rng.Between(-32768, 32767), rng.Between(0, 400)}; };
+         for (int k = 0; k < 100; ++k) draw(point(), point(), point());
+       })},
+  };
+  Check(cases, kTriangle, std::size(kTriangle));
 }
 
 }  // namespace
