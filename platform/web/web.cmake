@@ -18,50 +18,10 @@ file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/SDL ${web_sdl_include}/SDL2 SYMBO
 # Exceptions the JavaScript way: the wasm exception instructions do not survive the ASYNCIFY
 # pass of this toolchain, and the program ends by throwing through its waits. Link-time
 # optimisation keeps the folder well under 1.5 MB.
-add_compile_options(-fexceptions -flto)
-add_link_options(-fexceptions -flto)
+add_compile_options(-fexceptions -flto -Oz)
+add_link_options(-fexceptions -flto -Oz)
 
-function(gr_web_library name)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARGN})
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
-endfunction()
-
-gr_web_library(platform_dos platform/dos/*.cpp)
-gr_web_library(platform_machine platform/machine/*.cpp)
-target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})
-target_link_libraries(platform_machine PUBLIC platform_dos)
-gr_web_library(platform_headless platform/headless/*.cpp)
-target_link_libraries(platform_headless PUBLIC platform_machine)
-add_library(platform_web STATIC
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_input.cpp
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_layout.cpp
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_mouse.cpp
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_scaler.cpp
-  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_window_picture.cpp
-  ${PROJECT_SOURCE_DIR}/platform/web/web_keys.cpp
-  ${PROJECT_SOURCE_DIR}/platform/web/web_machine.cpp
-  ${PROJECT_SOURCE_DIR}/platform/web/web_test_machine.cpp)
-target_include_directories(platform_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include PRIVATE ${web_sdl_include})
-# SDL's own headers define M_PI again.
-target_compile_options(platform_web PRIVATE -Wno-macro-redefined)
-target_link_libraries(platform_web PUBLIC platform_headless)
-gr_web_library(platform platform/select/*.cpp)
-target_link_libraries(platform PUBLIC platform_web)
-
-gr_web_library(host host/*.cpp)
-target_link_libraries(host PUBLIC platform_machine)
-gr_web_library(fb_core fb/core/*.cpp)
-target_link_libraries(fb_core PUBLIC host platform)
-gr_web_library(fb_draw fb/draw/*.cpp)
-target_link_libraries(fb_draw PUBLIC fb_core)
-gr_web_library(fb_pcx fb/pcx/*.cpp)
-target_link_libraries(fb_pcx PUBLIC fb_core)
-gr_web_library(fb_extra fb/extra/*.cpp)
-target_link_libraries(fb_extra PUBLIC fb_core fb_draw)
-gr_web_library(input input/*.cpp)
-target_link_libraries(input PUBLIC fb_core)
+include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 add_library(framebuffer INTERFACE)
 target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra input)
 
@@ -105,7 +65,7 @@ add_custom_target(web_data ALL DEPENDS ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/d
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sMINIFY_HTML=0 -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -lidbfs.js
+  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sMALLOC=emmalloc -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   --js-library ${PROJECT_SOURCE_DIR}/platform/web/web_library.js)
 target_link_options(giftrelay PRIVATE ${web_link_options})
