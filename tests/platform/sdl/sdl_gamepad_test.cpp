@@ -77,10 +77,14 @@ class SdlGamepadTest : public testing::Test {
   }
 
   // Everything typed since the last call; polling lets SDL read the pad and send its events.
+  // A key is let in at the retrace after it arrives, which on a busy machine can be a retrace
+  // or two after the one first waited for.
   std::vector<std::string> Typed() {
     std::vector<std::string> keys;
-    machine_->WaitRetraceStart();
-    while (std::optional<std::string> key = machine_->PollKey()) keys.push_back(*key);
+    for (int retrace = 0; retrace < 4; ++retrace) {
+      machine_->WaitRetraceStart();
+      while (std::optional<std::string> key = machine_->PollKey()) keys.push_back(*key);
+    }
     return keys;
   }
   std::vector<std::string> Press(SDL_GameControllerButton button) {
