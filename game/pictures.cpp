@@ -76,6 +76,9 @@ uint16_t CheckedSize(const std::string& name) {
 // picture as the claimed pixels + 4, modulo 65,536 (0 also when it refuses, which only the
 // size rules can then tell apart: no picture of such a size is taken).
 Dimensions ClaimedDimensions(const std::string& name) {
+  // Only a file is opened here: a pipe of that name would hold the start up for ever.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) PictureFailure(name, NotAPicture(name));
   std::ifstream in(name, std::ios::binary);
   unsigned char limits[4] = {};
   in.seekg(kLimitsOffset);

@@ -122,10 +122,15 @@ int64_t SeekBuffered(OpenFile& file, int64_t offset, Whence whence) {
 uint16_t OpenRead(const std::string& name) {
   auto freeSlot = std::find_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd < 0; });
   if (freeSlot == gFiles.end() || name.empty()) return kNoHandle;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a pipe or a socket of that name cannot hold the program
+  // up; what is no file to read (a folder, a pipe, a socket) is refused on the descriptor.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return kNoHandle;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool readable =
+      ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
+  const int flags = readable ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return kNoHandle;
   }

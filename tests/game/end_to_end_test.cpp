@@ -554,6 +554,24 @@ TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
   EXPECT_EQ(std::filesystem::status(dir_ / "enkka.dat").type(), std::filesystem::file_type::fifo);
 }
 
+// A picture that is a pipe is no picture: the start ends at once with the one line, where
+// reading it would wait for a writer for ever.
+TEST_F(Program, PicturesThatArePipesAreRefusedAtOnce) {
+  for (const char* name : {"peli.pcx", "lahja1.pcx", "ab.pcx"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(dir_ / name);
+    ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0644), 0);
+    const pid_t pid = Launch(dir_, {"--headless"});
+    EXPECT_EQ(ExitWithin(pid, 10), platform::kExitStartFailure);
+    const std::string err = testpics::ReadText(dir_ / "stderr.txt");
+    EXPECT_EQ(CountLines(err), 1) << err;
+    EXPECT_NE(err.find(std::string("picture ") + name), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "enkka.dat"));
+    std::filesystem::remove(dir_ / name);
+    testpics::PutPictureSet(dir_.path());
+  }
+}
+
 TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
   testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF, 0x77});  // -1: a game of 0 beats it
   // The first game sets the record; the map's key leads to a second game, paused for ever,

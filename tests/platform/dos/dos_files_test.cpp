@@ -1,5 +1,8 @@
 // DOS-like file handles: opening, reading into host and emulated memory, seeking, closing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -33,6 +36,17 @@ TEST_F(DosFiles, OpenRefusesWhatIsNotAReadableFile) {
   EXPECT_EQ(dosfile::OpenRead("folder"), dosfile::kNoHandle);
   EXPECT_EQ(dosfile::OpenRead(""), dosfile::kNoHandle);
   EXPECT_EQ(dosfile::OpenCount(), 0);
+}
+
+// A pipe in a picture's place would block the program for ever; it is no file to read.
+TEST_F(DosFiles, OpenRefusesAPipeEvenWithDataWaitingInIt) {
+  ASSERT_EQ(::mkfifo("pipe.pcx", 0600), 0);
+  const int writer = ::open("pipe.pcx", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "\x0A\x05\x01\x08", 4), 4);
+  EXPECT_EQ(dosfile::OpenRead("pipe.pcx"), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenCount(), 0);
+  ::close(writer);
 }
 
 TEST_F(DosFiles, HandlesStartAtFiveAndRunOutAfterFifteen) {
