@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
-# As root it installs them with apt-get; otherwise it prints the one line to run.
+# As root it installs them with apt-get; otherwise it prints the one line to run. With --tests
+# it also installs the browser tests' npm packages (puppeteer-core, which drives Debian's
+# chromium; it never downloads a browser of its own).
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libstb-dev dpkg-dev file)
@@ -20,9 +22,9 @@ missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ]; then
+  :
+elif [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -31,4 +33,14 @@ else
   echo "Missing Debian packages. Run this once, then try again:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2
   exit 1
+fi
+
+# The browser tests' own packages, from tests/web/package-lock.json, when they are not there yet
+# or the lock file is newer.
+if [ "${1:-}" = "--tests" ]; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [ ! -d "$web_tests/node_modules" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules" ]; then
+    (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    touch "$web_tests/node_modules"
+  fi
 fi

@@ -21,10 +21,6 @@ skip_reasons build
 
 echo "== the browser build in headless Chromium"
 GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
-if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
-  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-  touch tests/web/node_modules
-fi
 node --test tests/web/web.test.mjs
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
