@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/sdl_events.h"
 
 namespace {
 
@@ -57,24 +57,7 @@ std::vector<std::string> RunOptions(const testpics::TempDir& dir) {
   return options;
 }
 
-// One key as a window gets it: pressed, typed (the letters come as text), released.
-void Type(SDL_Scancode scancode, const char* text) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.state = SDL_PRESSED;
-  down.key.keysym.scancode = scancode;
-  SDL_PushEvent(&down);
-  if (text) {
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
-    SDL_PushEvent(&typed);
-  }
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  SDL_PushEvent(&up);
-}
+using testsupport::TypeKey;
 
 // A key, or the window closed (no key).
 struct Step {
@@ -113,7 +96,7 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
       if (step.scancode == kCloseWindow) {
         CloseWindow();
       } else {
-        Type(step.scancode, step.text);
+        TypeKey(step.scancode, step.text);
       }
     }
     // A run that does not end by its steps is ended from outside, and the test says so below.

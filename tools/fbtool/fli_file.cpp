@@ -24,15 +24,6 @@ std::string Hex16(uint16_t v) {
   return text;
 }
 
-std::string Thousands(uint64_t v) {
-  std::string digits = std::to_string(v), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 bool EndsWith(const std::string& s, const std::string& end) {
   if (s.size() < end.size()) return false;
   std::string tail = s.substr(s.size() - end.size());

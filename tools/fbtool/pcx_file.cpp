@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fb/fb.h"
+#include "tools/fbtool/session.h"
 
 namespace fbtool {
 namespace {
@@ -22,15 +23,6 @@ std::string Hex(uint8_t v) {
   char text[8];
   std::snprintf(text, sizeof text, "%02Xh", v);
   return text;
-}
-
-std::string Thousands(uint64_t v) {
-  std::string digits = std::to_string(v), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -1,6 +1,7 @@
 // What fbtool's commands share: one-line errors, the machine and library for a command, and
 // short names for the library's file operations.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class Session {
   bool machine_ = false;
   bool open_ = false;
 };
+
+// A count as people read it: 64000 as "64,000".
+std::string Thousands(uint64_t v);
 
 // The library opens files by names of at most 12 characters (palettes) or 256 (pictures),
 // relative to the working directory. A longer path gets a short name: a link in a fresh

@@ -12,28 +12,13 @@
 
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
 
-void Type(SDL_Scancode scancode, const char* text) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.state = SDL_PRESSED;
-  down.key.keysym.scancode = scancode;
-  SDL_PushEvent(&down);
-  if (text) {
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
-    SDL_PushEvent(&typed);
-  }
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  SDL_PushEvent(&up);
-}
+using testsupport::TypeKey;
 
 // Frames of a wait for the retrace and a read of the keyboard; a wait for a key in one frame
 // and a timed wait in another. Each read is a line: what, the clock, the time of day, the key.
@@ -76,16 +61,16 @@ TEST(SdlReplay, KeysAreReadAtTheSameRetracesWhenTheRecordingIsReplayedHeadless) 
   auto later = [&typists](int ms, SDL_Scancode scancode, const char* text) {
     typists.emplace_back([=] {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      Type(scancode, text);
+      TypeKey(scancode, text);
     });
   };
   const std::vector<std::string> live = Program(*m, [&](int frame) {
-    if (frame == 1) Type(SDL_SCANCODE_A, "a");              // after the frame's read: the next frame's key
+    if (frame == 1) TypeKey(SDL_SCANCODE_A, "a");           // after the frame's read: the next frame's key
     if (frame == 3) later(40, SDL_SCANCODE_B, "b");         // during the wait for a key
     if (frame == 6) later(60, SDL_SCANCODE_LEFT, nullptr);  // during the timed wait
     if (frame == 8) {
-      Type(SDL_SCANCODE_C, "c");
-      Type(SDL_SCANCODE_D, "d");
+      TypeKey(SDL_SCANCODE_C, "c");
+      TypeKey(SDL_SCANCODE_D, "d");
       // The window closed: the program sees it where a replay does.
       SDL_Event quit{};
       quit.type = SDL_QUIT;
