@@ -1,30 +1,15 @@
 // Pictures written by ImageMagick and Pillow decode to what those tools read back from them.
-#include <sstream>
-
 #include "platform/platform.h"
 #include "tests/fb/pcx/pcx_test_support.h"
+#include "tests/support/pcx_fixture_table.h"
 
 namespace pcxtest {
 namespace {
 
-struct Expected {
-  std::string file;
-  uint16_t width = 0, height = 0;
-  uint32_t indicesCrc = 0, rgbCrc = 0, paletteCrc = 0;
-};
+using Expected = testsupport::PcxFixture;
 
-std::vector<Expected> ReadExpected() {
-  std::ifstream in(FixturePath("expected.txt"));
-  std::vector<Expected> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Expected e;
-    fields >> e.file >> e.width >> e.height >> e.indicesCrc >> e.rgbCrc >> e.paletteCrc;
-    rows.push_back(e);
-  }
-  return rows;
+std::vector<Expected> ReadExpected(const std::string& table) {
+  return testsupport::ReadPcxFixtureTable(FixturePath(table));
 }
 
 // Files whose lines the writer padded beyond the width; the loader shears these.
@@ -37,7 +22,7 @@ class RealFiles : public PcxTest {
 };
 
 TEST_F(RealFiles, PixelsAndPaletteEqualWhatTheToolsReadBack) {
-  const auto rows = ReadExpected();
+  const auto rows = ReadExpected("expected.txt");
   ASSERT_EQ(rows.size(), 6u);
   for (const Expected& e : rows) {
     SCOPED_TRACE(e.file);
@@ -78,14 +63,8 @@ TEST_F(RealFiles, PixelsAndPaletteEqualWhatTheToolsReadBack) {
 // Noise of 320 x 200 and of 256 x 255 (near the 65,535-pixel limit) that Pillow encodes in
 // more than 65,535 bytes: the loader reads the data in parts and still gets every pixel.
 TEST_F(RealFiles, PicturesWithMoreDataThanTheInputBlockDecodeWhole) {
-  std::ifstream in(FixturePath("expected_noise.txt"));
-  std::string line;
   int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Expected e;
-    fields >> e.file >> e.width >> e.height >> e.indicesCrc >> e.rgbCrc >> e.paletteCrc;
+  for (const Expected& e : ReadExpected("expected_noise.txt")) {
     SCOPED_TRACE(e.file);
     ASSERT_GT(ReadFile(FixturePath(e.file)).size(), 128u + 65535u + 769u)
         << "the data must be longer than the block";
@@ -128,7 +107,7 @@ TEST_F(RealFiles, PaddedLinesComeOutSheared) {
 // bytes of its tail, so that the pixels land exactly on the frame.
 TEST_F(RealFiles, FullScreenPictureLoadsIntoTheBackBufferAtMinusFour) {
   UseFixture("pil_320x200.pcx");
-  const Expected e = ReadExpected().back();
+  const Expected e = ReadExpected("expected.txt").back();
   ASSERT_EQ(e.file, "pil_320x200.pcx");
   const Segment back = FbBufferSegment();
   dosmem::Fill(back, 0, 0x5A, 0x10000);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #define STB_IMAGE_IMPLEMENTATION
+#include "tests/support/pcx_fixture_table.h"
 #include "tests/tools/fbtool/fbtool_run.h"
 
 namespace {
@@ -56,16 +57,11 @@ uint32_t Crc32(const Bytes& b) {
 // Every fixture converts to what ImageMagick shows of it (its 8-bit colours survive the loader's
 // six bits unchanged); the Pillow picture with padded lines comes out sheared, as the game shows it.
 TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
-  std::ifstream table(Fixture("expected.txt"));
-  std::string line;
   int checked = 0;
-  while (std::getline(table, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string file;
-    int width = 0, height = 0;
-    uint32_t indices = 0, rgb = 0;
-    fields >> file >> width >> height >> indices >> rgb;
+  for (const testsupport::PcxFixture& row : testsupport::ReadPcxFixtureTable(Fixture("expected.txt"))) {
+    const std::string& file = row.file;
+    const int width = row.width, height = row.height;
+    const uint32_t rgb = row.rgbCrc;
     SCOPED_TRACE(file);
     const Result r = Run({"topng", Fixture(file), Path("out.png")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -97,16 +93,11 @@ TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
 // Pictures whose encoded data is longer than the loader's input block: info finds every pixel
 // (the library reads on), and topng gives what ImageMagick shows.
 TEST_F(Fbtool, PicturesWithLongDataAreWhole) {
-  std::ifstream table(Fixture("expected_noise.txt"));
-  std::string line;
   int checked = 0;
-  while (std::getline(table, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string file;
-    uint32_t indices = 0, rgb = 0;
-    int width = 0, height = 0;
-    fields >> file >> width >> height >> indices >> rgb;
+  for (const testsupport::PcxFixture& row : testsupport::ReadPcxFixtureTable(Fixture("expected_noise.txt"))) {
+    const std::string& file = row.file;
+    const int width = row.width, height = row.height;
+    const uint32_t rgb = row.rgbCrc;
     SCOPED_TRACE(file);
     const Result info = Run({"info", Fixture(file)});
     EXPECT_EQ(info.status, 0);
