@@ -64,25 +64,29 @@ void HeadlessMachine::QueueKey(const ScriptedKey& key) {
   TakeInput();
 }
 
-std::unique_ptr<Machine> CreateHeadlessMachine(const HostOptions& options, std::string* error) {
-  std::vector<ScriptedKey> keys;
-  HostOptions run = options;
+bool PrepareHeadlessRun(const HostOptions& options, HeadlessRun* run, std::string* error) {
+  run->options = options;
   if (!options.keysFile.empty()) {
     KeyScript script = LoadKeyScript(options.keysFile);
     if (!script.error.empty()) {
       if (error) *error = script.error;
-      return nullptr;
+      return false;
     }
-    keys = std::move(script.keys);
+    run->keys = std::move(script.keys);
     // A recorded run starts at the time it was recorded at, unless the command line says otherwise.
-    if (script.startTime && !options.startTimeGiven) run.startTime = *script.startTime;
+    if (script.startTime && !options.startTimeGiven) run->options.startTime = *script.startTime;
   }
-  Machine::InputObserver observer;
   if (!options.recordFile.empty()) {
-    observer = StartRecording(options.recordFile, run.startTime, error);
-    if (!observer) return nullptr;
+    run->observer = StartRecording(options.recordFile, run->options.startTime, error);
+    if (!run->observer) return false;
   }
-  return std::make_unique<HeadlessMachine>(run, std::move(keys), std::move(observer));
+  return true;
+}
+
+std::unique_ptr<Machine> CreateHeadlessMachine(const HostOptions& options, std::string* error) {
+  HeadlessRun run;
+  if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
+  return std::make_unique<HeadlessMachine>(run.options, std::move(run.keys), std::move(run.observer));
 }
 
 }  // namespace platform

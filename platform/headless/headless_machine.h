@@ -53,4 +53,14 @@ class HeadlessMachine : public Machine {
   void AdvanceTo(int64_t ticks) { SleepTo(ticks, false); }
 };
 
+// What a headless run starts from: the options with the start time a recorded script gives
+// (unless --start-time was given), the script's keys, and the recorder --record asks for.
+// False, with one line in `error`, when the script cannot be read or the record file written.
+struct HeadlessRun {
+  HostOptions options;
+  std::vector<ScriptedKey> keys;
+  Machine::InputObserver observer;
+};
+bool PrepareHeadlessRun(const HostOptions& options, HeadlessRun* run, std::string* error);
+
 }  // namespace platform

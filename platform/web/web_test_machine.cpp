@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include "platform/headless/headless_machine.h"
-#include "platform/key_script.h"
 #include "platform/web/web_machines.h"
 
 namespace platform::web {
@@ -31,17 +30,11 @@ class YieldingHeadlessBackend : public HeadlessBackend {
 }  // namespace
 
 std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error) {
-  std::vector<ScriptedKey> keys;
-  if (!options.keysFile.empty()) {
-    KeyScript script = LoadKeyScript(options.keysFile);
-    if (!script.error.empty()) {
-      if (error) *error = script.error;
-      return nullptr;
-    }
-    keys = std::move(script.keys);
-  }
+  HeadlessRun run;
+  if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
   return std::make_unique<Machine>(
-      options, std::make_unique<YieldingHeadlessBackend>(options.startTime, std::move(keys)));
+      run.options, std::make_unique<YieldingHeadlessBackend>(run.options.startTime, std::move(run.keys)),
+      std::move(run.observer));
 }
 
 }  // namespace platform::web

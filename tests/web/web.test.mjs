@@ -75,7 +75,8 @@ function nativeRun(keys, startTime, shots) {
   temporary.push(dir);
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'keys.txt'), keys);
-  const args = ['--headless', '-C', dir, '--keys', 'keys.txt', '--trace', 'trace.jsonl', '--start-time', startTime];
+  const args = ['--headless', '-C', dir, '--keys', 'keys.txt', '--trace', 'trace.jsonl'];
+  if (startTime) args.push('--start-time', startTime);
   for (const n of shots) args.push('--screenshot', `${n}:shot-${n}.png`);
   const run = spawnSync(native, args, { encoding: 'utf8' });
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n');
@@ -105,6 +106,19 @@ test('a demo run gives the native machine\'s screenshots and trace, byte for byt
     assert.ok(got.screenshots[n], `screenshot at ${n}`);
     assert.ok(pngOf(got.screenshots[n]).equals(expected.screenshots[n]), `screenshot at retrace ${n} differs`);
   }
+  await page.close();
+});
+
+// A recorded game names its start time in its first line; the page replays it from that time,
+// as the native machine does, so the game's random gifts come out the same.
+test('a recorded game replays in the page as on the native machine, from the time it names', async () => {
+  const keys = '# start-time 07:41:13.27\n150 u\n420 Right\n600 Left\n900 Esc\n1300 l\n';
+  const expected = nativeRun(keys, null, []);
+  assert.equal(expected.status, 0);
+  const page = await freshPage();
+  const got = await runTestMode(page, urlOf(server), { keys });
+  assert.equal(got.status, expected.status);
+  assert.deepEqual(got.trace, expected.trace);
   await page.close();
 });
 
