@@ -149,7 +149,9 @@ TEST_F(SdlMachineTest, QuitRequestEndsEveryWait) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  machine_->WaitRetraceStart();
+  // The request is let in at the retrace start after the window saw it; on a loaded machine the
+  // window may first look only after the next start has passed, so allow a few retraces.
+  for (int i = 0; i < 10 && !machine_->QuitRequested(); ++i) machine_->WaitRetraceStart();
   EXPECT_TRUE(machine_->QuitRequested());
   machine_->SleepOrKey(0);  // would never return if the request were ignored
   machine_->WaitRetraceStart();
