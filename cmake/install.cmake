@@ -8,7 +8,7 @@ set(GR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/GiftRelayFb)
 set(GR_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # fb/fb.h and every header it includes: the library's whole boundary.
-foreach(header fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h input/keyboard.h input/mouse.h platform/options.h)
+foreach(header fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h input/keyboard.h input/mouse.h platform/frame_size.h platform/options.h)
   get_filename_component(subdir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${GR_INCLUDE_DIR}/${subdir} COMPONENT dev)
 endforeach()

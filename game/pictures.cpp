@@ -24,8 +24,6 @@ constexpr uint16_t kHeaderAtEnd = 0xFFFC;
 // Decoding needs a 64 KB input block besides the destination; the loader draws nothing
 // without it, so its absence is found before the load.
 constexpr uint16_t kDecodeBlockBytes = 0xFFFF;
-constexpr uint32_t kScreenWidth = 320;
-constexpr uint32_t kScreenHeight = 200;
 // The loader counts a picture's pixels in 16 bits; a sprite's block also holds the 4 bytes of
 // width and height, and a block holds at most 65,535 bytes.
 constexpr uint64_t kMostPixels = 65535;
@@ -92,7 +90,7 @@ Dimensions ClaimedDimensions(const std::string& name) {
 
 Dimensions CheckedFullScreen(const std::string& name) {
   const Dimensions d = ClaimedDimensions(name);
-  if (d.width != kScreenWidth || d.height != kScreenHeight)
+  if (d.width != uint32_t{kFbWidth} || d.height != uint32_t{kFbHeight})
     PictureFailure(name, "is " + Shape(d) + "; a full-screen picture must be 320 \u00d7 200");
   return d;
 }
@@ -186,10 +184,10 @@ void CheckAllPictures() {
 void LoadGamePalette() {
   CheckedSize(kPaletteFile);
   // Palette values are 0 to 63 once read; a byte above that shows the palette was not there.
-  for (int i = 0; i < 768; ++i)
+  for (int i = 0; i < kFbPaletteBytes; ++i)
     FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), 0xFF);
   FbLoadPcxPalette(kPaletteFile, kGamePaletteSegment, kGamePaletteOffset);
-  for (int i = 0; i < 768; ++i) {
+  for (int i = 0; i < kFbPaletteBytes; ++i) {
     if (FbPeek(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i)) > 63)
       PictureFailure(kPaletteFile, "has no 256-colour palette");
   }
