@@ -1,7 +1,8 @@
 // The frame-buffer library: one 64 KB back buffer in emulated DOS memory, drawing primitives,
 // image blocks, PCX pictures, palette fades, FLI animations, 8 x 8 text, extended memory, typed
 // keys and waiting, the keyboard scan-code table and the mouse. This header is the library's
-// whole boundary: include it and link `GiftRelayFb::framebuffer` (or pkg-config giftrelay-fb).
+// whole boundary: another project includes it as <giftrelay-fb/fb.h> and links
+// `GiftRelayFb::framebuffer` (or uses pkg-config giftrelay-fb).
 //
 // A program starts a machine (FbStartMachine, fb/machine.h), then FbOpen, FbSetMode(kFbModeGraphics),
 // draws into the back buffer and shows it with FbFlip; at the end FbSetMode(kFbModeText),
