@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "fb/frame.h"
+#include "fb/input/keyboard.h"
+#include "fb/input/mouse.h"
 #include "fb/machine.h"
 #include "fb/memory.h"
 #include "fb/program.h"
 #include "fb/version.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
 
 using Segment = uint16_t;
 

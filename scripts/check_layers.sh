@@ -21,14 +21,14 @@ allowed=(
   "platform/web/web_test_machine.cpp platform/headless/headless_machine.h"
 )
 
-tops="fb|game|host|input|platform|tools|tests|examples|bench"
+tops="fb|game|host|platform|tools|tests|examples|bench"
 
 layer_of() {  # sets `layer` to the layer a file or header belongs to
   case $1 in
     platform/sdl/* | platform/web/* | platform/headless/*) layer=${1#platform/} && layer="machine:${layer%%/*}" ;;
     platform/*) layer=platform ;;
     host/*) layer=host ;;
-    fb/* | input/*) layer=library ;;
+    fb/*) layer=library ;;
     *) layer=other ;;
   esac
 }
@@ -63,7 +63,7 @@ is_allowed() {
 
 failures=0
 seen=()
-folders=$(for f in fb input host platform; do [ -d "$f" ] && echo "$f"; done)
+folders=$(for f in fb host platform; do [ -d "$f" ] && echo "$f"; done)
 files=$(find $folders -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h' \
   -o -name '*.hpp' -o -name '*.inc' -o -name '*.in' \) | sort)
 for file in $files; do

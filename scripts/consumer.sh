@@ -17,13 +17,13 @@ font=${GR_FONT:-$src/build/pictures/font8x8.fnt}
 
 # What an installed library puts under include/: its public headers and nothing else.
 public_headers="giftrelay-fb/fb.h giftrelay-fb/fb/frame.h giftrelay-fb/fb/machine.h giftrelay-fb/fb/memory.h
-giftrelay-fb/fb/program.h giftrelay-fb/fb/version.h giftrelay-fb/input/keyboard.h giftrelay-fb/input/mouse.h
+giftrelay-fb/fb/program.h giftrelay-fb/fb/version.h giftrelay-fb/fb/input/keyboard.h giftrelay-fb/fb/input/mouse.h
 giftrelay-fb/platform/frame_size.h giftrelay-fb/platform/options.h"
 
 # The program's own headers of the names the library's tree uses, each one a stop.
 own=$work/own-headers
 for header in fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/version.h fb/fb_internal.h \
-  input/keyboard.h input/mouse.h platform/options.h platform/frame_size.h platform/platform.h; do
+  fb/input/keyboard.h fb/input/mouse.h input/keyboard.h input/mouse.h platform/options.h platform/frame_size.h platform/platform.h; do
   mkdir -p "$own/$(dirname "$header")"
   echo "#error the program's own $header was taken for the library's" >"$own/$header"
 done

@@ -23,7 +23,7 @@ add_link_options(-fexceptions -flto -Oz)
 
 include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 add_library(framebuffer INTERFACE)
-target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra input)
+target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra fb_input)
 
 file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
 # The programs' own mains run under the page's entry point, which passes their status on.

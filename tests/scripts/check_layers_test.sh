@@ -12,7 +12,7 @@ failed=0
 # EXPECT is "pass" or the reason the check must print.
 run_case() {
   local name=$1 file=$2 line=$3 expect=$4 tree="$work/$1" out status=0
-  mkdir -p "$tree"/{fb/core,input,host,platform/sdl,platform/web,platform/headless,platform/select,game,tools}
+  mkdir -p "$tree"/{fb/core,fb/input,host,platform/sdl,platform/web,platform/headless,platform/select,game,tools}
   printf '#include "platform/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
   printf '#include "host/host.h"\n#include "platform/platform.h"\n' >"$tree/fb/core/startup.cpp"
   printf '#include "fb/fb.h"\n' >"$tree/game/play.cpp"
@@ -40,7 +40,7 @@ run_case library-to-game fb/core/palette.cpp '#include "game/globals.h"' \
   "the library (fb/) includes nothing of game/ or tools/"
 run_case library-to-tools fb/fb.h '  #  include "tools/fbtool/commands.h"' \
   "the library (fb/) includes nothing of game/ or tools/"
-run_case input-to-game input/keyboard.cpp '#include "game/keys.h"' \
+run_case input-to-game fb/input/keyboard.cpp '#include "game/keys.h"' \
   "the library (fb/) includes nothing of game/ or tools/"
 run_case sdl-to-headless platform/sdl/sdl_machine.cpp '#include "platform/headless/headless_machine.h"' \
   "the sdl machine includes the headless machine"
@@ -51,7 +51,7 @@ run_case relative-up platform/web/web_extra.cpp '#include "../sdl/sdl_keys.h"' \
 run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass
 run_case own-machine platform/sdl/sdl_input.cpp '#include "sdl_keys.h"' pass
 run_case chooser platform/select/create_machine.cpp '#include "platform/web/web_machines.h"' pass
-run_case library-down fb/fb.h '#include "input/keyboard.h"' pass
+run_case library-down fb/fb.h '#include "fb/input/keyboard.h"' pass
 run_case game-anything game/main.cpp '#include "tools/artgen/pictures.h"' pass
 run_case system-header host/heap.cpp '#include "stdio.h"' pass
 
