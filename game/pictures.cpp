@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "host/host.h"
 #include "platform/options.h"
+#include "platform/thousands.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ std::string Folder() {
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec);
   return ec ? std::string(".") : here.string();
-}
-
-// 64000 as "64,000".
-std::string Grouped(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return digits;
 }
 
 std::string Shape(const Dimensions& d) {
@@ -99,11 +92,11 @@ Dimensions CheckedFullScreen(const std::string& name) {
 Dimensions CheckedSprite(const std::string& name) {
   const Dimensions d = ClaimedDimensions(name);
   if (d.pixels() > kMostPixels)
-    PictureFailure(
-        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a picture can have at most 65,535");
+    PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
+                             " pixels; a picture can have at most 65,535");
   if (d.pixels() > kMostSpritePixels)
-    PictureFailure(
-        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a sprite can have at most 65,531");
+    PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
+                             " pixels; a sprite can have at most 65,531");
   return d;
 }
 
@@ -150,7 +143,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
     const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
     const auto written = static_cast<uint64_t>(differ.first - first.begin());
     if (written < count)
-      PictureFailure(name, "ends after " + Grouped(written) + " of " + Grouped(count) + " pixels");
+      PictureFailure(name, "ends after " + platform::Thousands(written) + " of " +
+                               platform::Thousands(count) + " pixels");
   }
 }
 

@@ -44,7 +44,7 @@ target_link_libraries(fbtool PRIVATE framebuffer)
 # apart from the programs so that one download serves both.
 set(web_data ${PROJECT_BINARY_DIR}/data)
 set(web_data_files)
-foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
+foreach(name ${GR_PICTURE_NAMES})
   list(APPEND web_data_files ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
 list(APPEND web_data_files ${GR_PICTURE_DIR}/font8x8.fnt)

@@ -6,7 +6,7 @@ target_link_libraries(artgen PRIVATE platform_machine)
 
 set(GR_PICTURE_DIR ${PROJECT_BINARY_DIR}/pictures)
 set(artgen_outputs)
-foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
+foreach(name ${GR_PICTURE_NAMES})
   list(APPEND artgen_outputs ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
 list(APPEND artgen_outputs ${GR_PICTURE_DIR}/font8x8.fnt)
