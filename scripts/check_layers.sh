@@ -8,8 +8,9 @@ set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root"
 
-# Includes that break a rule today and wait for the code they name to move; each is
-# "FILE INCLUDED-HEADER  # why". One that no longer occurs is reported, so that it is removed.
+# Includes that break a rule today and wait for the code they name to move: each is
+# "FILE HEADER", under a comment that says why. One that no longer occurs is reported, so that
+# it is removed; any other include of the same kind fails.
 allowed=(
   # The page's machine reads SDL's events and lays the picture out as the window does; the
   # window code it shares has not yet left the SDL machine's folder.

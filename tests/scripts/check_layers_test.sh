@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check_layers.sh on small trees: each include that goes up the layers fails the check
 # and is printed with its file and line; includes down the layers, within a machine, from the
-# chooser of machines, and of system headers pass.
+# chooser of machines, of system headers, and those the check lists for now pass.
 set -euo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.sh
 work=$(mktemp -d)
@@ -47,6 +47,9 @@ run_case sdl-to-headless platform/sdl/sdl_machine.cpp '#include "platform/headle
 run_case headless-to-web platform/headless/headless.cpp '#include "platform/web/web_keys.h"' \
   "the headless machine includes the web machine"
 run_case relative-up platform/web/web_extra.cpp '#include "../sdl/sdl_keys.h"' \
+  "the web machine includes the sdl machine"
+run_case listed-for-now platform/web/web_machine.cpp '#include "platform/sdl/sdl_keys.h"' pass
+run_case not-listed platform/web/web_machine.cpp '#include "platform/sdl/sdl_video.h"' \
   "the web machine includes the sdl machine"
 run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass
 run_case own-machine platform/sdl/sdl_input.cpp '#include "sdl_keys.h"' pass
