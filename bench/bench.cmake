@@ -13,3 +13,4 @@ endif()
 
 # The table of speed goals that `make bench` prints from the programs' JSON output.
 add_executable(speed_table ${CMAKE_SOURCE_DIR}/bench/speed_table.cpp)
+target_include_directories(speed_table PRIVATE ${PROJECT_SOURCE_DIR})

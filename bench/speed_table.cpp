@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/thousands.h"
+
 namespace {
 
 // Just enough of JSON for what the benchmark library writes: objects, arrays, strings,
@@ -172,15 +174,8 @@ std::string Time(double ns) {
   return buf;
 }
 
-std::string Grouped(double v) {
-  const std::string digits = std::to_string(static_cast<long long>(v + 0.5));
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
+// A rate to the nearest whole number, grouped as every count in the programs' messages is.
+std::string Grouped(double v) { return platform::Thousands(static_cast<uint64_t>(v > 0 ? v + 0.5 : 0)); }
 
 struct Goal {
   const char* operation;

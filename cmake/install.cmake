@@ -1,18 +1,18 @@
-# Installing the library: its public headers under include/giftrelay/, the one archive, a CMake
-# package (GiftRelayFb::framebuffer, with its version) and a pkg-config file (giftrelay-fb).
+# Installing the library: its public headers under include/giftrelay-fb/ (from
+# public_headers.cmake, and nothing else under include/), the one archive, a CMake package
+# (GiftRelayFb::framebuffer, with its version) and a pkg-config file (giftrelay-fb).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(GR_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/giftrelay)
 set(GR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/GiftRelayFb)
 set(GR_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# fb/fb.h and every header it includes: the library's whole boundary.
-foreach(header fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h input/keyboard.h input/mouse.h platform/options.h)
-  get_filename_component(subdir ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${GR_INCLUDE_DIR}/${subdir} COMPONENT dev)
+# fb.h and every header it includes: the library's whole boundary.
+foreach(header ${GR_PUBLIC_HEADERS})
+  gr_public_name(${header} name)
+  get_filename_component(subdir ${name} DIRECTORY)
+  install(FILES ${GR_PUBLIC_INCLUDE_DIR}/${name} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${subdir} COMPONENT dev)
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/include/fb/version.h DESTINATION ${GR_INCLUDE_DIR}/fb COMPONENT dev)
 
 install(TARGETS framebuffer EXPORT GiftRelayFbTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)

@@ -1,5 +1,5 @@
 # The layers of the library, one static library per concern; calls go downward only:
-# game -> framebuffer (fb_*, input) -> host -> platform. The same in every build but for the
+# game -> framebuffer (fb_*) -> host -> platform. The same in every build but for the
 # machine that is not headless: the SDL window natively, the page in the browser.
 function(gr_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARGN})
@@ -49,5 +49,5 @@ gr_library(fb_pcx fb/pcx/*.cpp)
 target_link_libraries(fb_pcx PUBLIC fb_core)
 gr_library(fb_extra fb/extra/*.cpp)
 target_link_libraries(fb_extra PUBLIC fb_core fb_draw)
-gr_library(input input/*.cpp)
-target_link_libraries(input PUBLIC fb_core)
+gr_library(fb_input fb/input/*.cpp)
+target_link_libraries(fb_input PUBLIC fb_core)

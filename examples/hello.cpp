@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fb/fb.h"
+#include <giftrelay-fb/fb.h>
 
 int main(int argc, char** argv) {
   platform::ParseResult args = platform::ParseHostOptions(argc, argv);

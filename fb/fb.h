@@ -1,17 +1,24 @@
 // The frame-buffer library: one 64 KB back buffer in emulated DOS memory, drawing primitives,
 // image blocks, PCX pictures, palette fades, FLI animations, 8 x 8 text, extended memory, typed
 // keys and waiting, the keyboard scan-code table and the mouse. This header is the library's
-// whole boundary: include it and link `GiftRelayFb::framebuffer` (or pkg-config giftrelay-fb).
+// whole boundary: another project includes it as <giftrelay-fb/fb.h> and links
+// `GiftRelayFb::framebuffer` (or uses pkg-config giftrelay-fb).
 //
 // A program starts a machine (FbStartMachine, fb/machine.h), then FbOpen, FbSetMode(kFbModeGraphics),
 // draws into the back buffer and shows it with FbFlip; at the end FbSetMode(kFbModeText),
 // FbClose, FbStopMachine.
 //
-// Units: coordinates are pixels of the 320 x 200 frame, x 0 at the left, y 0 at the top; colours
-// are palette indices (the low byte counts); a palette is 768 six-bit values (0..63), red, green,
-// blue per index. Memory is a segment and an offset in the emulated address space; offsets wrap
-// inside their segment's 65,536-byte window, so no argument reaches outside the emulated 1 MB.
-// An image block is a width word, a height word, then height rows of width bytes.
+// One state per process: the library keeps a single state (its back buffer, status, keyboard
+// and mouse, open files) in the process, over the one machine the program runs on, as the DOS
+// library it stands for did. It is not for two users at once, nor for several threads; a second
+// run in the same process starts afresh with FbStartMachine or FbResetProgram.
+//
+// Units: coordinates are pixels of the kFbWidth x kFbHeight (320 x 200) frame, x 0 at the left,
+// y 0 at the top; colours are palette indices (the low byte counts); a palette is
+// kFbPaletteBytes (768) six-bit values (0..63), red, green, blue per index. Memory is a segment
+// and an offset in the emulated address space; offsets wrap inside their segment's 65,536-byte
+// window, so no argument reaches outside the emulated 1 MB. An image block is a width word, a
+// height word, then height rows of width bytes.
 //
 // Bad input: every operation does nothing (and returns 0) while the library holds no back
 // buffer. Drawing operations clip to the frame unless their line says they wrap; file
@@ -22,12 +29,12 @@
 #include <vector>
 
 #include "fb/frame.h"
+#include "fb/input/keyboard.h"
+#include "fb/input/mouse.h"
 #include "fb/machine.h"
 #include "fb/memory.h"
 #include "fb/program.h"
 #include "fb/version.h"
-#include "input/keyboard.h"
-#include "input/mouse.h"
 
 using Segment = uint16_t;
 
@@ -129,7 +136,8 @@ uint16_t FbPcxSize(const std::string& name);
 // Decodes the picture into an image block at segment:offset. A full-screen picture goes straight
 // into the back buffer at offset 0xFFFC, so that its pixels start at offset 0.
 void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset);
-// Reads the picture's 256 colours into a 768-byte palette at segment:offset, scaled to 0..63.
+// Reads the picture's 256 colours into a palette (kFbPaletteBytes) at segment:offset, scaled to
+// 0..63.
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset);
 
 // What the loader and the palette reader make of a file, for tools that explain a picture,
@@ -152,7 +160,9 @@ struct PcxExamination {
 };
 PcxExamination FbExaminePcx(const std::string& name);
 
-// Palette, retrace and fades. A palette is 768 six-bit values at segment:offset.
+// Palette, retrace and fades. A palette is kFbPaletteBytes bytes at segment:offset: for each of
+// the 256 colour indices in turn, red, green and blue as six-bit values (0..63).
+constexpr uint16_t kFbPaletteBytes = platform::kPaletteBytes;
 // Waits for the start of the next vertical retrace (70.086 a second), sleeping, not spinning.
 void FbWaitRetrace();
 // Sets the display's colours from a palette.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/frame_size.h"
+
 struct FbState {
   uint8_t Initialised = 0;
   uint16_t BufferSegment = 0;
@@ -24,7 +26,7 @@ struct FbState {
   uint16_t ChunkCount = 0;
   uint32_t ChunkSize = 0;
   uint16_t ChunkType = 0;
-  uint8_t ColourBuffer[768] = {};
+  uint8_t ColourBuffer[platform::kPaletteBytes] = {};
   uint16_t PacketCount = 0;
   uint8_t PacketSkip = 0;
   uint8_t PacketChange = 0;

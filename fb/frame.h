@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t kFbWidth = 320;
-constexpr int16_t kFbHeight = 200;
-constexpr int32_t kFbFrameBytes = int32_t{kFbWidth} * kFbHeight;
+#include "platform/frame_size.h"
+
+constexpr int16_t kFbWidth = platform::kWidth;
+constexpr int16_t kFbHeight = platform::kHeight;
+constexpr int32_t kFbFrameBytes = platform::kFrameBytes;

@@ -2,6 +2,9 @@
 // picture maker (tools/artgen): the file names, the colour indices the game erases with,
 // writes over and searches for, and where on the map it looks. Where the game moves things
 // on each picture is in geometry.h.
+//
+// The twelve file names are written here only: the build reads every quoted name ending in
+// .pcx from this file (cmake/picture_names.cmake) to draw, install and pack the pictures.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +22,10 @@ inline constexpr const char* kTitlePicture = "alku.pcx";
 inline constexpr const char* kMenuPicture = "valikko.pcx";
 inline constexpr const char* kPlayPicture = "peli.pcx";
 inline constexpr const char* kMapPicture = "kartta.pcx";
+// All twelve, the palette picture first, then the sprites and the full-screen pictures.
+inline constexpr const char* kPictureFiles[12] = {
+    kPaletteFile,    kSpriteFiles[0], kSpriteFiles[1], kSpriteFiles[2], kSpriteFiles[3], kSpriteFiles[4],
+    kSpriteFiles[5], kSpriteFiles[6], kTitlePicture,   kMenuPicture,    kPlayPicture,    kMapPicture};
 
 // The game erases gifts, the elf, snowflakes and the status display to this index, so
 // whatever they pass over on a picture must be it.

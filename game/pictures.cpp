@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "host/host.h"
 #include "platform/options.h"
+#include "platform/thousands.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr uint16_t kHeaderAtEnd = 0xFFFC;
 // Decoding needs a 64 KB input block besides the destination; the loader draws nothing
 // without it, so its absence is found before the load.
 constexpr uint16_t kDecodeBlockBytes = 0xFFFF;
-constexpr uint32_t kScreenWidth = 320;
-constexpr uint32_t kScreenHeight = 200;
 // The loader counts a picture's pixels in 16 bits; a sprite's block also holds the 4 bytes of
 // width and height, and a block holds at most 65,535 bytes.
 constexpr uint64_t kMostPixels = 65535;
@@ -43,14 +42,6 @@ std::string Folder() {
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec);
   return ec ? std::string(".") : here.string();
-}
-
-// 64000 as "64,000".
-std::string Grouped(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return digits;
 }
 
 std::string Shape(const Dimensions& d) {
@@ -92,7 +83,7 @@ Dimensions ClaimedDimensions(const std::string& name) {
 
 Dimensions CheckedFullScreen(const std::string& name) {
   const Dimensions d = ClaimedDimensions(name);
-  if (d.width != kScreenWidth || d.height != kScreenHeight)
+  if (d.width != uint32_t{kFbWidth} || d.height != uint32_t{kFbHeight})
     PictureFailure(name, "is " + Shape(d) + "; a full-screen picture must be 320 \u00d7 200");
   return d;
 }
@@ -101,11 +92,11 @@ Dimensions CheckedFullScreen(const std::string& name) {
 Dimensions CheckedSprite(const std::string& name) {
   const Dimensions d = ClaimedDimensions(name);
   if (d.pixels() > kMostPixels)
-    PictureFailure(
-        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a picture can have at most 65,535");
+    PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
+                             " pixels; a picture can have at most 65,535");
   if (d.pixels() > kMostSpritePixels)
-    PictureFailure(
-        name, "is " + Shape(d) + ", " + Grouped(d.pixels()) + " pixels; a sprite can have at most 65,531");
+    PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
+                             " pixels; a sprite can have at most 65,531");
   return d;
 }
 
@@ -152,7 +143,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
     const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
     const auto written = static_cast<uint64_t>(differ.first - first.begin());
     if (written < count)
-      PictureFailure(name, "ends after " + Grouped(written) + " of " + Grouped(count) + " pixels");
+      PictureFailure(name, "ends after " + platform::Thousands(written) + " of " +
+                               platform::Thousands(count) + " pixels");
   }
 }
 
@@ -186,10 +178,10 @@ void CheckAllPictures() {
 void LoadGamePalette() {
   CheckedSize(kPaletteFile);
   // Palette values are 0 to 63 once read; a byte above that shows the palette was not there.
-  for (int i = 0; i < 768; ++i)
+  for (int i = 0; i < kFbPaletteBytes; ++i)
     FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), 0xFF);
   FbLoadPcxPalette(kPaletteFile, kGamePaletteSegment, kGamePaletteOffset);
-  for (int i = 0; i < 768; ++i) {
+  for (int i = 0; i < kFbPaletteBytes; ++i) {
     if (FbPeek(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i)) > 63)
       PictureFailure(kPaletteFile, "has no 256-colour palette");
   }

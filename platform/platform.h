@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_size.h"
 #include "platform/options.h"
 
 namespace platform {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kFrameBytes = kWidth * kHeight;
-constexpr int kPaletteBytes = 768;
 // Mode 13h refreshes at 70.086 Hz. Time is kept in ticks of 1/70086 s so that one retrace
 // period is exactly 1000 ticks and whole seconds are whole tick counts.
 constexpr int64_t kTicksPerSecond = 70086;

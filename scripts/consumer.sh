@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the examples/ program as another project would, in each way the README gives, runs each
-# build headless and checks what it shows and how it answers a bad option and --help:
+# build headless and checks what it shows and how it answers a bad option and --help. Each build
+# has, first on its include path, headers of its own named as the library's tree names its
+# headers (platform/options.h, input/keyboard.h, fb/frame.h, ...), which stop the compiler when
+# included: the library's headers must reach only their own, under giftrelay-fb/.
 #   scripts/consumer.sh source          add_subdirectory of this source tree
 #   scripts/consumer.sh prefix BUILD    cmake --install of BUILD into a fresh prefix, then
 #                                       find_package and the plain pkg-config compiler line
@@ -11,6 +14,28 @@ src=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 font=${GR_FONT:-$src/build/pictures/font8x8.fnt}
+
+# What an installed library puts under include/: its public headers and nothing else.
+public_headers="giftrelay-fb/fb.h giftrelay-fb/fb/frame.h giftrelay-fb/fb/machine.h giftrelay-fb/fb/memory.h
+giftrelay-fb/fb/program.h giftrelay-fb/fb/version.h giftrelay-fb/fb/input/keyboard.h giftrelay-fb/fb/input/mouse.h
+giftrelay-fb/platform/frame_size.h giftrelay-fb/platform/options.h"
+
+# The program's own headers of the names the library's tree uses, each one a stop.
+own=$work/own-headers
+for header in fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/version.h fb/fb_internal.h \
+  fb/input/keyboard.h fb/input/mouse.h input/keyboard.h input/mouse.h platform/options.h platform/frame_size.h platform/platform.h; do
+  mkdir -p "$own/$(dirname "$header")"
+  echo "#error the program's own $header was taken for the library's" >"$own/$header"
+done
+
+check_installed_headers() {  # check_installed_headers PREFIX: only the public headers are installed
+  local found expected
+  found=$(cd "$1/include" && find . -type f | sed 's|^\./||' | sort)
+  expected=$(tr ' ' '\n' <<<"$public_headers" | sed '/^$/d' | sort)
+  [ "$found" = "$expected" ] ||
+    { echo "include/ holds other files than the public headers:" >&2; diff <(echo "$expected") <(echo "$found") >&2; exit 1; }
+  echo "include/ holds the public headers under giftrelay-fb/ and nothing else"
+}
 
 check() {  # check NAME PROGRAM: the program's answers and its picture
   local name=$1 program=$2 status=0
@@ -41,7 +66,7 @@ PY
 cmake_consumer() {  # cmake_consumer NAME ARGS...: configure and build examples/ in its own folder
   local name=$1
   shift
-  cmake -S "$src/examples" -B "$work/$name" "$@" >"$work/$name.log" 2>&1 &&
+  cmake -S "$src/examples" -B "$work/$name" -DCMAKE_CXX_FLAGS="-I$own" "$@" >"$work/$name.log" 2>&1 &&
     cmake --build "$work/$name" -j"${GR_JOBS:-6}" >>"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; echo "$name: the consumer did not build" >&2; exit 1; }
   check "$name" "$work/$name/fb-hello"
@@ -50,7 +75,7 @@ cmake_consumer() {  # cmake_consumer NAME ARGS...: configure and build examples/
 pkgconfig_consumer() {  # pkgconfig_consumer NAME: the one compiler line
   local name=$1
   # shellcheck disable=SC2046
-  g++ -std=c++17 -o "$work/$name" "$src/examples/hello.cpp" $(pkg-config --cflags --libs giftrelay-fb)
+  g++ -std=c++17 -I"$own" -o "$work/$name" "$src/examples/hello.cpp" $(pkg-config --cflags --libs giftrelay-fb)
   check "$name" "$work/$name"
 }
 
@@ -62,10 +87,12 @@ case "${1:-}" in
   prefix)
     build=${2:?usage: consumer.sh prefix BUILD}
     cmake --install "$build" --prefix "$work/prefix" --component dev >/dev/null
+    check_installed_headers "$work/prefix"
     cmake_consumer find_package -DCMAKE_PREFIX_PATH="$work/prefix"
     pc=$(dirname "$(find "$work/prefix" -name giftrelay-fb.pc)")
     PKG_CONFIG_PATH=$pc pkgconfig_consumer pkg-config ;;
   system)
+    [ -f /usr/include/giftrelay-fb/fb.h ] || { echo "the installed package has no giftrelay-fb/fb.h" >&2; exit 1; }
     cmake_consumer installed_find_package
     pkgconfig_consumer installed_pkg-config ;;
   *)

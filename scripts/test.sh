@@ -39,7 +39,7 @@ if [ ! -d "$memory" ] || [ ! -w "$memory" ]; then memory=${TMPDIR:-/tmp}; fi
 for name in $fuzzers; do
   cmake --build --preset fuzz -j"$jobs" --target "$name"
   fuzzer=build-fuzz/$name
-  corpus="tests/fuzz/corpus_${name#fuzz_}"
+  corpus="build-fuzz/corpus_${name#fuzz_}"  # its seeds, gathered by the build with the target
   work=$(mktemp -d -p "$memory" gr-fuzz.XXXXXX)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name"

@@ -23,7 +23,7 @@ add_link_options(-fexceptions -flto -Oz)
 
 include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 add_library(framebuffer INTERFACE)
-target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra input)
+target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra fb_input)
 
 file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
 # The programs' own mains run under the page's entry point, which passes their status on.
@@ -44,7 +44,7 @@ target_link_libraries(fbtool PRIVATE framebuffer)
 # apart from the programs so that one download serves both.
 set(web_data ${PROJECT_BINARY_DIR}/data)
 set(web_data_files)
-foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
+foreach(name ${GR_PICTURE_NAMES})
   list(APPEND web_data_files ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
 list(APPEND web_data_files ${GR_PICTURE_DIR}/font8x8.fnt)

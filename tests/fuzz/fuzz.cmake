@@ -11,5 +11,31 @@ if(GR_FUZZ)
     target_link_libraries(${stem} PRIVATE game)
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+
+    # Its seeds, gathered in the build as corpus_KIND/: its own cases from tests/fuzz/corpus_KIND/
+    # and, for the PCX reader, every picture of tests/fixtures/pcx/, so that no fixture is kept
+    # twice in the tree.
+    string(REPLACE "fuzz_" "" kind ${stem})
+    file(GLOB seeds CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus_${kind}/*)
+    if(kind STREQUAL "pcx")
+      file(GLOB fixtures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/pcx/*.pcx)
+      list(APPEND seeds ${fixtures})
+    endif()
+    set(corpus ${PROJECT_BINARY_DIR}/corpus_${kind})
+    set(copy_seeds)
+    if(seeds)
+      set(copy_seeds COMMAND ${CMAKE_COMMAND} -E copy ${seeds} ${corpus})
+    endif()
+    add_custom_command(
+      OUTPUT ${corpus}.seeded
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${corpus}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus}
+      ${copy_seeds}
+      COMMAND ${CMAKE_COMMAND} -E touch ${corpus}.seeded
+      DEPENDS ${seeds}
+      COMMENT "Gathering the seeds of ${stem}"
+      VERBATIM)
+    add_custom_target(${stem}_seeds DEPENDS ${corpus}.seeded)
+    add_dependencies(${stem} ${stem}_seeds)
   endforeach()
 endif()

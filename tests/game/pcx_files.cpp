@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "game/art_contract.h"
+
 namespace testpics {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -77,15 +79,13 @@ void PutPlainPictureSet(const std::string& dir) {
 
 bool PutPictureSet(const std::string& dir) {
   const std::filesystem::path built = std::filesystem::path(GR_BINARY_DIR) / "pictures";
-  const char* names[] = {"ab.pcx",     "lahja1.pcx", "lahja2.pcx", "lahja3.pcx",  "lahja4.pcx", "tonttu.pcx",
-                         "plahja.pcx", "lakki.pcx",  "alku.pcx",   "valikko.pcx", "peli.pcx",   "kartta.pcx"};
-  for (const char* name : names) {
+  for (const char* name : kPictureFiles) {
     if (!std::filesystem::exists(built / name)) {
       PutPlainPictureSet(dir);
       return false;
     }
   }
-  for (const char* name : names) {
+  for (const char* name : kPictureFiles) {
     std::filesystem::copy_file(built / name, std::filesystem::path(dir) / name,
                                std::filesystem::copy_options::overwrite_existing);
   }

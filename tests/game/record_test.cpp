@@ -16,6 +16,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -73,16 +74,18 @@ TEST_F(RecordTest, AFolderOfThatNameIsReportedOnceAndTheGameRunsOn) {
 
 TEST_F(RecordTest, AReadOnlyFileGivesItsRecordAndIsLeftAlone) {
   testpics::WriteBytes(kRecordFile, {0x2C, 0x01});
-  std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
-  if (::access(kRecordFile, W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
-  ::testing::internal::CaptureStderr();
-  LoadRecord();
-  EXPECT_EQ(G.Record, 300);
-  G.Record = 400;
-  SaveRecord();
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
+  testsupport::AsUnprivilegedUser(dir_.path(), [] {
+    std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
+    ASSERT_NE(::access(kRecordFile, W_OK), 0) << "file modes do not bind this user";
+    ::testing::internal::CaptureStderr();
+    LoadRecord();
+    EXPECT_EQ(G.Record, 300);
+    G.Record = 400;
+    SaveRecord();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
+  });
 }
 
 int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
@@ -156,17 +159,19 @@ TEST_F(RecordTest, ALinkToNothingIsNotFollowedToMakeAFile) {
 
 TEST_F(RecordTest, AFileWhoseRecordCouldNotBeReadIsNeverWrittenOver) {
   testpics::WriteBytes(kRecordFile, {0x2C, 0x01});
-  std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_write);
-  if (::access(kRecordFile, R_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
-  ::testing::internal::CaptureStderr();
-  LoadRecord();
-  G.Record = 2;
-  SaveRecord();
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CountLines(err), 1) << err;
-  EXPECT_NE(err.find("cannot read enkka.dat"), std::string::npos) << err;
-  std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
-  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
+  testsupport::AsUnprivilegedUser(dir_.path(), [] {
+    std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_write);
+    ASSERT_NE(::access(kRecordFile, R_OK), 0) << "file modes do not bind this user";
+    ::testing::internal::CaptureStderr();
+    LoadRecord();
+    G.Record = 2;
+    SaveRecord();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(err), 1) << err;
+    EXPECT_NE(err.find("cannot read enkka.dat"), std::string::npos) << err;
+    std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
+    EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
+  });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "host/host.h"
 #include "temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -137,19 +138,21 @@ TEST_F(RecordFile, AFolderOfThatNameCannotBeOpenedAndNothingBreaks) {
 }
 
 TEST_F(RecordFile, WithoutWriteAccessTheRecordCanStillBeRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Store("enkka.dat", std::string("\x07\x00", 2));
-  std::filesystem::permissions("enkka.dat", std::filesystem::perms::owner_read);
-  std::filesystem::permissions(folder_.path(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(OpenToWrite("enkka.dat"));
-  ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
-  int16_t value = 0;
-  host::ReadInt16(&value);
-  EXPECT_EQ(value, 7);
-  EXPECT_FALSE(host::WriteInt16(9));
-  host::CloseFile();
-  EXPECT_FALSE(OpenToWrite("other.dat")) << "nor can a new one be created";
+  testsupport::AsUnprivilegedUser(folder_.path(), [this] {
+    std::filesystem::permissions("enkka.dat", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(folder_.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ASSERT_NE(::access("enkka.dat", W_OK), 0) << "file modes do not bind this user";
+    EXPECT_FALSE(OpenToWrite("enkka.dat"));
+    ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
+    int16_t value = 0;
+    host::ReadInt16(&value);
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(host::WriteInt16(9));
+    host::CloseFile();
+    EXPECT_FALSE(OpenToWrite("other.dat")) << "nor can a new one be created";
+  });
 }
 
 TEST_F(RecordFile, ReadingAMissingFileCreatesNothing) {

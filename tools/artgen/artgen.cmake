@@ -6,7 +6,7 @@ target_link_libraries(artgen PRIVATE platform_machine)
 
 set(GR_PICTURE_DIR ${PROJECT_BINARY_DIR}/pictures)
 set(artgen_outputs)
-foreach(name ab lahja1 lahja2 lahja3 lahja4 tonttu plahja lakki alku valikko peli kartta)
+foreach(name ${GR_PICTURE_NAMES})
   list(APPEND artgen_outputs ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
 list(APPEND artgen_outputs ${GR_PICTURE_DIR}/font8x8.fnt)
@@ -20,12 +20,14 @@ add_custom_command(
   VERBATIM)
 add_custom_target(pictures ALL DEPENDS ${artgen_outputs})
 
-# PNG previews for review, kept in the source tree.
+# PNG previews for review, in a folder of their own in the build: made on request, never kept
+# in the source tree, where they would go stale.
+set(GR_PREVIEW_DIR ${PROJECT_BINARY_DIR}/picture-previews)
 add_custom_target(picture-previews
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/docs/pictures
-  COMMAND artgen --png ${PROJECT_SOURCE_DIR}/docs/pictures
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GR_PREVIEW_DIR}
+  COMMAND artgen --png ${GR_PREVIEW_DIR}
   DEPENDS artgen
-  COMMENT "Writing PNG previews of the pictures to docs/pictures"
+  COMMENT "Writing PNG previews of the pictures to ${GR_PREVIEW_DIR}"
   VERBATIM)
 
 # The desktop icons, for the game's package.

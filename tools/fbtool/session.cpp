@@ -123,13 +123,4 @@ ShortName::~ShortName() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-std::string Thousands(uint64_t v) {
-  std::string digits = std::to_string(v), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 }  // namespace fbtool

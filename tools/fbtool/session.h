@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/options.h"
+#include "platform/thousands.h"
 
 namespace fbtool {
 
@@ -41,7 +42,7 @@ class Session {
 };
 
 // A count as people read it: 64000 as "64,000".
-std::string Thousands(uint64_t v);
+using platform::Thousands;
 
 // The library opens files by names of at most 12 characters (palettes) or 256 (pictures),
 // relative to the working directory. A longer path gets a short name: a link in a fresh

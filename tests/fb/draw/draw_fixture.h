@@ -46,7 +46,7 @@ inline Pixels Join(std::initializer_list<Pixels> parts) {
 class DrawTest : public ::testing::Test {
  protected:
   static constexpr uint8_t kBackground = 0xEE;
-  static constexpr int kTail = 64000;
+  static constexpr int kTail = kFbFrameBytes;  // where the buffer's unseen tail starts
 
   void SetUp() override {
     std::string error;

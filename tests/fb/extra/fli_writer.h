@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "fb/frame.h"
+
 namespace fliw {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kFrameBytes = kWidth * kHeight;
+constexpr int kWidth = kFbWidth;
+constexpr int kHeight = kFbHeight;
+constexpr int kFrameBytes = kFbFrameBytes;
 using Bytes = std::vector<uint8_t>;
 
 enum : uint16_t { kColour64 = 11, kLineDelta = 12, kBlack = 13, kByteRun = 15, kCopy = 16 };

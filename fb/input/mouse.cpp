@@ -1,7 +1,7 @@
 // The mouse driver's functions 0, 3, 4, 7 and 8 over the machine's pointer device. Positions
 // are in the units a DOS driver uses in mode 13h: x 0..639 (two units per pixel), y 0..199.
 // The driver's own pointer is never switched on; programs draw their own.
-#include "input/mouse.h"
+#include "fb/input/mouse.h"
 
 #include "fb/fb_internal.h"
 #include "platform/platform.h"

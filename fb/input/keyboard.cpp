@@ -1,6 +1,6 @@
 // The scan-code table: a handler on the raw keyboard events that notes which keys are held and
 // passes every event on to the handler that was there before it.
-#include "input/keyboard.h"
+#include "fb/input/keyboard.h"
 
 #include <cstring>
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# scripts/check_layers.sh on small trees: each include that goes up the layers fails the check
+# and is printed with its file and line; includes down the layers, within a machine, from the
+# chooser of machines, of system headers, and those the check lists for now pass.
+set -euo pipefail
+check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# run_case NAME FILE LINE EXPECT: a tree with one good file per layer and FILE holding LINE;
+# EXPECT is "pass" or the reason the check must print.
+run_case() {
+  local name=$1 file=$2 line=$3 expect=$4 tree="$work/$1" out status=0
+  mkdir -p "$tree"/{fb/core,fb/input,host,platform/sdl,platform/web,platform/headless,platform/select,game,tools}
+  printf '#include "platform/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
+  printf '#include "host/host.h"\n#include "platform/platform.h"\n' >"$tree/fb/core/startup.cpp"
+  printf '#include "fb/fb.h"\n' >"$tree/game/play.cpp"
+  printf '// a header of its own folder\n' >"$tree/platform/sdl/sdl_keys.h"
+  printf '%s\n' "// first line" "$line" >>"$tree/$file"
+  out=$("$check" "$tree" 2>&1) || status=$?
+  if [ "$expect" = pass ]; then
+    [ $status = 0 ] || { echo "FAIL $name: expected to pass, got: $out"; failed=1; }
+  else
+    if [ $status = 0 ]; then
+      echo "FAIL $name: expected a failure, got: $out"
+      failed=1
+    elif ! grep -qF "$file:2: $line: $expect" <<<"$out"; then
+      echo "FAIL $name: expected '$file:2: $line: $expect' in: $out"
+      failed=1
+    fi
+  fi
+}
+
+run_case platform-up platform/dos.cpp '#include "host/host.h"' "platform/ includes only platform/"
+run_case machine-up platform/sdl/sdl_video.cpp '#include "fb/frame.h"' "platform/ includes only platform/"
+run_case host-up host/heap.cpp '#include "fb/fb.h"' "host/ includes only host/ and platform/"
+run_case host-to-game host/heap.cpp '#include <game/globals.h>' "host/ includes only host/ and platform/"
+run_case library-to-game fb/core/palette.cpp '#include "game/globals.h"' \
+  "the library (fb/) includes nothing of game/ or tools/"
+run_case library-to-tools fb/fb.h '  #  include "tools/fbtool/commands.h"' \
+  "the library (fb/) includes nothing of game/ or tools/"
+run_case input-to-game fb/input/keyboard.cpp '#include "game/keys.h"' \
+  "the library (fb/) includes nothing of game/ or tools/"
+run_case sdl-to-headless platform/sdl/sdl_machine.cpp '#include "platform/headless/headless_machine.h"' \
+  "the sdl machine includes the headless machine"
+run_case headless-to-web platform/headless/headless.cpp '#include "platform/web/web_keys.h"' \
+  "the headless machine includes the web machine"
+run_case relative-up platform/web/web_extra.cpp '#include "../sdl/sdl_keys.h"' \
+  "the web machine includes the sdl machine"
+run_case listed-for-now platform/web/web_machine.cpp '#include "platform/sdl/sdl_keys.h"' pass
+run_case not-listed platform/web/web_machine.cpp '#include "platform/sdl/sdl_video.h"' \
+  "the web machine includes the sdl machine"
+run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass
+run_case own-machine platform/sdl/sdl_input.cpp '#include "sdl_keys.h"' pass
+run_case chooser platform/select/create_machine.cpp '#include "platform/web/web_machines.h"' pass
+run_case library-down fb/fb.h '#include "fb/input/keyboard.h"' pass
+run_case game-anything game/main.cpp '#include "tools/artgen/pictures.h"' pass
+run_case system-header host/heap.cpp '#include "stdio.h"' pass
+
+[ $failed = 0 ] && echo "the layer check passes its cases"
+exit $failed
