@@ -9,9 +9,15 @@
 #include "game/options.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
+#include "platform/quoted_field.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
+  if (argc >= 2 && std::string(argv[1]) == "--version") {
+    if (argc > 2) {
+      std::fprintf(stderr, "giftrelay: --version: unexpected argument %s\nTry 'giftrelay --help'.\n",
+                   platform::QuotedField(argv[2]).c_str());
+      return platform::kExitUsage;
+    }
     std::printf("giftrelay %s\n", giftrelay::kVersion);
     return platform::kExitOk;
   }

@@ -64,6 +64,10 @@ enum class WholeFileMode { CreateOnly, Replace };
 enum class WholeFile { Written, Exists, Failed };
 WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, WholeFileMode mode);
 
+// A word on how the game stands ("paused"; "" for none), for the machine to show beside the
+// program's title (a window's title bar). The picture is not touched.
+void ShowStatus(const std::string& status);
+
 // Heap bookkeeping over the emulated DOS memory.
 int32_t HostFreeMemory();
 int32_t ReserveMemory(int32_t delta);

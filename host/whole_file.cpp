@@ -87,7 +87,8 @@ WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, Whol
   temp = pattern.data();
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   bool whole = ::fchmod(fd, NewFileMode()) == 0;
-  whole = whole && platform::WriteFully(fd, bytes.data(), bytes.size(), platform::QuitSignalled) == bytes.size();
+  whole =
+      whole && platform::WriteFully(fd, bytes.data(), bytes.size(), platform::QuitSignalled) == bytes.size();
   whole = whole && SyncDescriptor(fd);
   int reason = errno;
   if (::close(fd) != 0 && whole) {

@@ -51,7 +51,8 @@ TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
        host::WholeFileMode::CreateOnly, host::WholeFile::Exists, ""},
       {"replacing a file", [] { std::ofstream("f") << "old and longer"; }, host::WholeFileMode::Replace,
        host::WholeFile::Written, "new"},
-      {"replacing a link replaces the link", [] {
+      {"replacing a link replaces the link",
+       [] {
          std::ofstream("target") << "old";
          fs::create_symlink("target", "f");
        },
@@ -61,9 +62,7 @@ TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
     for (const std::string& name : Names(".")) fs::remove_all(name);
     c.before();
     EXPECT_EQ(host::WriteFileWhole("f", "new", c.mode), c.result) << c.what;
-    if (fs::is_regular_file("f")) {
-      EXPECT_EQ(Contents("f"), c.after) << c.what;
-    }
+    if (fs::is_regular_file("f")) { EXPECT_EQ(Contents("f"), c.after) << c.what; }
     for (const std::string& name : Names("."))
       EXPECT_TRUE(name == "f" || name == "target") << c.what << ": left behind " << name;
   }
