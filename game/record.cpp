@@ -14,12 +14,16 @@
 #include <string>
 #include <system_error>
 
+#include "game/data_folder.h"
 #include "game/globals.h"
 #include "host/host.h"
 
 namespace {
 
 bool gWarned = false;
+std::string gFolder;  // "" for the working folder
+
+std::string RecordPath() { return gFolder.empty() ? std::string(kRecordFile) : gFolder + "/" + kRecordFile; }
 
 // One line: a special file by what it is, any other failure as what could not be done and why.
 void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
@@ -27,7 +31,7 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
   gWarned = true;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  const std::string folder = ec ? std::string(".") : here.string();
+  const std::string folder = !gFolder.empty() ? gFolder : ec ? std::string(".") : here.string();
   if (opened == host::RecordOpen::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
@@ -46,7 +50,7 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
 void LoadRecord() {
   // A missing file leaves Record at 0; it is made by the first save. A file of one byte holds
   // the low byte of the record, its high byte 0: the first byte of the two a save writes.
-  const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::Read);
+  const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::Read);
   // A link to nowhere reads as no record; the first save says what it is.
   if (opened == host::RecordOpen::Missing || opened == host::RecordOpen::DanglingLink) return;
   if (opened != host::RecordOpen::Opened) {
@@ -84,10 +88,14 @@ void SaveRecord() {
   // A missing file is made whole under its name; if another game made it first, this one
   // compares with that file as with any other.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::ReadWrite);
+    const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::ReadWrite);
     if (opened == host::RecordOpen::Missing) {
+      if (!gFolder.empty() && !MakeDataFolder(gFolder)) {
+        WarnOnce(host::RecordOpen::Failed, "write", errno);
+        return;
+      }
       const host::WholeFile made =
-          host::WriteFileWhole(kRecordFile, RecordBytes(G.Record), host::WholeFileMode::CreateOnly);
+          host::WriteFileWhole(RecordPath(), RecordBytes(G.Record), host::WholeFileMode::CreateOnly);
       if (made == host::WholeFile::Written) return;
       if (made == host::WholeFile::Exists) continue;
       WarnOnce(opened, "write", errno);
@@ -108,3 +116,4 @@ void SaveRecord() {
 
 bool RecordKeepable() { return !gWarned; }
 void ResetRecordWarning() { gWarned = false; }
+void SetRecordFolder(const std::string& folder) { gFolder = folder; }
