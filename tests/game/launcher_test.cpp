@@ -30,7 +30,8 @@ TEST(Launcher, CopiesThePicturesOverLinksAnEarlierInstallLeft) {
   fs::create_directories(built);
   fs::create_directories(installed);
   fs::create_directories(data);
-  for (const char* name : {"alku.pcx", "valikko.pcx", "peli.pcx"}) std::ofstream(built / name) << "built " << name;
+  for (const char* name : {"alku.pcx", "valikko.pcx", "peli.pcx"})
+    std::ofstream(built / name) << "built " << name;
   std::ofstream(installed / "valikko.pcx") << "installed";
   fs::create_symlink(installed / "alku.pcx", data / "alku.pcx");        // dangling: the package is gone
   fs::create_symlink(installed / "valikko.pcx", data / "valikko.pcx");  // still there
@@ -45,7 +46,8 @@ TEST(Launcher, CopiesThePicturesOverLinksAnEarlierInstallLeft) {
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
   const int status = ::pclose(pipe);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
-  EXPECT_EQ(fs::path(said.substr(0, said.find('\n'))).lexically_normal(), (data / "").lexically_normal()) << said;
+  EXPECT_EQ(fs::path(said.substr(0, said.find('\n'))).lexically_normal(), (data / "").lexically_normal())
+      << said;
   for (const char* name : {"alku.pcx", "valikko.pcx", "peli.pcx"}) {
     EXPECT_FALSE(fs::is_symlink(data / name)) << name;
     EXPECT_EQ(Read(data / name), std::string("built ") + name);
