@@ -46,7 +46,7 @@ class Installed : public ::testing::Test {
       for (std::string& a : all) argv.push_back(a.data());
       argv.push_back(nullptr);
       if (::chdir(cwd_.c_str()) != 0) ::_exit(120);
-      if (!std::freopen("/dev/null", "w", stderr)) ::_exit(121);
+      if (!std::freopen(err_.c_str(), "w", stderr)) ::_exit(121);
       ::execv(argv[0], argv.data());
       ::_exit(123);
     }
@@ -61,6 +61,7 @@ class Installed : public ::testing::Test {
   fs::path pictures_ = root_ / "share" / "games" / "giftrelay";
   fs::path home_ = root_ / "home";
   fs::path cwd_ = root_ / "elsewhere";
+  fs::path err_ = root_ / "err.txt";  // what the last run said
 };
 
 }  // namespace
@@ -134,4 +135,21 @@ TEST_F(Installed, DashCStillRunsInTheFolderGiven) {
   ASSERT_EQ(Run(nullptr, {"--headless", "-C", game.path(), "--keys", (cwd_ / "keys.txt").string()}), 0);
   EXPECT_TRUE(fs::exists(game / "enkka.dat"));
   EXPECT_FALSE(fs::exists(home_ / ".local" / "share" / "giftrelay"));
+}
+
+// A picture is looked for where it is read from, and a failure names that folder.
+TEST_F(Installed, APictureThatCannotBeHadIsNamedWithTheFolderItWasLookedFor) {
+  const fs::path data = home_ / ".local" / "share" / "giftrelay";
+  fs::create_directories(data);
+  fs::create_symlink(root_ / "mine" / "alku.pcx", data / "alku.pcx");
+  EXPECT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt"}), 1);
+  const std::vector<uint8_t> said = testpics::ReadBytes(err_.string());
+  EXPECT_EQ(std::string(said.begin(), said.end()),
+            "giftrelay: picture alku.pcx in " + data.string() + " is a link to a missing file\n");
+  fs::remove(data / "alku.pcx");
+  fs::remove(pictures_ / "peli.pcx");
+  EXPECT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt"}), 1);
+  const std::vector<uint8_t> again = testpics::ReadBytes(err_.string());
+  EXPECT_EQ(std::string(again.begin(), again.end()),
+            "giftrelay: picture peli.pcx in " + pictures_.string() + " is missing\n");
 }
