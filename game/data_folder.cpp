@@ -1,6 +1,9 @@
 // The installed game's folders.
 #include "game/data_folder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,30 +22,41 @@ fs::path UserDataFolder(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-bool PrepareDataFolder(const fs::path& data, const fs::path& pictures, std::string* error) {
+namespace {
+
+// A link an install made: to this installed picture, or to one of the same name in an installed
+// picture folder (<prefix>/share/games/giftrelay) that is no longer there.
+bool InstallersLink(const fs::path& link, const fs::path& pictures) {
   std::error_code ec;
-  fs::create_directories(data, ec);
-  if (!fs::is_directory(data, ec)) {
-    *error = data.string() + ": cannot create the data folder";
-    return false;
+  const fs::path target = fs::read_symlink(link, ec);
+  if (ec || target.filename() != link.filename()) return false;
+  const fs::path folder = target.parent_path().lexically_normal();
+  if (folder == pictures.lexically_normal()) return true;
+  const bool installedFolder = folder.filename() == "giftrelay" &&
+                               folder.parent_path().filename() == "games" &&
+                               folder.parent_path().parent_path().filename() == "share";
+  return installedFolder && !fs::exists(link, ec);
+}
+
+}  // namespace
+
+void RemoveInstalledPictureLinks(const fs::path& data, const fs::path& pictures) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(data, ec)) {
+    const fs::path here = entry.path();
+    if (here.extension() != ".pcx" || !fs::is_symlink(fs::symlink_status(here, ec))) continue;
+    if (InstallersLink(here, pictures)) fs::remove(here, ec);
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(pictures, ec)) {
-    if (entry.path().extension() != ".pcx") continue;
-    const fs::path here = data / entry.path().filename();
-    const fs::file_status status = fs::symlink_status(here, ec);
-    if (fs::exists(status)) {
-      if (!fs::is_symlink(status) || fs::exists(here, ec)) continue;  // the player's own, or a live link
-      fs::remove(here, ec);
-    }
-    fs::create_symlink(entry.path(), here, ec);
-    if (ec) {
-      *error = here.string() + ": cannot link the installed picture: " + ec.message();
-      return false;
-    }
+}
+
+bool MakeDataFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder && !MakeDataFolder(parent)) return false;
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+    if (fs::is_directory(folder, ec)) return true;
+    errno = ENOTDIR;
   }
-  if (ec) {
-    *error = pictures.string() + ": cannot read the installed pictures: " + ec.message();
-    return false;
-  }
-  return true;
+  return false;
 }

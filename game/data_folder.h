@@ -1,5 +1,5 @@
-// Where an installed game runs: the user's data folder, which keeps the record, with the
-// pictures installed beside the program showing through unless the player put their own there.
+// Where an installed game keeps its record and finds its pictures: the record in the user's
+// data folder, each picture from there where the player put one, else from the installed folder.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -12,8 +12,12 @@ std::filesystem::path InstalledPictureFolder(const std::filesystem::path& progra
 // an absolute path; empty when neither is set.
 std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home);
 
-// Creates `data` if needed and links into it each picture of `pictures` it lacks (a link left
-// dangling by an older install is renewed); a player's own file of that name is kept. False,
-// with one line in `error`, when the folder cannot be made ready.
-bool PrepareDataFolder(const std::filesystem::path& data, const std::filesystem::path& pictures,
-                       std::string* error);
+// Earlier versions linked each installed picture into the data folder; such links dangle once
+// the package is removed. Removes every link in `data` named as a picture of `pictures` that
+// points at that installed picture, or at one of that name in a folder of installed pictures
+// that is gone. A player's own files and links to elsewhere are kept. Nothing is created.
+void RemoveInstalledPictureLinks(const std::filesystem::path& data, const std::filesystem::path& pictures);
+
+// Makes `folder` and the folders above it that are missing, each for its owner only, as the
+// desktop's rules ask of a data folder. False, with errno set, when it cannot be made.
+bool MakeDataFolder(const std::filesystem::path& folder);

@@ -9,9 +9,15 @@
 #include "game/options.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
+#include "platform/quoted_field.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
+  if (argc >= 2 && std::string(argv[1]) == "--version") {
+    if (argc > 2) {
+      std::fprintf(stderr, "giftrelay: --version: unexpected argument %s\nTry 'giftrelay --help'.\n",
+                   platform::QuotedField(argv[2]).c_str());
+      return platform::kExitUsage;
+    }
     std::printf("giftrelay %s\n", giftrelay::kVersion);
     return platform::kExitOk;
   }
@@ -24,23 +30,24 @@ int main(int argc, char** argv) {
     std::printf("%s", GameHelp().c_str());
     return platform::kExitOk;
   }
-  // Installed, the game runs in the user's data folder unless told where (-C); without one it
-  // still plays from the installed pictures, and says that the record will not be kept.
+  // Installed, the game keeps its record in the user's data folder unless told where (-C), and
+  // takes each picture from there where the player put one, else from the installed folder. It
+  // stays in the folder it was started in, so files named on the command line are where the
+  // player meant them, and nothing is made in the data folder before a record is saved.
   std::error_code ec;
   const std::filesystem::path pictures =
       InstalledPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
   if (parsed.options.host.directory.empty() && !pictures.empty()) {
     const std::filesystem::path data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::string error = "no HOME for a data folder";
-    const bool ready = !data.empty() && PrepareDataFolder(data, pictures, &error);
-    if (!ready) std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
-    parsed.options.host.directory = (ready ? data : pictures).string();
-    // Files named on the command line stay where the player meant them.
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    for (std::string* file : {&parsed.options.host.keysFile, &parsed.options.traceFile})
-      if (!file->empty()) *file = (here / *file).string();
-    for (platform::Screenshot& shot : parsed.options.host.screenshots)
-      shot.path = (here / shot.path).string();
+    if (data.empty()) {
+      std::fprintf(stderr, "giftrelay: no HOME for a data folder\n");
+      parsed.options.recordFolder = pictures.string();
+      parsed.options.pictureFolders = {pictures.string()};
+    } else {
+      RemoveInstalledPictureLinks(data, pictures);
+      parsed.options.recordFolder = data.string();
+      parsed.options.pictureFolders = {data.string(), pictures.string()};
+    }
   }
   platform::InstallQuitSignals();
   parsed.options.host.windowTitle = "Gift Relay";

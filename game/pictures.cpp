@@ -12,6 +12,7 @@
 #include "fb/fb.h"
 #include "game/globals.h"
 #include "host/host.h"
+#include "platform/dos_files.h"
 #include "platform/options.h"
 #include "platform/thousands.h"
 
@@ -38,7 +39,10 @@ struct Dimensions {
   uint64_t pixels() const { return uint64_t{width} * height; }
 };
 
-std::string Folder() {
+// The folder a picture is read from: the working folder's, or that of its search path.
+std::string FolderOf(const std::string& name) {
+  const std::filesystem::path path(dosfile::Locate(name));
+  if (path.has_parent_path()) return path.parent_path().string();
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec);
   return ec ? std::string(".") : here.string();
@@ -49,8 +53,12 @@ std::string Shape(const Dimensions& d) {
 }
 
 std::string NotAPicture(const std::string& name) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::exists(name, ec)) return "is missing";
+  const std::string file = dosfile::Locate(name);
+  if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(file, ec))
+    return "is a link to a missing file";
+  if (!fs::exists(file, ec)) return "is missing";
   return "cannot be read or is not an 8-bit PCX picture";
 }
 
@@ -69,8 +77,9 @@ uint16_t CheckedSize(const std::string& name) {
 Dimensions ClaimedDimensions(const std::string& name) {
   // Only a file is opened here: a pipe of that name would hold the start up for ever.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) PictureFailure(name, NotAPicture(name));
-  std::ifstream in(name, std::ios::binary);
+  const std::string file = dosfile::Locate(name);
+  if (!std::filesystem::is_regular_file(file, ec)) PictureFailure(name, NotAPicture(name));
+  std::ifstream in(file, std::ios::binary);
   unsigned char limits[4] = {};
   in.seekg(kLimitsOffset);
   in.read(reinterpret_cast<char*>(limits), sizeof limits);
@@ -151,7 +160,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), Folder().c_str(), reason.c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), FolderOf(name).c_str(),
+               reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);

@@ -55,6 +55,7 @@ void PlayerKeys() {
     // Period behaviour, kept on purpose: the pause is a word that is 0 or -1 (every bit set) and
     // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
+    host::ShowStatus(G.Paused != 0 ? "paused" : "");
   }
 }
 
@@ -139,6 +140,8 @@ State PlayFrame() {
   if (G.SpawnCursorX > 0) G.SpawnCursorX = 0;
   if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = host::Add16(G.PilotCooldown, 1);
   const State next = (G.KeyText == kEscapeKey || G.Score < 0) ? State::GameEnd : State::PlayFrame;
+  // A game ended while paused shows its map and the menu unpaused.
+  if (next == State::GameEnd) host::ShowStatus("");
   TraceFrame("PlayFrame");
   return next;
 }

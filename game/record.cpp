@@ -1,6 +1,10 @@
 // Reading and writing the record file. A record that cannot be read or written does not stop
 // the game: it runs on with the record it could read, and says once that it will not be kept.
 // Nothing is written over a file whose record could not be read, so none is lost that way.
+//
+// Two games may run in one folder at once. Each save reads the stored record again under the
+// file's lock and writes only a higher one, so a game left open at the menu never undoes a
+// better record another set meanwhile; it takes that record up instead.
 #include "game/record.h"
 
 #include <cerrno>
@@ -10,12 +14,16 @@
 #include <string>
 #include <system_error>
 
+#include "game/data_folder.h"
 #include "game/globals.h"
 #include "host/host.h"
 
 namespace {
 
 bool gWarned = false;
+std::string gFolder;  // "" for the working folder
+
+std::string RecordPath() { return gFolder.empty() ? std::string(kRecordFile) : gFolder + "/" + kRecordFile; }
 
 // One line: a special file by what it is, any other failure as what could not be done and why.
 void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
@@ -23,9 +31,12 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
   gWarned = true;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  const std::string folder = ec ? std::string(".") : here.string();
+  const std::string folder = !gFolder.empty() ? gFolder : ec ? std::string(".") : here.string();
   if (opened == host::RecordOpen::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
+                 kRecordFile, folder.c_str());
+  } else if (opened == host::RecordOpen::DanglingLink) {
+    std::fprintf(stderr, "giftrelay: %s in %s is a link to a missing file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
   } else {
     std::fprintf(stderr, "giftrelay: cannot %s %s in %s (%s): the record will not be kept\n", verb,
@@ -39,8 +50,9 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
 void LoadRecord() {
   // A missing file leaves Record at 0; it is made by the first save. A file of one byte holds
   // the low byte of the record, its high byte 0: the first byte of the two a save writes.
-  const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::Read);
-  if (opened == host::RecordOpen::Missing) return;
+  const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::Read);
+  // A link to nowhere reads as no record; the first save says what it is.
+  if (opened == host::RecordOpen::Missing || opened == host::RecordOpen::DanglingLink) return;
   if (opened != host::RecordOpen::Opened) {
     WarnOnce(opened, "read", errno);
     return;
@@ -49,18 +61,59 @@ void LoadRecord() {
   host::CloseFile();
 }
 
+namespace {
+
+std::string RecordBytes(int16_t record) {
+  const auto v = static_cast<uint16_t>(record);
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// Writes Record into the open file unless it holds a higher one, which Record then takes.
+// Bytes from offset 2 on are left as they are: the file is not truncated. The bytes are on the
+// disk before the file is closed, so a power cut right after a game keeps them.
+bool UpdateOpenFile() {
+  host::LockFile();  // without locks on this file system, the comparison still narrows the race
+  int16_t stored = 0;
+  if (host::ReadInt16(&stored) && stored > G.Record) {
+    G.Record = stored;
+    return true;
+  }
+  return host::RewindFile() && host::WriteInt16(G.Record) && host::SyncFile();
+}
+
+}  // namespace
+
 void SaveRecord() {
   if (gWarned) return;
-  // Bytes from offset 2 on are left as they are: the file is not truncated. The bytes are on
-  // the disk before the file is closed, so a power cut right after a game keeps them.
-  const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::ReadWrite);
-  int reason = errno;
-  bool kept = opened == host::RecordOpen::Opened && host::WriteInt16(G.Record);
-  if (kept && !host::SyncFile()) kept = false;
-  if (opened == host::RecordOpen::Opened) reason = errno;
-  host::CloseFile();
-  if (!kept) WarnOnce(opened, "write", reason);
+  // A missing file is made whole under its name; if another game made it first, this one
+  // compares with that file as with any other.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::ReadWrite);
+    if (opened == host::RecordOpen::Missing) {
+      if (!gFolder.empty() && !MakeDataFolder(gFolder)) {
+        WarnOnce(host::RecordOpen::Failed, "write", errno);
+        return;
+      }
+      const host::WholeFile made =
+          host::WriteFileWhole(RecordPath(), RecordBytes(G.Record), host::WholeFileMode::CreateOnly);
+      if (made == host::WholeFile::Written) return;
+      if (made == host::WholeFile::Exists) continue;
+      WarnOnce(opened, "write", errno);
+      return;
+    }
+    if (opened != host::RecordOpen::Opened) {
+      WarnOnce(opened, "write", errno);
+      return;
+    }
+    const bool kept = UpdateOpenFile();
+    const int reason = errno;
+    host::CloseFile();
+    if (!kept) WarnOnce(opened, "write", reason);
+    return;
+  }
+  WarnOnce(host::RecordOpen::Failed, "write", EEXIST);
 }
 
 bool RecordKeepable() { return !gWarned; }
 void ResetRecordWarning() { gWarned = false; }
+void SetRecordFolder(const std::string& folder) { gFolder = folder; }

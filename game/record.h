@@ -1,5 +1,6 @@
 // The record file "enkka.dat": one 16-bit little-endian Record at offset 0.
 #pragma once
+#include <string>
 
 constexpr const char* kRecordFile = "enkka.dat";
 
@@ -11,3 +12,6 @@ void SaveRecord();
 bool RecordKeepable();
 // Forget the warning state, for a fresh run.
 void ResetRecordWarning();
+// The folder that holds the record file; "" (the start) for the working folder. A folder that
+// is not there yet is made by the first save, so a run that saves nothing makes nothing.
+void SetRecordFolder(const std::string& folder);

@@ -6,9 +6,11 @@
 #include "fb/program.h"
 #include "game/game.h"
 #include "game/globals.h"
+#include "game/record.h"
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"
+#include "platform/dos_files.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
 
@@ -18,6 +20,8 @@ int RunGame(const GameOptions& options) {
   int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
+    SetRecordFolder(options.recordFolder);
+    dosfile::SetSearchFolders(options.pictureFolders);
     std::string error;
     if (!options.traceFile.empty() && !OpenTrace(options.traceFile, &error)) {
       std::fprintf(stderr, "giftrelay: %s\n", error.c_str());

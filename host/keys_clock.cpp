@@ -1,4 +1,4 @@
-// Typed keys, the time of day and waiting, taken from the machine the program runs on.
+// Typed keys, the time of day, waiting and the program's status, from the machine it runs on.
 #include "host/host.h"
 #include "platform/platform.h"
 
@@ -20,6 +20,8 @@ void DropQueuedKeys() {
 }
 
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
+
+void ShowStatus(const std::string& status) { platform::Current().ShowStatus(status); }
 
 void SleepOrKey(int32_t seconds) {
   // A negative count waits like 0: for a key only.

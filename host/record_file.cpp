@@ -4,6 +4,7 @@
 // device would otherwise block the open or the first read) and the open descriptor is checked,
 // so nothing can change between the check and the use.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,11 @@ Opening OpenExisting(const std::string& name, int access) {
   const int fd = ::open(name.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) {
-      o.result = RecordOpen::Missing;
+      // The name itself may be there: a link to nowhere.
+      struct stat link = {};
+      const bool dangling = ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+      errno = ENOENT;
+      o.result = dangling ? RecordOpen::DanglingLink : RecordOpen::Missing;
     } else if (errno == EISDIR || errno == ENXIO) {
       // A folder opened for writing, a socket, a device with nothing behind it.
       o.result = RecordOpen::NotAFile;
@@ -52,26 +57,6 @@ Opening OpenExisting(const std::string& name, int access) {
   return o;
 }
 
-// A new file, never one made through a link (a dangling link fails here) and never in place of
-// anything that appeared meanwhile: then that is opened as an existing file.
-Opening CreateNew(const std::string& name) {
-  Opening o;
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    o.fd = fd;
-    o.result = RecordOpen::Opened;
-    return o;
-  }
-  if (errno != EEXIST) return o;
-  o = OpenExisting(name, O_RDWR);
-  // Still missing after the name turned out to exist: a link to nowhere.
-  if (o.result == RecordOpen::Missing) {
-    errno = EEXIST;
-    o.result = RecordOpen::Failed;
-  }
-  return o;
-}
-
 }  // namespace
 
 RecordOpen OpenRecordFile(const std::string& name, RecordAccess access) {
@@ -80,23 +65,28 @@ RecordOpen OpenRecordFile(const std::string& name, RecordAccess access) {
     errno = ENOENT;
     return RecordOpen::Missing;
   }
-  Opening o;
-  if (access == RecordAccess::Read) {
-    o = OpenExisting(name, O_RDONLY);
-  } else {
-    o = OpenExisting(name, O_RDWR);
-    if (o.result == RecordOpen::Missing) o = CreateNew(name);
-  }
+  const Opening o = OpenExisting(name, access == RecordAccess::Read ? O_RDONLY : O_RDWR);
   gFd = o.fd;
   return o.result;
 }
 
-void ReadInt16(int16_t* value) {
-  if (gFd < 0) return;
+bool ReadInt16(int16_t* value) {
+  if (gFd < 0) return false;
   unsigned char bytes[2] = {0, 0};
   const size_t got = platform::ReadFully(gFd, bytes, 2, platform::QuitSignalled);
   // A lone last byte is the low byte of a value whose high byte was never written.
   if (got > 0) *value = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+  return got > 0;
+}
+
+bool RewindFile() { return gFd >= 0 && ::lseek(gFd, 0, SEEK_SET) == 0; }
+
+bool LockFile() {
+  if (gFd < 0) return false;
+  for (;;) {
+    if (::flock(gFd, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool WriteInt16(int16_t value) {

@@ -72,6 +72,8 @@ class Backend {
   virtual bool QuitRequested() = 0;
   // The program moved the mouse pointer (driver units); a window moves the visible pointer.
   virtual void MovePointer(int16_t x, int16_t y) = 0;
+  // The program's status changed ("paused", or "" for none); a window shows it in its title.
+  virtual void ShowStatus(const std::string& /*status*/) {}
 };
 
 }  // namespace platform

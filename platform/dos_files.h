@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dosfile {
 
@@ -14,6 +15,14 @@ enum class Whence { Start = 0, Current = 1, End = 2 };
 
 // 0 when the file cannot be opened (missing, a folder, no handle free).
 uint16_t OpenRead(const std::string& name);
+
+// As DOS's APPEND does: the folders a name without a folder in it is looked up in, in order,
+// instead of the working folder. The first folder that has anything of that name is used (a
+// broken link too, which then fails to open as it would there), the last when none has. None
+// (the start): the working folder.
+void SetSearchFolders(const std::vector<std::string>& folders);
+// The path OpenRead opens for `name`.
+std::string Locate(const std::string& name);
 // Bytes read into `dst` (0 at end of file or on a bad handle).
 uint32_t Read(uint16_t handle, void* dst, uint32_t count);
 // Reads straight into emulated memory at seg:off, wrapping inside the window.

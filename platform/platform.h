@@ -86,6 +86,11 @@ class Machine {
   virtual void MouseSetHorizontalRange(int16_t lo, int16_t hi);
   virtual void MouseSetVerticalRange(int16_t lo, int16_t hi);
 
+  // A word on how the program stands ("paused"; "" for none), shown beside the program's
+  // title where the machine has one: the window's title bar.
+  void ShowStatus(const std::string& status);
+  const std::string& Status() const { return status_; }
+
   // A request to end the program from outside (window closed, SIGINT, SIGTERM).
   bool QuitRequested();
   void RequestQuit() { quitRequested_ = true; }
@@ -123,6 +128,7 @@ class Machine {
   bool changed_ = true;
   std::deque<std::string> keys_;
   bool inputEnded_ = false;
+  std::string status_;
   uint32_t keyboardVector_ = kBiosKeyboardVector;
   bool quitRequested_ = false;
   InputObserver observer_;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target giftrelay pictures giftrelay-datadir
-data=$(build/giftrelay-datadir)
-cp build/pictures/*.pcx "$data"
+# Copies the built pictures there, in place of whatever an earlier install left (links).
+data=$(build/giftrelay-datadir build/pictures)
 echo "Gift Relay keeps its record and pictures in: $data"
 exec build/giftrelay -C "$data" "$@"

@@ -1,4 +1,5 @@
-// DOS-like read-only file handles over POSIX files in the working directory.
+// DOS-like read-only file handles over POSIX files in the working directory (or the folders
+// of a search path).
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
@@ -40,6 +41,7 @@ struct OpenFile {
 
 std::array<OpenFile, kMaxOpen> gFiles;
 bool gBufferNewFiles = true;
+std::vector<std::string> gSearchFolders;
 
 OpenFile* Slot(uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kMaxOpen) return nullptr;
@@ -119,12 +121,25 @@ int64_t SeekBuffered(OpenFile& file, int64_t offset, Whence whence) {
 
 }  // namespace
 
+void SetSearchFolders(const std::vector<std::string>& folders) { gSearchFolders = folders; }
+
+std::string Locate(const std::string& name) {
+  if (gSearchFolders.empty() || name.empty() || name.find('/') != std::string::npos) return name;
+  std::string path;
+  for (const std::string& folder : gSearchFolders) {
+    path = folder + "/" + name;
+    struct stat entry;
+    if (::lstat(path.c_str(), &entry) == 0) break;
+  }
+  return path;
+}
+
 uint16_t OpenRead(const std::string& name) {
   auto freeSlot = std::find_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd < 0; });
   if (freeSlot == gFiles.end() || name.empty()) return kNoHandle;
   // Opened without blocking, so that a pipe or a socket of that name cannot hold the program
   // up; what is no file to read (a folder, a pipe, a socket) is refused on the descriptor.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(Locate(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return kNoHandle;
   struct stat info;
   const bool readable =

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/options.h"
+#include "platform/quoted_field.h"
 
 namespace platform {
 namespace {
@@ -149,8 +150,8 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       while (!value.empty() && IsBlank(value.back())) value.pop_back();
       double seconds = 0;
       if (!ParseTimeOfDay(value, &seconds)) {
-        fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got '" + value +
-             "'");
+        fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got " +
+             QuotedField(value));
         return script;
       }
       if (script.startTime) {
@@ -169,14 +170,14 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
     bool digits = fields[0].size() <= 15;
     for (char c : fields[0]) digits = digits && c >= '0' && c <= '9';
     if (!digits) {
-      fail("expected a whole number of retraces, got '" + fields[0] + "'");
+      fail("expected a whole number of retraces, got " + QuotedField(fields[0]));
       return script;
     }
     key.retrace = std::stoll(fields[0]);
     if (SameName(fields[1], "Quit")) {
       key.quit = true;
     } else if (!KeyFromName(fields[1], &key)) {
-      fail("unknown key '" + fields[1] + "'");
+      fail("unknown key " + QuotedField(fields[1]));
       return script;
     }
     if (key.retrace < lastRetrace) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/quoted_field.h"
+
 namespace platform {
 namespace {
 
@@ -30,7 +32,7 @@ bool ParseDigits(const std::string& text, size_t minDigits, size_t maxDigits, in
 // About 450 years of retraces: keeps the headless clock (1000 ticks a retrace) far from overflow.
 constexpr int64_t kMaxRetraces = 1000000000000;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return QuotedField(text); }
 
 // A whole number of `unit` within lo..hi.
 template <typename T>
@@ -180,6 +182,9 @@ ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOption
       return result;
     }
   }
+  // A key script drives only the headless machine; a window would ignore it without a word.
+  if (!result.options.keysFile.empty() && !result.options.headless)
+    result.error = "--keys: works only with --headless";
   return result;
 }
 
@@ -202,7 +207,7 @@ std::string HostOptionsHelp() { return OptionsHelp({}); }
 std::string UnexpectedArgument(const std::vector<std::string>& rest) {
   for (const std::string& arg : rest) {
     if (arg == "--") continue;
-    return (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'";
+    return (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + QuotedField(arg);
   }
   return "";
 }

@@ -74,6 +74,12 @@ bool Machine::InRetrace() {
   return now % kTicksPerRetrace < kRetraceLengthTicks;
 }
 
+void Machine::ShowStatus(const std::string& status) {
+  if (status == status_) return;
+  status_ = status;
+  backend_->ShowStatus(status);
+}
+
 bool Machine::QuitRequested() { return quitRequested_ || backend_->QuitRequested() || QuitSignalled(); }
 
 void Machine::WaitRetraceStart() {

@@ -92,7 +92,17 @@ void SdlBackend::SaveWindowPicture() {
 void SdlBackend::RestoreTitleWhenDue() {
   if (titleNoteUntil_ < 0 || ticks_ < titleNoteUntil_) return;
   titleNoteUntil_ = -1;
-  SDL_SetWindowTitle(video_->Window(), video_->Title().c_str());
+  SDL_SetWindowTitle(video_->Window(), TitleWithStatus().c_str());
+}
+
+std::string SdlBackend::TitleWithStatus() const {
+  return status_.empty() ? video_->Title() : video_->Title() + " (" + status_ + ")";
+}
+
+void SdlBackend::ShowStatus(const std::string& status) {
+  status_ = status;
+  // A screenshot's note keeps the title bar until its time is up; the status follows it then.
+  if (titleNoteUntil_ < 0) SDL_SetWindowTitle(video_->Window(), TitleWithStatus().c_str());
 }
 
 }  // namespace platform::sdl

@@ -30,6 +30,7 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> NextEvent() override;
   bool QuitRequested() override { return quit_; }
   void MovePointer(int16_t x, int16_t y) override;
+  void ShowStatus(const std::string& status) override;
 
  private:
   void PumpEvents();
@@ -45,6 +46,8 @@ class SdlBackend : public Backend {
   void SaveWindowPicture();
   // The title bar shows the program's title again once a note's two seconds are over.
   void RestoreTitleWhenDue();
+  // The program's title, with its status after it: "Gift Relay (paused)".
+  std::string TitleWithStatus() const;
 
   std::unique_ptr<Video> video_;
   RetraceClock clock_;  // real time, pacing the program's clock
@@ -62,7 +65,8 @@ class SdlBackend : public Backend {
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
   int64_t titleNoteUntil_ = -1;  // the ticks at which the title bar shows the title again
-  bool warped_ = false;          // the next pointer event at warpX_, warpY_ is our own warp's echo
+  std::string status_;
+  bool warped_ = false;  // the next pointer event at warpX_, warpY_ is our own warp's echo
   int warpX_ = 0, warpY_ = 0;
 };
 

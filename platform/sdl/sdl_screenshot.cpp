@@ -5,7 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,8 +36,55 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string ScreenshotFolder(const char* picturesDir, const std::string& dataFolder) {
+std::string UserDirsPicturesFolder(const std::string& userDirs, const std::string& home) {
+  std::istringstream lines(userDirs);
+  std::string line, found;
+  while (std::getline(lines, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 18, "XDG_PICTURES_DIR=\"") != 0) continue;
+    // The value is shell-quoted: \" \\ \$ and \` stand for the character itself.
+    std::string value;
+    bool closed = false;
+    for (size_t i = start + 18; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        closed = true;
+        break;
+      }
+      if (line[i] == '\\' && i + 1 < line.size()) ++i;
+      value += line[i];
+    }
+    if (!closed) continue;
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+      if (home.empty()) continue;
+      found = home + value.substr(5);
+    } else if (!value.empty() && value[0] == '/') {
+      found = value;
+    } else {
+      continue;
+    }
+  }
+  return found;  // the last line that names one counts, as the shell would take it
+}
+
+std::string ReadUserDirs() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string path;
+  if (config && config[0] == '/') {
+    path = Join(config, "user-dirs.dirs");
+  } else if (home && home[0] != '\0') {
+    path = Join(home, ".config/user-dirs.dirs");
+  } else {
+    return "";
+  }
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ScreenshotFolder(const char* picturesDir, const std::string& userDirsPictures,
+                             const std::string& dataFolder) {
   if (picturesDir && IsFolder(picturesDir)) return picturesDir;
+  if (IsFolder(userDirsPictures)) return userDirsPictures;
   return dataFolder;
 }
 
@@ -63,7 +114,9 @@ std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layou
     dataFolder = pref;
     SDL_free(pref);
   }
-  const std::string folder = ScreenshotFolder(std::getenv("XDG_PICTURES_DIR"), dataFolder);
+  const char* home = std::getenv("HOME");
+  const std::string folder = ScreenshotFolder(
+      std::getenv("XDG_PICTURES_DIR"), UserDirsPicturesFolder(ReadUserDirs(), home ? home : ""), dataFolder);
   std::string error;
   if (folder.empty()) {
     error = "no pictures folder and no data folder";

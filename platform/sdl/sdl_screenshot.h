@@ -11,8 +11,15 @@
 
 namespace platform::sdl {
 
-// $XDG_PICTURES_DIR (`picturesDir`, may be null) when it names a folder, else `dataFolder`.
-std::string ScreenshotFolder(const char* picturesDir, const std::string& dataFolder);
+// The pictures folder that the desktop's user-dirs.dirs (its text, `userDirs`) names in its
+// XDG_PICTURES_DIR line: "$HOME/..." under `home`, or an absolute path; "" when it names none.
+std::string UserDirsPicturesFolder(const std::string& userDirs, const std::string& home);
+// The text of $XDG_CONFIG_HOME/user-dirs.dirs, or of ~/.config/user-dirs.dirs; "" when none.
+std::string ReadUserDirs();
+// $XDG_PICTURES_DIR (`picturesDir`, may be null) when it names a folder, else the folder
+// user-dirs.dirs names (`userDirsPictures`) when it is one, else `dataFolder`.
+std::string ScreenshotFolder(const char* picturesDir, const std::string& userDirsPictures,
+                             const std::string& dataFolder);
 
 // "PREFIX-YYYYMMDD-HHMMSS" for the local time `when`, then "-2", "-3", ... until neither
 // STEM.png nor STEM-320x200.png is in `folder`: a picture taken earlier is never overwritten.

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the record file. The game reads the record as its first
 // two bytes (one byte: the low byte; none: the value it had), writes it back without changing
-// the file, and writes another value over the first two bytes only, keeping every byte after.
+// the file, and writes another value over the first two bytes only, keeping every byte after,
+// when it is higher; a lower one is not written and the game takes the stored one up.
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,9 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveRecord();
   Check(Contents() == (size >= 2 ? file : WithRecord(file, expected)),
         "writing back what was read changed the file");
-  G.Record = static_cast<int16_t>(~expected);
+  const auto other = static_cast<int16_t>(~expected);
+  G.Record = other;
   SaveRecord();
-  Check(Contents() == WithRecord(file, G.Record), "a new record changed more than the first two bytes");
+  if (other > expected) {
+    Check(Contents() == WithRecord(file, other), "a new record changed more than the first two bytes");
+  } else {
+    Check(Contents() == WithRecord(file, expected), "a lower record was written");
+    Check(G.Record == expected, "the game did not take up the higher stored record");
+  }
   Check(RecordKeepable(), "a regular file in a writable folder was found unkeepable");
   return 0;
 }

@@ -60,37 +60,58 @@ TEST(InstalledPictureFolder, OnlyBesideAnInstalledProgram) {
   EXPECT_TRUE(InstalledPictureFolder("/nonexistent/games/giftrelay").empty());
 }
 
-TEST(PrepareDataFolder, LinksTheInstalledPicturesAndKeepsThePlayersOwn) {
+// What earlier versions left: a link for each installed picture, some dangling after the
+// package was removed or moved. They go; whatever the player put there stays.
+TEST(RemoveInstalledPictureLinks, RemovesTheInstallersLinksAndKeepsThePlayersOwn) {
   Installed prefix;
   fs::create_directories(prefix.data);
-  Write(prefix.data / "peli.pcx", "my own peli");
-  Write(prefix.data / "enkka.dat", "12");
-  std::string error;
-  ASSERT_TRUE(PrepareDataFolder(prefix.data, prefix.pictures, &error)) << error;
-  EXPECT_EQ(Read(prefix.data / "ab.pcx"), "installed ab");
-  EXPECT_EQ(Read(prefix.data / "peli.pcx"), "my own peli");
-  EXPECT_EQ(Read(prefix.data / "enkka.dat"), "12");
-  EXPECT_FALSE(fs::exists(prefix.data / "README"));
-  // A second start changes nothing.
-  ASSERT_TRUE(PrepareDataFolder(prefix.data, prefix.pictures, &error)) << error;
-  EXPECT_EQ(Read(prefix.data / "ab.pcx"), "installed ab");
+  const fs::path root = prefix.root.path();
+  fs::create_directories(root / "mine");
+  Write(root / "mine" / "alku.pcx", "my title elsewhere");
+  const fs::path oldPrefix = root / "old" / "share" / "games" / "giftrelay";
+  const struct {
+    const char* name;
+    fs::path target;  // empty: a file of the player's
+    bool kept;
+  } cases[] = {
+      {"ab.pcx", prefix.pictures / "ab.pcx", false},
+      {"peli.pcx", oldPrefix / "peli.pcx", false},  // an install that is gone
+      {"kartta.pcx", root / "share" / "games" / ".." / "games" / "giftrelay" / "kartta.pcx", false},
+      {"alku.pcx", root / "mine" / "alku.pcx", true},
+      {"lakki.pcx", root / "mine" / "lakki.pcx", true},    // the player's own, broken
+      {"tonttu.pcx", prefix.pictures / "peli.pcx", true},  // not the picture it names
+      {"valikko.pcx", {}, true},
+      {"enkka.dat", prefix.pictures / "enkka.dat", true},
+  };
+  for (const auto& c : cases) {
+    if (c.target.empty()) {
+      Write(prefix.data / c.name, "my own");
+    } else {
+      fs::create_symlink(c.target, prefix.data / c.name);
+    }
+  }
+  RemoveInstalledPictureLinks(prefix.data, prefix.pictures);
+  for (const auto& c : cases)
+    EXPECT_EQ(fs::exists(fs::symlink_status(prefix.data / c.name)), c.kept) << c.name;
+  EXPECT_EQ(Read(prefix.data / "valikko.pcx"), "my own");
+  EXPECT_EQ(Read(prefix.pictures / "ab.pcx"), "installed ab");
 }
 
-TEST(PrepareDataFolder, MakesTheFolderAndRenewsALinkLeftDangling) {
+TEST(RemoveInstalledPictureLinks, AFolderThatIsNotThereIsNotMade) {
   Installed prefix;
-  fs::create_directories(prefix.data);
-  fs::create_symlink(fs::path(prefix.root.path()) / "old-prefix" / "ab.pcx", prefix.data / "ab.pcx");
-  std::string error;
-  ASSERT_TRUE(PrepareDataFolder(prefix.data, prefix.pictures, &error)) << error;
-  EXPECT_EQ(Read(prefix.data / "ab.pcx"), "installed ab");
-  EXPECT_EQ(Read(prefix.data / "peli.pcx"), "installed peli");
+  RemoveInstalledPictureLinks(prefix.data, prefix.pictures);
+  EXPECT_FALSE(fs::exists(prefix.data.parent_path()));
 }
 
-TEST(PrepareDataFolder, SaysWhyWhenTheFolderCannotBeMade) {
+TEST(MakeDataFolder, MakesEachMissingFolderForItsOwnerOnly) {
   Installed prefix;
+  ASSERT_TRUE(MakeDataFolder(prefix.data));
+  EXPECT_TRUE(MakeDataFolder(prefix.data)) << "a second time is fine";
+  for (const fs::path& made :
+       {prefix.data, prefix.data.parent_path(), prefix.data.parent_path().parent_path()})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
   const fs::path blocker = fs::path(prefix.root.path()) / "file";
   Write(blocker, "a file, not a folder");
-  std::string error;
-  EXPECT_FALSE(PrepareDataFolder(blocker / "giftrelay", prefix.pictures, &error));
-  EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
+  EXPECT_FALSE(MakeDataFolder(blocker / "giftrelay"));
+  EXPECT_FALSE(MakeDataFolder(blocker));
 }

@@ -437,6 +437,39 @@ TEST_F(Program, ExitStatuses) {
   }
 }
 
+// Each mistake on the command line or in a key script is one short line and the status the
+// README's table gives it: 2 for the command line, 1 for a key script that cannot be used.
+TEST_F(Program, MistakesAreOneShortLineWithTheirStatus) {
+  const std::string huge(200000, 'x');
+  const std::string longKey = "12 \x01" + huge + "\n";
+  testpics::WriteBytes(dir_ / "long.txt", std::vector<uint8_t>(longKey.begin(), longKey.end()));
+  testpics::WriteBytes(dir_ / "keys.txt", {'9', '9', ' ', 'E', 's', 'c', '\n'});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"--version", "extra"}, platform::kExitUsage, "giftrelay: --version: unexpected argument 'extra'"},
+      {{"--keys", "keys.txt"}, platform::kExitUsage, "giftrelay: --keys: works only with --headless"},
+      {{"--headless", "--keys", "long.txt"},
+       platform::kExitStartFailure,
+       "long.txt:1: unknown key '\\x01" + huge.substr(0, 59) + "...' (200001 bytes)"},
+      {{"--headless", "--keys", "missing.txt"}, platform::kExitStartFailure, "missing.txt: cannot read"},
+      // One argument may be at most 128 KB long.
+      {{"--headless", "--scale", huge.substr(0, 100000)},
+       platform::kExitUsage,
+       "--scale: expected a whole number"},
+      {{"--headless", "--" + huge.substr(0, 100000)}, platform::kExitUsage, "unknown option '--xxx"},
+  };
+  for (const auto& c : cases) {
+    const e2e::RunResult r = e2e::RunProgram(dir_, c.args);
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(r.status, c.status) << c.args.front() << ": " << first.substr(0, 200);
+    EXPECT_NE(first.find(c.says), std::string::npos) << first.substr(0, 200);
+    EXPECT_LT(r.err.size(), 200u) << c.args.front();
+  }
+}
+
 // --help lists the game's keys after the options, row for row as the README's table of keys.
 TEST_F(Program, HelpListsTheKeysAsTheReadmeDoes) {
   FILE* pipe = ::popen((e2e::ProgramPath() + " --help").c_str(), "r");

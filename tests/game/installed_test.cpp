@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
@@ -26,9 +29,12 @@ class Installed : public ::testing::Test {
   }
 
   // Runs the installed copy in cwd_ with HOME (and XDG_DATA_HOME unless null) set; its status.
-  int Run(const char* xdgDataHome, const std::vector<std::string>& args) {
+  int Run(const char* xdgDataHome, const std::vector<std::string>& args, bool display = true) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      if (!display) {
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+      }
       ::setenv("HOME", home_.c_str(), 1);
       if (xdgDataHome != nullptr)
         ::setenv("XDG_DATA_HOME", xdgDataHome, 1);
@@ -40,7 +46,7 @@ class Installed : public ::testing::Test {
       for (std::string& a : all) argv.push_back(a.data());
       argv.push_back(nullptr);
       if (::chdir(cwd_.c_str()) != 0) ::_exit(120);
-      if (!std::freopen("/dev/null", "w", stderr)) ::_exit(121);
+      if (!std::freopen(err_.c_str(), "w", stderr)) ::_exit(121);
       ::execv(argv[0], argv.data());
       ::_exit(123);
     }
@@ -55,18 +61,57 @@ class Installed : public ::testing::Test {
   fs::path pictures_ = root_ / "share" / "games" / "giftrelay";
   fs::path home_ = root_ / "home";
   fs::path cwd_ = root_ / "elsewhere";
+  fs::path err_ = root_ / "err.txt";  // what the last run said
 };
 
 }  // namespace
 
+// Names in the data folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(Installed, KeepsTheRecordInTheDataFolderAndReadsFilesFromWhereItWasStarted) {
-  ASSERT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt", "--screenshot", "200:title.png"}), 0);
+  ASSERT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt", "--screenshot", "200:title.png", "--record",
+                          "run.keys", "--trace", "run.jsonl"}),
+            0);
   const fs::path data = home_ / ".local" / "share" / "giftrelay";
   EXPECT_EQ(testpics::ReadBytes(data / "enkka.dat").size(), 2u);
-  EXPECT_TRUE(fs::is_symlink(data / "alku.pcx"));
-  EXPECT_TRUE(fs::exists(cwd_ / "title.png"));  // relative to where it was started, not the data folder
+  EXPECT_EQ(Names(data), std::vector<std::string>{"enkka.dat"}) << "the data folder holds the record only";
+  // Relative to where it was started, not the data folder.
+  for (const char* made : {"title.png", "run.keys", "run.jsonl"})
+    EXPECT_TRUE(fs::exists(cwd_ / made)) << made;
   EXPECT_FALSE(fs::exists(cwd_ / "enkka.dat"));
   EXPECT_FALSE(fs::exists(pictures_ / "enkka.dat"));
+}
+
+// Too little memory, or no display: nothing is made, not even the data folder.
+TEST_F(Installed, AStartThatFailsMakesNothingInTheDataFolder) {
+  EXPECT_EQ(Run(nullptr, {"--headless", "--dos-memory", "64"}), 1);
+  EXPECT_EQ(Run(nullptr, {}, false), 1);
+  EXPECT_FALSE(fs::exists(home_)) << "made " << Names(home_ / ".local" / "share" / "giftrelay").size();
+}
+
+// An earlier version linked the installed pictures into the data folder; an older install's
+// links dangle. The game takes them away and shows the installed pictures.
+TEST_F(Installed, LinksAnEarlierInstallLeftAreTakenAway) {
+  const fs::path data = home_ / ".local" / "share" / "giftrelay";
+  fs::create_directories(data);
+  fs::create_symlink(pictures_ / "alku.pcx", data / "alku.pcx");
+  const fs::path gone = root_ / "gone" / "share" / "games" / "giftrelay";
+  fs::create_symlink(gone / "valikko.pcx", data / "valikko.pcx");
+  testpics::WriteBytes(data / "enkka.dat", {7, 0});
+  ASSERT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt", "--screenshot", "200:after.png"}), 0);
+  EXPECT_EQ(Names(data), std::vector<std::string>{"enkka.dat"});
+  EXPECT_EQ(testpics::ReadBytes(data / "enkka.dat"), (std::vector<uint8_t>{7, 0}));
+  fs::remove_all(home_);
+  ASSERT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt", "--screenshot", "200:fresh.png"}), 0);
+  EXPECT_EQ(testpics::ReadBytes(cwd_ / "after.png"), testpics::ReadBytes(cwd_ / "fresh.png"));
 }
 
 TEST_F(Installed, ThePlayersOwnPictureTakesThePlaceOfTheInstalledOne) {
@@ -90,4 +135,21 @@ TEST_F(Installed, DashCStillRunsInTheFolderGiven) {
   ASSERT_EQ(Run(nullptr, {"--headless", "-C", game.path(), "--keys", (cwd_ / "keys.txt").string()}), 0);
   EXPECT_TRUE(fs::exists(game / "enkka.dat"));
   EXPECT_FALSE(fs::exists(home_ / ".local" / "share" / "giftrelay"));
+}
+
+// A picture is looked for where it is read from, and a failure names that folder.
+TEST_F(Installed, APictureThatCannotBeHadIsNamedWithTheFolderItWasLookedFor) {
+  const fs::path data = home_ / ".local" / "share" / "giftrelay";
+  fs::create_directories(data);
+  fs::create_symlink(root_ / "mine" / "alku.pcx", data / "alku.pcx");
+  EXPECT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt"}), 1);
+  const std::vector<uint8_t> said = testpics::ReadBytes(err_.string());
+  EXPECT_EQ(std::string(said.begin(), said.end()),
+            "giftrelay: picture alku.pcx in " + data.string() + " is a link to a missing file\n");
+  fs::remove(data / "alku.pcx");
+  fs::remove(pictures_ / "peli.pcx");
+  EXPECT_EQ(Run(nullptr, {"--headless", "--keys", "keys.txt"}), 1);
+  const std::vector<uint8_t> again = testpics::ReadBytes(err_.string());
+  EXPECT_EQ(std::string(again.begin(), again.end()),
+            "giftrelay: picture peli.pcx in " + pictures_.string() + " is missing\n");
 }

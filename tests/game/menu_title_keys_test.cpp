@@ -160,6 +160,27 @@ TEST_F(GameTest, ThePlayersKeysInAFrame) {
   }
 }
 
+// The machine is told while the game is paused, so that a window's title can say so.
+TEST_F(GameTest, APauseIsShownAsTheMachinesStatusUntilItOrTheGameEnds) {
+  const struct {
+    const char* key;
+    const char* status;
+    State next;
+  } steps[] = {
+      {"p", "paused", State::PlayFrame}, {"Left", "paused", State::PlayFrame}, {"P", "", State::PlayFrame},
+      {"p", "paused", State::PlayFrame}, {"Esc", "", State::GameEnd},
+  };
+  G.DemoMode = 0;
+  G.Score = 3;
+  G.Level = 1;
+  G.Paused = 0;
+  for (const auto& step : steps) {
+    QueueKey(step.key);
+    EXPECT_EQ(PlayFrame(), step.next) << step.key;
+    EXPECT_EQ(Machine().Status(), step.status) << step.key;
+  }
+}
+
 class TitleTest : public GameTest {
  protected:
   testpics::TempDir dir_;

@@ -1,15 +1,22 @@
 // The record file: what is read from files of every length, what is written, and a folder where
 // it cannot be written.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "game/globals.h"
 #include "game/record.h"
@@ -40,7 +47,7 @@ TEST_F(RecordTest, ReadsAndWritesTheFirstTwoBytes) {
       {"one high byte", true, {0xFF}, 255, 255, {0xFF, 0x00}},
       {"300", true, {0x2C, 0x01}, 300, 301, {0x2D, 0x01}},
       {"negative", true, {0xFE, 0xFF}, -2, -2, {0xFE, 0xFF}},
-      {"longer file keeps its tail", true, {0x2C, 0x01, 0xAA, 0xBB}, 300, 5, {0x05, 0x00, 0xAA, 0xBB}},
+      {"longer file keeps its tail", true, {0x2C, 0x01, 0xAA, 0xBB}, 300, 305, {0x31, 0x01, 0xAA, 0xBB}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(kRecordFile);
@@ -152,7 +159,8 @@ TEST_F(RecordTest, ALinkToNothingIsNotFollowedToMakeAFile) {
   SaveRecord();
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(CountLines(err), 1) << err;
-  EXPECT_NE(err.find("cannot write enkka.dat"), std::string::npos) << err;
+  EXPECT_NE(err.find("enkka.dat in "), std::string::npos) << err;
+  EXPECT_NE(err.find(" is a link to a missing file: the record will not be kept"), std::string::npos) << err;
   EXPECT_FALSE(testpics::Exists(target));
   EXPECT_TRUE(std::filesystem::is_symlink(kRecordFile));
 }
@@ -172,6 +180,70 @@ TEST_F(RecordTest, AFileWhoseRecordCouldNotBeReadIsNeverWrittenOver) {
     std::filesystem::permissions(kRecordFile, std::filesystem::perms::owner_read);
     EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{0x2C, 0x01}));
   });
+}
+
+// Two games in one folder: the one left open at the menu saves last, with the lower record.
+TEST_F(RecordTest, ASaveNeverLowersTheStoredRecordAndTakesUpTheHigherOne) {
+  testpics::WriteBytes(kRecordFile, {5, 0, 0xAA});
+  LoadRecord();
+  ASSERT_EQ(G.Record, 5);
+  testpics::WriteBytes(kRecordFile, {9, 0, 0xAA});  // the other game's better record
+  SaveRecord();
+  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{9, 0, 0xAA}));
+  EXPECT_EQ(G.Record, 9) << "the game shows the higher record from then on";
+  G.Record = 10;
+  SaveRecord();
+  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{10, 0, 0xAA}));
+  EXPECT_TRUE(RecordKeepable());
+}
+
+// While another game holds the file's lock between reading and writing its record, a save
+// waits, and then compares with what that game wrote.
+TEST_F(RecordTest, ASaveWaitsForTheLockAndComparesWithWhatTheHolderWrote) {
+  testpics::WriteBytes(kRecordFile, {5, 0});
+  LoadRecord();
+  G.Record = 7;
+  const int other = ::open(kRecordFile, O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::atomic<bool> saved{false};
+  std::thread game([&saved] {
+    SaveRecord();
+    saved = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(saved) << "the save did not wait for the lock";
+  ASSERT_EQ(::pwrite(other, "\x09\x00", 2, 0), 2);
+  ::flock(other, LOCK_UN);
+  ::close(other);
+  game.join();
+  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{9, 0}));
+  EXPECT_EQ(G.Record, 9);
+}
+
+// A first save on a full disk (the file size limit at nothing, in a child) makes no file at
+// all: an empty enkka.dat would be a record that holds nothing.
+TEST_F(RecordTest, AFirstSaveThatCannotBeWrittenWholeLeavesNoFile) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    if (!std::freopen("/dev/null", "w", stderr)) ::_exit(2);
+    G.Record = 0;
+    LoadRecord();
+    G.Record = 12;
+    SaveRecord();
+    ::_exit(RecordKeepable() ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed save was not reported";
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << "the folder keeps a file";
+  // Once there is room again, the first save makes the whole file.
+  G.Record = 12;
+  SaveRecord();
+  EXPECT_EQ(testpics::ReadBytes(kRecordFile), (std::vector<uint8_t>{12, 0}));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class ProgramEnd : public InTempFolder {
 };
 
 TEST_F(ProgramEnd, EndProgramClosesEveryFileAndCarriesTheStatus) {
+  std::ofstream("enkka.dat") << "";
   ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Opened);
   std::ofstream("pic.pcx") << "x";
   ASSERT_NE(dosfile::OpenRead("pic.pcx"), 0);

@@ -41,16 +41,24 @@ class RecordFile : public InTempFolder {
   }
 };
 
-TEST_F(RecordFile, MissingFileIsCreatedEmptyAndLeavesTheValue) {
+// An empty file would be a record file that holds nothing: no open makes one.
+TEST_F(RecordFile, AMissingFileIsNeverCreatedByOpening) {
+  for (host::RecordAccess access : {host::RecordAccess::Read, host::RecordAccess::ReadWrite}) {
+    EXPECT_EQ(host::OpenRecordFile("enkka.dat", access), host::RecordOpen::Missing);
+    EXPECT_FALSE(host::RecordFileOpen());
+    EXPECT_FALSE(std::filesystem::exists("enkka.dat"));
+  }
+}
+
+TEST_F(RecordFile, AnEmptyFileLeavesTheValue) {
+  Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::RecordFileOpen());
   int16_t value = 77;
-  host::ReadInt16(&value);
+  EXPECT_FALSE(host::ReadInt16(&value));
   EXPECT_EQ(value, 77);
   host::CloseFile();
   EXPECT_FALSE(host::RecordFileOpen());
-  EXPECT_TRUE(std::filesystem::exists("enkka.dat"));
-  EXPECT_EQ(std::filesystem::file_size("enkka.dat"), 0u);
 }
 
 TEST_F(RecordFile, ReadsLittleEndianSignedValues) {
@@ -92,6 +100,7 @@ TEST_F(RecordFile, ReadsAdvanceTwoBytesAtATime) {
 }
 
 TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
+  Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(300));
   host::CloseFile();
@@ -105,7 +114,7 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
                                                "CDEF",
                                                6));
 
-  // A read first moves the position on, so the write lands after it.
+  // A read first moves the position on, so the write lands after it; a rewind goes back.
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   int16_t value = 0;
   host::ReadInt16(&value);
@@ -114,9 +123,18 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
   EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff\0\0"
                                                "EF",
                                                6));
+  ASSERT_TRUE(OpenToWrite("enkka.dat"));
+  EXPECT_TRUE(host::ReadInt16(&value));
+  EXPECT_TRUE(host::RewindFile());
+  EXPECT_TRUE(host::WriteInt16(0x4142));
+  host::CloseFile();
+  EXPECT_EQ(Contents("enkka.dat"), std::string("BA\0\0"
+                                               "EF",
+                                               6));
 }
 
 TEST_F(RecordFile, ReopeningStartsAtOffsetZero) {
+  Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(1));
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
@@ -219,14 +237,15 @@ TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
   std::filesystem::remove("enkka.dat");
   const std::string nowhere = elsewhere / "nowhere.dat";
   std::filesystem::create_symlink(nowhere, "enkka.dat");
-  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Missing);
-  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Failed);
+  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::DanglingLink);
+  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::DanglingLink);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
   EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
 }
 
 TEST_F(RecordFile, SyncNeedsAnOpenFile) {
   EXPECT_FALSE(host::SyncFile());
+  Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   EXPECT_TRUE(host::WriteInt16(4));
   EXPECT_TRUE(host::SyncFile());

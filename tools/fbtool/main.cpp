@@ -4,6 +4,7 @@
 #include "fb/program.h"
 #include "fb/version.h"
 #include "platform/options.h"
+#include "platform/quoted_field.h"
 #include "tools/fbtool/commands.h"
 
 namespace {
@@ -57,17 +58,21 @@ int Run(int argc, char** argv) {
         "fbtool", parsed.options, [&] { return c.run(args, parsed.options); }, FbMachineStart::kByTheBody);
   }
   if (name.size() > 1 && name[0] == '-') {
-    std::cerr << "fbtool: unknown option '" << name << "' (fbtool --help lists them)\n";
+    std::cerr << "fbtool: unknown option " << platform::QuotedField(name) << " (fbtool --help lists them)\n";
     return platform::kExitUsage;
   }
-  std::cerr << "fbtool: unknown command '" << name << "' (fbtool --help lists them)\n";
+  std::cerr << "fbtool: unknown command " << platform::QuotedField(name) << " (fbtool --help lists them)\n";
   return platform::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
+  if (argc >= 2 && std::string(argv[1]) == "--version") {
+    if (argc > 2) {
+      std::cerr << "fbtool: --version: unexpected argument " << platform::QuotedField(argv[2]) << "\n";
+      return platform::kExitUsage;
+    }
     std::cout << "fbtool " << giftrelay::kVersion << "\n";
     return platform::kExitOk;
   }

@@ -18,6 +18,7 @@
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
+#include "platform/quoted_field.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_window_picture.h"
 #include "tools/fbtool/commands.h"
@@ -177,8 +178,8 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
   const std::string &path = plain[0], &out = plain[1];
   int windowW = 640, windowH = 480;
   if (plain.size() == 3 && !ParseSize(plain[2], &windowW, &windowH)) {
-    return fbtool::UsageError("expected a size like 640x480, got '" + plain[2] + "'", "enlarge",
-                              kEnlargeUsage);
+    return fbtool::UsageError("expected a size like 640x480, got " + platform::QuotedField(plain[2]),
+                              "enlarge", kEnlargeUsage);
   }
   int w = 0, h = 0, channels = 0;
   FILE* file = std::fopen(path.c_str(), "rb");

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fb/fb.h"
+#include "platform/quoted_field.h"
 
 namespace fbtool {
 
@@ -42,7 +43,7 @@ bool SplitArguments(const std::vector<std::string>& args, std::vector<std::strin
     } else if (options && (a == "--help" || a == "-h")) {
       *help = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
-      *error = "unknown option '" + a + "'";
+      *error = "unknown option " + platform::QuotedField(a);
       return false;
     } else {
       plain->push_back(a);

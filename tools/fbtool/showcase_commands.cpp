@@ -116,13 +116,17 @@ int Text(const std::vector<std::string>& args, const platform::HostOptions& host
   return platform::kExitOk;
 }
 
-// The demo's font: the one named, or font8x8.fnt here or in pictures/ beside the program.
+// The demo's font: the one named, or font8x8.fnt here, in pictures/ beside the program (a build
+// tree), or in <prefix>/share/giftrelay-fb for a program installed as <prefix>/bin/fbtool.
 std::string FindFont(const std::vector<std::string>& plain) {
   if (!plain.empty()) return plain[0];
   std::vector<std::filesystem::path> candidates = {"font8x8.fnt", "pictures/font8x8.fnt"};
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(self.parent_path() / "pictures" / "font8x8.fnt");
+  if (!ec) {
+    candidates.push_back(self.parent_path() / "pictures" / "font8x8.fnt");
+    candidates.push_back(self.parent_path().parent_path() / "share" / "giftrelay-fb" / "font8x8.fnt");
+  }
   for (const auto& c : candidates) {
     if (std::filesystem::is_regular_file(c, ec)) return c.string();
   }

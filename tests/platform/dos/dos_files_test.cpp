@@ -237,3 +237,45 @@ TEST_F(DosFiles, BufferedReadsGiveExactlyWhatUnbufferedReadsGive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search path: each name from the first folder that has it, the working folder left out.
+TEST_F(DosFiles, ASearchPathTakesEachNameFromTheFirstFolderThatHasIt) {
+  for (const char* folder : {"own", "installed"}) std::filesystem::create_directory(folder);
+  std::ofstream("own/a.pcx") << "own a";
+  std::ofstream("installed/a.pcx") << "installed a";
+  std::ofstream("installed/b.pcx") << "installed b";
+  std::filesystem::create_symlink("nowhere", "own/c.pcx");
+  std::ofstream("installed/c.pcx") << "installed c";
+  std::ofstream("d.pcx") << "working folder d";
+  dosfile::SetSearchFolders({"own", "installed"});
+  const struct {
+    const char* name;
+    const char* located;
+    const char* reads;  // nullptr: no file opens
+  } cases[] = {
+      {"a.pcx", "own/a.pcx", "own a"},
+      {"b.pcx", "installed/b.pcx", "installed b"},
+      {"c.pcx", "own/c.pcx", nullptr},  // the player's broken link is theirs, not a reason to look on
+      {"d.pcx", "installed/d.pcx", nullptr},
+      {"installed/b.pcx", "installed/b.pcx", "installed b"},  // a name with a folder is its own path
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dosfile::Locate(c.name), c.located) << c.name;
+    const uint16_t handle = dosfile::OpenRead(c.name);
+    if (c.reads == nullptr) {
+      EXPECT_EQ(handle, dosfile::kNoHandle) << c.name;
+      continue;
+    }
+    char text[32] = {};
+    ASSERT_NE(handle, dosfile::kNoHandle) << c.name;
+    dosfile::Read(handle, text, sizeof text - 1);
+    EXPECT_STREQ(text, c.reads) << c.name;
+    dosfile::Close(handle);
+  }
+  dosfile::SetSearchFolders({});
+  EXPECT_EQ(dosfile::Locate("d.pcx"), "d.pcx");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/options.h"
+#include "platform/quoted_field.h"
 
 namespace platform {
 namespace {
@@ -33,8 +34,8 @@ TEST(HostOptions, GoodArguments) {
     std::function<bool(const HostOptions&)> holds;
   } cases[] = {
       {{"--headless"}, [](const HostOptions& o) { return o.headless; }},
-      {{"--keys", "k.txt"}, [](const HostOptions& o) { return o.keysFile == "k.txt"; }},
-      {{"--keys=k=1.txt"}, [](const HostOptions& o) { return o.keysFile == "k=1.txt"; }},
+      {{"--headless", "--keys", "k.txt"}, [](const HostOptions& o) { return o.keysFile == "k.txt"; }},
+      {{"--keys=k=1.txt", "--headless"}, [](const HostOptions& o) { return o.keysFile == "k=1.txt"; }},
       {{"--start-time", "23:59:59.99"},
        [](const HostOptions& o) { return o.startTime == 86399.99 && o.startTimeGiven; }},
       {{"--start-time", "12:00:00.00"}, [](const HostOptions& o) { return o.startTimeGiven; }},
@@ -108,11 +109,47 @@ TEST(HostOptions, BadArgumentsSayWhatIsWrong) {
       {{"--record", ""}, "--record: expected a file or directory name, got ''"},
       {{"--record"}, "--record: missing its value"},
       {{"--headless=yes"}, "--headless: takes no value"},
+      // A window would play without the script, as if it had not been given.
+      {{"--keys", "k.txt"}, "--keys: works only with --headless"},
+      {{"--keys", "k.txt", "--scale", "2"}, "--keys: works only with --headless"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args);
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.args[0] << ": got '" << r.error << "'";
   }
+}
+
+// However long or strange the field, the message stays one short line a terminal shows as it is.
+TEST(QuotedField, QuotesAtMostSixtyCharactersWithControlBytesEscaped) {
+  const std::string sixty(60, 'a');
+  const struct {
+    std::string field;
+    std::string quoted;
+  } cases[] = {
+      {"", "''"},
+      {"Esc", "'Esc'"},
+      {sixty, "'" + sixty + "'"},
+      {sixty + "b", "'" + sixty + "...' (61 bytes)"},
+      {std::string(200000, 'k'), "'" + std::string(60, 'k') + "...' (200000 bytes)"},
+      {"a\nb\tc\rd", "'a\\nb\\tc\\rd'"},
+      {std::string("\x1b[2J\x7f\0z", 7), "'\\x1B[2J\\x7F\\x00z'"},
+      {"back\\slash", "'back\\\\slash'"},
+      // A character of several bytes counts as one and is never cut in two.
+      {std::string(59, 'a') + "\xc3\xa4\xc3\xa4", "'" + std::string(59, 'a') + "\xc3\xa4...' (63 bytes)"},
+      {std::string(100000, '\x80'), "'" + std::string(240, '\x80') + "...' (100000 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedField(c.field), c.quoted) << c.field.substr(0, 20);
+  EXPECT_LT(QuotedField(std::string(5000, '\x01')).size(), 300u);
+}
+
+TEST(HostOptions, ABadValueIsQuotedShort) {
+  const std::string huge(200000, '9');
+  const ParseResult r = Parse({"--scale", huge});
+  EXPECT_EQ(r.error,
+            "--scale: expected a whole number of times, got '" + huge.substr(0, 60) + "...' (200000 bytes)");
+  EXPECT_EQ(UnexpectedArgument({"\x1b[31mred"}), "unexpected argument '\\x1B[31mred'");
+  EXPECT_EQ(UnexpectedArgument({"--" + huge}),
+            "unknown option '--" + huge.substr(0, 58) + "...' (200002 bytes)");
 }
 
 TEST(HostOptions, HelpMentionsEveryOption) {

@@ -204,6 +204,29 @@ TEST(SdlMachineWindow, OpensWithTheProgramsTitleAndNeverLargerThanTheScreen) {
   }
 }
 
+// The program's status follows its title; the picture is the program's own and stays as it is.
+TEST(SdlMachineWindow, TheTitleSaysWhileTheProgramIsPaused) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  HostOptions options;
+  options.windowTitle = "Gift Relay";
+  options.scale = 1;
+  std::string error;
+  std::unique_ptr<Machine> machine = CreateSdlMachine(options, &error);
+  ASSERT_TRUE(machine) << error;
+  machine->SetMode(0x13);
+  SDL_Window* window = TheWindow();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* status;
+    const char* shown;
+  } steps[] = {{"paused", "Gift Relay (paused)"}, {"paused", "Gift Relay (paused)"}, {"", "Gift Relay"}};
+  for (const auto& step : steps) {
+    machine->ShowStatus(step.status);
+    machine->WaitRetraceStart();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), step.shown) << step.status;
+  }
+}
+
 // Sets environment variables for one scope and puts the old values back.
 class ScopedEnv {
  public:

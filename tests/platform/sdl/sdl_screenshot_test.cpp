@@ -48,22 +48,78 @@ void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 TEST(SdlScreenshotFolder, PicturesFolderWhenItIsOneElseTheDataFolder) {
   const testsupport::TempFolder folder{"gr-pictures-"};
   Touch(folder / "file");
+  std::filesystem::create_directory(folder / "desktop");
   const std::string pictures = folder.path(), missing = folder / "none", file = folder / "file";
+  const std::string desktop = folder / "desktop";
   const struct {
     const char* name;
     const char* picturesDir;
+    std::string userDirs;
     std::string chosen;
   } cases[] = {
-      {"unset", nullptr, "/data/"},
-      {"empty", "", "/data/"},
-      {"a folder", pictures.c_str(), pictures},
-      {"a missing folder", missing.c_str(), "/data/"},
-      {"a file", file.c_str(), "/data/"},
+      {"unset", nullptr, "", "/data/"},
+      {"empty", "", "", "/data/"},
+      {"a folder", pictures.c_str(), desktop, pictures},
+      {"a missing folder", missing.c_str(), "", "/data/"},
+      {"a file", file.c_str(), "", "/data/"},
+      {"unset, the desktop's folder", nullptr, desktop, desktop},
+      {"a missing folder, the desktop's folder", missing.c_str(), desktop, desktop},
+      {"the desktop's folder missing", nullptr, missing, "/data/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ScreenshotFolder(c.picturesDir, "/data/"), c.chosen);
+    EXPECT_EQ(ScreenshotFolder(c.picturesDir, c.userDirs, "/data/"), c.chosen);
   }
+}
+
+// The file xdg-user-dirs writes, in the languages and forms it takes.
+TEST(SdlScreenshotFolder, TheDesktopsPicturesFolderFromUserDirs) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string home;
+    std::string folder;
+  } cases[] = {
+      {"as written",
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n",
+       "/home/p", "/home/p/Bilder"},
+      {"absolute", "XDG_PICTURES_DIR=\"/srv/shots\"\n", "/home/p", "/srv/shots"},
+      {"quoted characters", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\" \\$1\"\n", "/home/p",
+       "/home/p/My \"Pics\" $1"},
+      {"indented, the last counts", "  XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/h",
+       "/h/b"},
+      {"the home folder itself", "XDG_PICTURES_DIR=\"$HOME\"\n", "/home/p", "/home/p"},
+      {"commented out", "# XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/p", ""},
+      {"relative", "XDG_PICTURES_DIR=\"Pictures\"\n", "/home/p", ""},
+      {"another variable", "XDG_PICTURES_DIRS=\"$HOME/x\"\nXDG_PICTURES=\"$HOME/y\"\n", "/home/p", ""},
+      {"$HOMEX is not $HOME", "XDG_PICTURES_DIR=\"$HOMEX/p\"\n", "/home/p", ""},
+      {"no home", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "", ""},
+      {"unclosed", "XDG_PICTURES_DIR=\"$HOME/Pictures\n", "/home/p", ""},
+      {"none", "", "/home/p", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UserDirsPicturesFolder(c.text, c.home), c.folder) << c.name;
+}
+
+// Most desktops name the pictures folder only in user-dirs.dirs, not in the environment.
+TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable) {
+  const testsupport::TempFolder home{"gr-home-"};
+  std::filesystem::create_directories(home / ".config");
+  std::filesystem::create_directories(home / "Kuvat");
+  std::ofstream(home / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Kuvat\"\n";
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.path().c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
+  const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(note.rfind("saved " + (home / "Kuvat/"), 0), 0u) << note;
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "Kuvat"))
+    pictures += entry.is_regular_file();
+  EXPECT_EQ(pictures, 2);
 }
 
 TEST(SdlScreenshotStem, NamedForTheTimeAndNeverOverAnEarlierPicture) {

@@ -371,6 +371,27 @@ TEST_F(FbtoolText, DemoScreenshotsShowAMovingShowcase) {
   EXPECT_EQ(c.rgb, a.rgb);
 }
 
+// Installed, fbtool is <prefix>/bin/fbtool and the library's font <prefix>/share/giftrelay-fb.
+TEST_F(FbtoolText, TheInstalledDemoFindsTheInstalledFont) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = Path("prefix");
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "giftrelay-fb");
+  fs::create_directories(Path("empty"));
+  fs::copy_file(GR_FBTOOL, prefix / "bin" / "fbtool");
+  fs::copy_file(FontPath(), prefix / "share" / "giftrelay-fb" / "font8x8.fnt");
+  const std::string command = "cd '" + Path("empty") + "' && '" + (prefix / "bin" / "fbtool").string() +
+                              "' --headless --screenshot 3:installed.png demo 2>'" + Path("err.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Slurp(Path("err.txt")), "") << "the installed font was not found";
+  const Result named = Run(Join(kHeadless, {"--screenshot", "3:" + Path("named.png"), "demo", FontPath()}));
+  ASSERT_EQ(named.status, 0) << named.err;
+  Png installed, withFont;
+  ASSERT_TRUE(ReadPng(Path("empty/installed.png"), &installed));
+  ASSERT_TRUE(ReadPng(Path("named.png"), &withFont));
+  EXPECT_EQ(installed.rgb, withFont.rgb);
+}
+
 TEST_F(FbtoolText, MissingFontsGiveOneLineAndStatusOne) {
   const std::string missing = Path("none.fnt");
   for (const std::vector<std::string>& args :

@@ -301,6 +301,10 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
   } cases[] = {
       {{}, 2, "", "fbtool: no command given"},
       {{"paint"}, 2, "", "fbtool: unknown command 'paint'"},
+      {{"pa\x1bint"}, 2, "", "fbtool: unknown command 'pa\\x1Bint'"},
+      {{std::string(100, 'p')}, 2, "", "fbtool: unknown command 'pppppppppppppppppppp"},
+      {{"--version", "extra"}, 2, "", "fbtool: --version: unexpected argument 'extra'\n"},
+      {{"--keys", "k.txt", "info", "a.pcx"}, 2, "", "fbtool: --keys: works only with --headless\n"},
       {{"topng", "a.pcx"},
        2,
        "",

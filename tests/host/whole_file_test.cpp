@@ -1,0 +1,114 @@
+// Files written whole or not at all: what the name holds after each kind of write, and that a
+// write which cannot finish leaves neither a part of the file nor its temporary behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class WholeFileTest : public InTempFolder {};
+
+TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    host::WholeFileMode mode;
+    host::WholeFile result;
+    std::string after;  // what the name reads as afterwards
+  } cases[] = {
+      {"a new file", [] {}, host::WholeFileMode::CreateOnly, host::WholeFile::Written, "new"},
+      {"an existing file is kept", [] { std::ofstream("f") << "old"; }, host::WholeFileMode::CreateOnly,
+       host::WholeFile::Exists, "old"},
+      {"a folder is kept", [] { fs::create_directory("f"); }, host::WholeFileMode::CreateOnly,
+       host::WholeFile::Exists, ""},
+      {"a link to nowhere is not followed", [] { fs::create_symlink("nowhere", "f"); },
+       host::WholeFileMode::CreateOnly, host::WholeFile::Exists, ""},
+      {"replacing a file", [] { std::ofstream("f") << "old and longer"; }, host::WholeFileMode::Replace,
+       host::WholeFile::Written, "new"},
+      {"replacing a link replaces the link",
+       [] {
+         std::ofstream("target") << "old";
+         fs::create_symlink("target", "f");
+       },
+       host::WholeFileMode::Replace, host::WholeFile::Written, "new"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : Names(".")) fs::remove_all(name);
+    c.before();
+    EXPECT_EQ(host::WriteFileWhole("f", "new", c.mode), c.result) << c.what;
+    if (fs::is_regular_file("f")) { EXPECT_EQ(Contents("f"), c.after) << c.what; }
+    for (const std::string& name : Names("."))
+      EXPECT_TRUE(name == "f" || name == "target") << c.what << ": left behind " << name;
+  }
+  EXPECT_EQ(Contents("target"), "old") << "the link's target is not written through";
+  EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+TEST_F(WholeFileTest, ANewFileGetsTheModeAnOrdinaryCreationWould) {
+  const mode_t mask = ::umask(027);
+  ASSERT_EQ(host::WriteFileWhole("f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Written);
+  ::umask(mask);
+  struct stat st = {};
+  ASSERT_EQ(::stat("f", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(WholeFileTest, AFolderThatIsNotThereFailsAndSaysWhy) {
+  EXPECT_EQ(host::WriteFileWhole("missing/f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Failed);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(host::WriteFileWhole("", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Failed);
+  EXPECT_TRUE(Names(".").empty());
+}
+
+// A full disk, as the write sees it: the file size limit set to nothing in a child process.
+TEST_F(WholeFileTest, AWriteThatCannotFinishLeavesTheNameAsItWas) {
+  for (const host::WholeFileMode mode : {host::WholeFileMode::CreateOnly, host::WholeFileMode::Replace}) {
+    for (const std::string& name : Names(".")) fs::remove_all(name);
+    if (mode == host::WholeFileMode::Replace) std::ofstream("f") << "old";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit none = {0, 0};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+      const host::WholeFile r = host::WriteFileWhole("f", "two", mode);
+      ::_exit(r == host::WholeFile::Failed && errno == EFBIG ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as the disk would";
+    if (mode == host::WholeFileMode::Replace) {
+      EXPECT_EQ(Names("."), std::vector<std::string>{"f"});
+      EXPECT_EQ(Contents("f"), "old");
+    } else {
+      EXPECT_TRUE(Names(".").empty()) << "left " << Names(".").front();
+    }
+  }
+}
+
+}  // namespace
