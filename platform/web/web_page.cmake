@@ -94,6 +94,16 @@ function(giftrelay_add_web_page target)
     -sEXIT_RUNTIME=1 -sMINIFY_HTML=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
     -sMALLOC=emmalloc -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']")
+  # Debian's Emscripten runs its JavaScript tools on Debian's node modules (acorn), which node
+  # finds only through NODE_PATH.
+  if(EXISTS /usr/share/nodejs/acorn)
+    set(node_path /usr/share/nodejs)
+    if(DEFINED ENV{NODE_PATH})
+      set(node_path "${node_path}:$ENV{NODE_PATH}")
+    endif()
+    set_target_properties(${target} PROPERTIES C_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${node_path}"
+                                               CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${node_path}")
+  endif()
   # $<1:...> keeps a multi-configuration generator from adding a folder per configuration.
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<1:${folder}> SUFFIX .js
                         LINK_DEPENDS ${gr_web_dir}/web_library.js)
@@ -133,8 +143,14 @@ function(giftrelay_add_web_page target)
 
   # The data package, once a folder: the pages in it share it.
   set(data)
+  set(data_names)
   foreach(item ${page_DATA})
     get_filename_component(item ${item} ABSOLUTE)
+    get_filename_component(name ${item} NAME)
+    if(name IN_LIST data_names)
+      message(FATAL_ERROR "giftrelay_add_web_page: ${target} names two data files ${name}; in /data one would hide the other")
+    endif()
+    list(APPEND data_names ${name})
     list(APPEND data ${item})
   endforeach()
   get_property(packed GLOBAL PROPERTY gr_web_data:${folder} SET)

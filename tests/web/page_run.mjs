@@ -2,7 +2,9 @@
 // mode, and writes what the run ended with into OUTDIR: status (the exit status), message.txt
 // (the page's message lines), trace.jsonl and shot-N.png for each screenshot asked for.
 //   node page_run.mjs FOLDER 'keys=...&screenshots=N,N&max-retraces=N' OUTDIR [PAGE.html]
-// The query is the page's, URL-encoded as it would be in the address.
+// The query is the page's, URL-encoded as it would be in the address; an empty one is a visit
+// in real time. With GR_CANVAS_AT=MS, canvas.png is what the page's canvas showed MS
+// milliseconds after the page loaded.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -44,10 +46,15 @@ try {
   await page.setViewport({ width: 960, height: 760 });
   page.on('pageerror', (e) => console.error(`page_run: page error: ${e.message}`));
   await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}?${query}`);
+  fs.mkdirSync(outdir, { recursive: true });
+  if (process.env.GR_CANVAS_AT) {
+    await new Promise((resolve) => setTimeout(resolve, Number(process.env.GR_CANVAS_AT)));
+    const url = await page.$eval('#screen', (c) => c.toDataURL('image/png'));
+    fs.writeFileSync(path.join(outdir, 'canvas.png'), Buffer.from(url.replace(/^data:image\/png;base64,/, ''), 'base64'));
+  }
   await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 120000 });
   const result = await page.evaluate(() => window.giftRelay);
   const message = await page.$eval('#message', (e) => e.innerText.trim());
-  fs.mkdirSync(outdir, { recursive: true });
   fs.writeFileSync(path.join(outdir, 'status'), `${result.status}\n`);
   fs.writeFileSync(path.join(outdir, 'message.txt'), message === '' ? '' : `${message}\n`);
   fs.writeFileSync(path.join(outdir, 'trace.jsonl'), result.trace.map((l) => l + '\n').join(''));
