@@ -140,13 +140,15 @@ HTML
 cmake_minimum_required(VERSION 3.25)
 project(Pages CXX)
 add_subdirectory(${GIFTRELAY_SOURCE} giftrelay)
-foreach(name touch own clash)
+foreach(name touch own bare clash)
   add_executable(hello-${name} hello.cpp)
   target_link_libraries(hello-${name} PRIVATE GiftRelayFb::framebuffer)
 endforeach()
 giftrelay_add_web_page(hello-touch FOLDER site DATA fonts ARGS fonts/font8x8.fnt TITLE "Touch & go"
                        TOUCH_KEYS KeyX=X Escape=Esc Space)
 giftrelay_add_web_page(hello-own FOLDER site DATA fonts ARGS fonts/font8x8.fnt PAGE own.html)
+# No data at all: the program starts in an empty /data, and finds no font there.
+giftrelay_add_web_page(hello-bare ARGS font8x8.fnt)
 if(CLASH STREQUAL "data")
   giftrelay_add_web_page(hello-clash FOLDER site DATA hello.cpp PAGE clash.html)
 elseif(CLASH STREQUAL "page")
@@ -169,7 +171,7 @@ CMAKE
   echo "web: pages clashing in their data, their names or their data's names are refused at configure time"
 
   emcmake cmake -S "$p" -B "$work/pages" -DGIFTRELAY_SOURCE="$src" -DCMAKE_BUILD_TYPE=MinSizeRel >"$work/pages.log" 2>&1 &&
-    cmake --build "$work/pages" -j"${GR_JOBS:-6}" --target hello-touch hello-own >>"$work/pages.log" 2>&1 ||
+    cmake --build "$work/pages" -j"${GR_JOBS:-6}" --target hello-touch hello-own hello-bare >>"$work/pages.log" 2>&1 ||
     { cat "$work/pages.log" >&2; echo "web: the two pages did not build" >&2; exit 1; }
   local site=$work/pages/site
   for want in '<title>Touch &amp; go</title>' 'data-program="hello-touch" data-args="-C /data fonts/font8x8.fnt"' \
@@ -186,7 +188,13 @@ CMAKE
     cmp -s "$work/pages-$name/shot-10.png" "$work/case-typed/native/shot-10.png" ||
       { echo "web: $name, with its font from a data folder, does not show the greeting" >&2; exit 1; }
   done
-  echo "web: two pages in one folder share a data folder; the touch buttons and a page of one's own are filled in"
+  mkdir "$work/empty"
+  (cd "$work/empty" && "$work/native/fb-hello" --headless --screenshot "10:$work/bare-native.png" font8x8.fnt)
+  node "$src/tests/web/page_run.mjs" "$work/pages/hello-bare-web" "screenshots=10" "$work/bare" ||
+    { echo "web: the page without data did not finish" >&2; exit 1; }
+  [ "$(cat "$work/bare/status")" = 0 ] && cmp -s "$work/bare/shot-10.png" "$work/bare-native.png" ||
+    { echo "web: the page without data does not show what the program shows in an empty folder" >&2; exit 1; }
+  echo "web: two pages in one folder share a data folder; the touch buttons and a page of one's own are filled in; a page without data starts in an empty folder"
 }
 
 case "${1:-}" in
