@@ -36,6 +36,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/giftrelay COMPONENT game)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libgiftrelay-fb-dev COMPONENT dev)
+# How to make a web page of a program on the library: from the source tree, since Debian has
+# no Emscripten build of it.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.web
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libgiftrelay-fb-dev COMPONENT dev)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME giftrelay)

@@ -8,6 +8,9 @@
 #   scripts/consumer.sh prefix BUILD    cmake --install of BUILD into a fresh prefix, then
 #                                       find_package and the plain pkg-config compiler line
 #   scripts/consumer.sh system          the package installed on this machine (find_package, pkg-config)
+#   scripts/consumer.sh web             a copy of examples/ outside the tree, built with emcmake,
+#                                       add_subdirectory and giftrelay_add_web_page, its page run
+#                                       in headless Chromium against the same program run natively
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -79,6 +82,146 @@ pkgconfig_consumer() {  # pkgconfig_consumer NAME: the one compiler line
   check "$name" "$work/$name"
 }
 
+url_encoded() { /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$1"; }
+
+web_consumer() {  # the example as a page: the same statuses, messages and screenshot bytes
+  cp -r "$src/examples" "$work/project"
+  cmake -S "$work/project" -B "$work/native" -DGIFTRELAY_SOURCE="$src" >"$work/native.log" 2>&1 &&
+    cmake --build "$work/native" -j"${GR_JOBS:-6}" --target fb-hello >>"$work/native.log" 2>&1 ||
+    { cat "$work/native.log" >&2; echo "web: the native program did not build" >&2; exit 1; }
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  emcmake cmake -S "$work/project" -B "$work/web" -DGIFTRELAY_SOURCE="$src" -DHELLO_FONT="$font" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >"$work/web.log" 2>&1 &&
+    cmake --build "$work/web" -j"${GR_JOBS:-6}" >>"$work/web.log" 2>&1 ||
+    { cat "$work/web.log" >&2; echo "web: the page did not build" >&2; exit 1; }
+  local page=$work/web/fb-hello-web
+  for file in index.html page.js page.css fb-hello.js fb-hello.wasm data.js data.data; do
+    [ -f "$page/$file" ] || { echo "web: the page's folder has no $file" >&2; exit 1; }
+  done
+  cp "$font" "$work/native/"
+  # name | keys | screenshots | run limit: a key ends the greeting early, a limit stops it.
+  local cases=("typed|60 x|1,10,59|" "limit|||5" "whole second||30,69|")
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name keys shots limit <<<"$c"
+    local native=(--headless) query=() out=$work/case-${name// /-}
+    mkdir -p "$out/native"
+    if [ -n "$keys" ]; then
+      printf '%s\n' "$keys" >"$out/keys.txt"
+      native+=(--keys "$out/keys.txt")
+      query+=("keys=$(url_encoded "$keys"$'\n')")
+    fi
+    for n in ${shots//,/ }; do native+=(--screenshot "$n:$out/native/shot-$n.png"); done
+    [ -z "$shots" ] || query+=("screenshots=$shots")
+    if [ -n "$limit" ]; then
+      native+=(--max-retraces "$limit")
+      query+=("max-retraces=$limit")
+    fi
+    local status=0
+    (cd "$work/native" && ./fb-hello "${native[@]}" "$(basename "$font")") >/dev/null 2>"$out/native/message.txt" || status=$?
+    (IFS='&'; node "$src/tests/web/page_run.mjs" "$page" "${query[*]}" "$out/page") ||
+      { echo "web: $name: the page did not finish" >&2; exit 1; }
+    [ "$(cat "$out/page/status")" = "$status" ] ||
+      { echo "web: $name: the page ended with status $(cat "$out/page/status"), natively $status" >&2; exit 1; }
+    cmp -s "$out/page/message.txt" "$out/native/message.txt" ||
+      { echo "web: $name: the page says '$(cat "$out/page/message.txt")', natively '$(cat "$out/native/message.txt")'" >&2; exit 1; }
+    for n in ${shots//,/ }; do
+      cmp -s "$out/page/shot-$n.png" "$out/native/shot-$n.png" ||
+        { echo "web: $name: the page's screenshot at retrace $n is not the native one" >&2; exit 1; }
+    done
+    echo "web: $name: the page ended as the native run, status $status${shots:+, screenshots $shots byte for byte}"
+  done
+  # What a visitor sees half way through the greeting's second: the box, drawn on the canvas.
+  GR_CANVAS_AT=500 node "$src/tests/web/page_run.mjs" "$page" "" "$work/visit" >/dev/null ||
+    { echo "web: the page did not finish a visit" >&2; exit 1; }
+  /usr/bin/python3 - "$work/visit/canvas.png" <<'PY'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+face, corner = im.getpixel((w // 2, h * 2 // 5)), im.getpixel((w // 2, h // 10))
+if face != (0, 170, 170) or corner != (0, 0, 170):
+    sys.exit(f"web: half way through its second the page shows {face} in the box and {corner} above it")
+PY
+  echo "web: a visitor sees the greeting on the canvas"
+}
+
+web_page_options() {  # what giftrelay_add_web_page makes of its options, and what it refuses
+  local p=$work/pages
+  mkdir -p "$p/fonts"
+  cp "$font" "$p/fonts/"
+  cp "$font" "$p/"
+  cp "$src/examples/hello.cpp" "$p/"
+  cat >"$p/own.html" <<'HTML'
+<!doctype html>
+<title>@GR_PAGE_TITLE@</title>
+<body data-program="@GR_PAGE_PROGRAM@" data-args="@GR_PAGE_ARGS@">
+<canvas id="screen"></canvas><div id="message"></div><button id="again" hidden></button>
+<button id="fullscreen"></button>
+<script src="page.js"></script>
+HTML
+  cp "$p/own.html" "$p/clash.html"
+  # Two pages in one folder, sharing a data folder; CLASH adds a third that may not be there.
+  cat >"$p/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(Pages CXX)
+add_subdirectory(${GIFTRELAY_SOURCE} giftrelay)
+foreach(name touch own bare clash)
+  add_executable(hello-${name} hello.cpp)
+  target_link_libraries(hello-${name} PRIVATE GiftRelayFb::framebuffer)
+endforeach()
+giftrelay_add_web_page(hello-touch FOLDER site DATA fonts ARGS fonts/font8x8.fnt TITLE "Touch & go"
+                       TOUCH_KEYS KeyX=X Escape=Esc Space)
+giftrelay_add_web_page(hello-own FOLDER site DATA fonts ARGS fonts/font8x8.fnt PAGE own.html)
+# No data at all: the program starts in an empty /data, and finds no font there.
+giftrelay_add_web_page(hello-bare ARGS font8x8.fnt)
+if(CLASH STREQUAL "data")
+  giftrelay_add_web_page(hello-clash FOLDER site DATA hello.cpp PAGE clash.html)
+elseif(CLASH STREQUAL "page")
+  giftrelay_add_web_page(hello-clash FOLDER site DATA fonts)
+elseif(CLASH STREQUAL "names")
+  giftrelay_add_web_page(hello-clash DATA fonts/font8x8.fnt font8x8.fnt)
+endif()
+CMAKE
+  local clash message
+  for clash in "data|share one data package; hello-clash names other DATA" \
+               "page|has a page index.html already" "names|names two data files font8x8.fnt"; do
+    IFS='|' read -r clash message <<<"$clash"
+    if emcmake cmake -S "$p" -B "$work/pages-$clash" -DGIFTRELAY_SOURCE="$src" -DCLASH="$clash" >"$work/pages-$clash.log" 2>&1; then
+      echo "web: a page clashing in its $clash was accepted" >&2
+      exit 1
+    fi
+    tr -s ' \n' ' ' <"$work/pages-$clash.log" | grep -qF "$message" ||
+      { cat "$work/pages-$clash.log" >&2; echo "web: a clash in $clash did not say '$message'" >&2; exit 1; }
+  done
+  echo "web: pages clashing in their data, their names or their data's names are refused at configure time"
+
+  emcmake cmake -S "$p" -B "$work/pages" -DGIFTRELAY_SOURCE="$src" -DCMAKE_BUILD_TYPE=MinSizeRel >"$work/pages.log" 2>&1 &&
+    cmake --build "$work/pages" -j"${GR_JOBS:-6}" --target hello-touch hello-own hello-bare >>"$work/pages.log" 2>&1 ||
+    { cat "$work/pages.log" >&2; echo "web: the two pages did not build" >&2; exit 1; }
+  local site=$work/pages/site
+  for want in '<title>Touch &amp; go</title>' 'data-program="hello-touch" data-args="-C /data fonts/font8x8.fnt"' \
+              '<button data-code="KeyX" data-key="x">X</button>' '<button data-code="Escape" data-key="Escape">Esc</button>' \
+              '<button data-code="Space" data-key=" ">Space</button>'; do
+    grep -qF "$want" "$site/index.html" || { echo "web: the touch page has no $want" >&2; exit 1; }
+  done
+  grep -qF 'data-program="hello-own" data-args="-C /data fonts/font8x8.fnt"' "$site/own.html" ||
+    { echo "web: the page of one's own was not filled in" >&2; exit 1; }
+  local name
+  for name in index.html own.html; do
+    node "$src/tests/web/page_run.mjs" "$site" "screenshots=10" "$work/pages-$name" "$name" ||
+      { echo "web: $name did not finish" >&2; exit 1; }
+    cmp -s "$work/pages-$name/shot-10.png" "$work/case-typed/native/shot-10.png" ||
+      { echo "web: $name, with its font from a data folder, does not show the greeting" >&2; exit 1; }
+  done
+  mkdir "$work/empty"
+  (cd "$work/empty" && "$work/native/fb-hello" --headless --screenshot "10:$work/bare-native.png" font8x8.fnt)
+  node "$src/tests/web/page_run.mjs" "$work/pages/hello-bare-web" "screenshots=10" "$work/bare" ||
+    { echo "web: the page without data did not finish" >&2; exit 1; }
+  [ "$(cat "$work/bare/status")" = 0 ] && cmp -s "$work/bare/shot-10.png" "$work/bare-native.png" ||
+    { echo "web: the page without data does not show what the program shows in an empty folder" >&2; exit 1; }
+  echo "web: two pages in one folder share a data folder; the touch buttons and a page of one's own are filled in; a page without data starts in an empty folder"
+}
+
 case "${1:-}" in
   source)
     /usr/bin/python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' \
@@ -91,11 +234,14 @@ case "${1:-}" in
     cmake_consumer find_package -DCMAKE_PREFIX_PATH="$work/prefix"
     pc=$(dirname "$(find "$work/prefix" -name giftrelay-fb.pc)")
     PKG_CONFIG_PATH=$pc pkgconfig_consumer pkg-config ;;
+  web)
+    web_consumer
+    web_page_options ;;
   system)
     [ -f /usr/include/giftrelay-fb/fb.h ] || { echo "the installed package has no giftrelay-fb/fb.h" >&2; exit 1; }
     cmake_consumer installed_find_package
     pkgconfig_consumer installed_pkg-config ;;
   *)
-    echo "usage: scripts/consumer.sh source | prefix BUILD | system" >&2
+    echo "usage: scripts/consumer.sh source | prefix BUILD | system | web" >&2
     exit 2 ;;
 esac

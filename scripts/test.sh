@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: a normal build, the browser site in headless Chromium, a
-# sanitizer build, short fuzz runs, the library built by another project, and the Debian
-# packages' round trip. The builds are the presets of CMakePresets.json.
+# sanitizer build, short fuzz runs, the library built by another project (natively and as a web
+# page), and the Debian packages' round trip. The builds are the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -50,6 +50,7 @@ done
 echo "== the library in another project"
 GR_JOBS=$jobs scripts/consumer.sh source
 GR_JOBS=$jobs scripts/consumer.sh prefix build
+GR_JOBS=$jobs scripts/consumer.sh web
 
 echo "== the Debian packages"
 GR_JOBS=$jobs scripts/package.sh roundtrip

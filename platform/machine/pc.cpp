@@ -111,7 +111,16 @@ void Machine::SleepOrKey(double seconds) {
 
 void Machine::SleepTo(int64_t ticks, bool wakeOnInput) {
   const int64_t limit = options_.maxRetraces >= 0 ? options_.maxRetraces * kTicksPerRetrace : INT64_MAX;
-  backend_->SleepUntil(std::min(ticks, limit), wakeOnInput);
+  const int64_t until = std::min(ticks, limit);
+  // A change shows at the next retrace even when the wait goes on past it, as a display shows
+  // its memory while the program sleeps: a picture drawn before a second's pause is seen during
+  // that second, not after it.
+  const int64_t nextRetrace = (backend_->Now() / kTicksPerRetrace + 1) * kTicksPerRetrace;
+  if (changed_ && until > nextRetrace) {
+    backend_->SleepUntil(nextRetrace, wakeOnInput);
+    PresentIfChanged();
+  }
+  backend_->SleepUntil(until, wakeOnInput);
   const int64_t now = backend_->Now();
   // Screenshots first: they show the display as the program left it before this moment.
   TakeDueScreenshots(std::min(now, limit));

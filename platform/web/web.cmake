@@ -1,10 +1,6 @@
-# The browser build: the game and the library's demo compiled to WebAssembly, the PC over the
-# page's backend in place of the window, and one static folder, site/, to serve.
-# Needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
-if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
-  message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
-endif()
-set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+# The browser build: the library over the page's machine in place of the window, and the
+# function that makes a page of any program on it (web_page.cmake). Built on its own, also the
+# game and the library's demo in one static folder, site/, to serve.
 
 # stb is header-only; its Debian folder holds nothing else.
 find_path(STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -23,58 +19,47 @@ add_link_options(-fexceptions -flto -Oz)
 
 include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 add_library(framebuffer INTERFACE)
+add_library(GiftRelayFb::framebuffer ALIAS framebuffer)
 target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra fb_input)
+target_compile_features(framebuffer INTERFACE cxx_std_17)
+# What every program on the library needs in a page: its waits hand the browser its turn
+# (ASYNCIFY), a throw ends a run through them, room for the emulated memory, and the page's
+# side of the machine.
+target_compile_options(framebuffer INTERFACE -fexceptions)
+target_link_options(framebuffer INTERFACE
+  -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/web/web_library.js")
+
+include(${PROJECT_SOURCE_DIR}/platform/web/web_page.cmake)
+if(NOT GR_PROGRAMS)
+  return()
+endif()
+
+# The site needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
+if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
+  message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
+endif()
+set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
 file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
-# The programs' own mains run under the page's entry point, which passes their status on.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/game/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp
-  PROPERTIES COMPILE_DEFINITIONS main=GrProgramMain)
-set(web_entry ${PROJECT_SOURCE_DIR}/platform/web/web_entry.cpp)
-add_executable(giftrelay ${game_srcs} ${web_entry})
+add_executable(giftrelay ${game_srcs})
 target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
 
 set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
     ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
-add_executable(fbtool ${fbtool_srcs} ${web_entry})
+add_executable(fbtool ${fbtool_srcs})
 target_include_directories(fbtool PRIVATE ${PROJECT_SOURCE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(fbtool PRIVATE framebuffer)
 
-# The data both pages share, preloaded at /data: the twelve pictures and the font, packed
-# apart from the programs so that one download serves both.
-set(web_data ${PROJECT_BINARY_DIR}/data)
+# Both pages in one folder, sharing one data package: the twelve pictures and the font.
 set(web_data_files)
 foreach(name ${GR_PICTURE_NAMES})
   list(APPEND web_data_files ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
 list(APPEND web_data_files ${GR_PICTURE_DIR}/font8x8.fnt)
-set(GR_FILE_PACKAGER ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
-add_custom_command(
-  OUTPUT ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/data.js
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_data}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_data} ${GR_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_files} ${web_data}
-  COMMAND python3 ${GR_FILE_PACKAGER} ${GR_SITE_DIR}/data.data --preload ${web_data}@/data
-          --js-output=${GR_SITE_DIR}/data.js
-  DEPENDS ${web_data_files}
-  WORKING_DIRECTORY ${GR_SITE_DIR}
-  COMMENT "Packing the pictures and font for the page"
-  VERBATIM)
-add_custom_target(web_data ALL DEPENDS ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/data.js)
-
-set(web_link_options
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sMINIFY_HTML=0 -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sMALLOC=emmalloc -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
-  --js-library ${PROJECT_SOURCE_DIR}/platform/web/web_library.js)
-target_link_options(giftrelay PRIVATE ${web_link_options})
-target_link_options(fbtool PRIVATE ${web_link_options})
-set_target_properties(giftrelay fbtool PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${GR_SITE_DIR} SUFFIX .js
-  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/platform/web/web_library.js")
-
-# The pages and their script, as written.
-foreach(page index.html demo.html page.js page.css)
-  configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${page} ${GR_SITE_DIR}/${page} COPYONLY)
-endforeach()
+giftrelay_add_web_page(giftrelay FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/index.html
+                       DATA ${web_data_files})
+giftrelay_add_web_page(fbtool FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/demo.html
+                       DATA ${web_data_files})

@@ -89,6 +89,10 @@ TEST_F(KeysAndClock, SecondsTimerIsTheMachinesTimeOfDayAsASingle) {
 }
 
 TEST_F(KeysAndClock, SleepOrKeyWaitsForAKeyOnlyWhenNotPositive) {
+  // A fresh machine's display is shown at the first retrace, which ends the first sleep's
+  // first part; from then on each sleep is one wait as long as asked.
+  platform::Current().WaitRetraceStart();
+  machine_->sleeps.clear();
   for (int32_t n : {5, 1, 0, -3}) host::SleepOrKey(n);
   EXPECT_EQ(machine_->sleeps, (std::vector<double>{5.0, 1.0, 0.0, 0.0}));
 }

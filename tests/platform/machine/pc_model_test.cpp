@@ -18,13 +18,14 @@ class RecordingBackend : public Backend {
   struct Shown {
     uint8_t firstPixel;
     bool picture;
+    int64_t at;
   };
   std::vector<Shown> shown;
   std::deque<InputEvent> input;
   int64_t now = 0;
 
   void Present(const uint8_t* frame, const uint8_t*, bool picture) override {
-    shown.push_back({frame[0], picture});
+    shown.push_back({frame[0], picture, now});
   }
   int64_t Now() override { return now; }
   double TimeOfDay(int64_t) override { return 0; }
@@ -88,6 +89,19 @@ TEST(PcModel, AChangedDisplayIsShownOnceAtTheNextRetrace) {
   pc.machine->WaitRetraceStart();
   EXPECT_EQ(pc.backend->shown.size(), afterModeSet + 1) << "nothing changed, nothing shown";
   EXPECT_EQ(pc.backend->now, 2 * kTicksPerRetrace);
+}
+
+TEST(PcModel, APictureDrawnBeforeALongSleepIsShownAtTheNextRetraceNotAtTheSleepsEnd) {
+  Pc pc = MakePc();
+  pc.machine->SetMode(0x13);
+  const size_t afterModeSet = pc.backend->shown.size();
+  std::vector<uint8_t> frame(kFrameBytes, 4);
+  pc.machine->WriteFrame(frame.data());
+  pc.machine->SleepOrKey(1.0);
+  ASSERT_EQ(pc.backend->shown.size(), afterModeSet + 1);
+  EXPECT_EQ(pc.backend->shown.back().firstPixel, 4);
+  EXPECT_EQ(pc.backend->shown.back().at, kTicksPerRetrace);
+  EXPECT_EQ(pc.backend->now, kTicksPerSecond) << "the sleep is as long as asked";
 }
 
 TEST(PcModel, MouseResetCentresThePointerWhereverTheBackendLastPutIt) {

@@ -1,0 +1,72 @@
+// Runs a page folder made by giftrelay_add_web_page in headless Chromium, in the page's test
+// mode, and writes what the run ended with into OUTDIR: status (the exit status), message.txt
+// (the page's message lines), trace.jsonl and shot-N.png for each screenshot asked for.
+//   node page_run.mjs FOLDER 'keys=...&screenshots=N,N&max-retraces=N' OUTDIR [PAGE.html]
+// The query is the page's, URL-encoded as it would be in the address; an empty one is a visit
+// in real time. With GR_CANVAS_AT=MS, canvas.png is what the page's canvas showed MS
+// milliseconds after the page loaded.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [folderArg, query, outdir, pageName = 'index.html'] = process.argv.slice(2);
+if (!folderArg || query === undefined || !outdir) {
+  console.error('usage: node page_run.mjs FOLDER QUERY OUTDIR [PAGE.html]');
+  process.exit(2);
+}
+const folder = path.resolve(folderArg);
+if (!fs.existsSync(path.join(folder, pageName))) {
+  console.error(`page_run: no ${pageName} in ${folder}`);
+  process.exit(1);
+}
+const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(folder, path.normalize(name));
+  if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-page-run-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--mute-audio'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+let failed = false;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 760 });
+  page.on('pageerror', (e) => console.error(`page_run: page error: ${e.message}`));
+  await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}?${query}`);
+  fs.mkdirSync(outdir, { recursive: true });
+  if (process.env.GR_CANVAS_AT) {
+    await new Promise((resolve) => setTimeout(resolve, Number(process.env.GR_CANVAS_AT)));
+    const url = await page.$eval('#screen', (c) => c.toDataURL('image/png'));
+    fs.writeFileSync(path.join(outdir, 'canvas.png'), Buffer.from(url.replace(/^data:image\/png;base64,/, ''), 'base64'));
+  }
+  await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 120000 });
+  const result = await page.evaluate(() => window.giftRelay);
+  const message = await page.$eval('#message', (e) => e.innerText.trim());
+  fs.writeFileSync(path.join(outdir, 'status'), `${result.status}\n`);
+  fs.writeFileSync(path.join(outdir, 'message.txt'), message === '' ? '' : `${message}\n`);
+  fs.writeFileSync(path.join(outdir, 'trace.jsonl'), result.trace.map((l) => l + '\n').join(''));
+  for (const [n, url] of Object.entries(result.screenshots)) {
+    fs.writeFileSync(path.join(outdir, `shot-${n}.png`), Buffer.from(url.replace(/^data:image\/png;base64,/, ''), 'base64'));
+  }
+} catch (e) {
+  console.error(`page_run: ${e.message}`);
+  failed = true;
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
