@@ -22,6 +22,10 @@ add_library(framebuffer INTERFACE)
 add_library(GiftRelayFb::framebuffer ALIAS framebuffer)
 target_link_libraries(framebuffer INTERFACE fb_core fb_draw fb_pcx fb_extra fb_input)
 target_compile_features(framebuffer INTERFACE cxx_std_17)
+# Another project includes <giftrelay-fb/fb.h> in a page as it does natively.
+include(${PROJECT_SOURCE_DIR}/cmake/public_headers.cmake)
+target_include_directories(framebuffer INTERFACE ${GR_PUBLIC_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}
+                                                 ${PROJECT_BINARY_DIR}/include)
 # What every program on the library needs in a page: its waits hand the browser its turn
 # (ASYNCIFY), a throw ends a run through them, room for the emulated memory, and the page's
 # side of the machine.
