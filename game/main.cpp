@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
     parsed.options.host.directory = (ready ? data : pictures).string();
     // Files named on the command line stay where the player meant them.
     const std::filesystem::path here = std::filesystem::current_path(ec);
-    for (std::string* file : {&parsed.options.host.keysFile, &parsed.options.traceFile})
-      if (!file->empty()) *file = (here / *file).string();
+    for (std::string* file : {&parsed.options.host.keysFile, &parsed.options.traceFile,
+                              &parsed.options.replay, &parsed.options.share, &parsed.options.gifFile}) {
+      // A replay link is no file.
+      if (!file->empty() && file->find("#replay=") == std::string::npos) *file = (here / *file).string();
+    }
     for (platform::Screenshot& shot : parsed.options.host.screenshots)
       shot.path = (here / shot.path).string();
   }

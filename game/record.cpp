@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -37,6 +38,12 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
 }  // namespace
 
 void LoadRecord() {
+  // A replay plays against the record its recording started with; a recording that does not
+  // say (one made before recordings said) plays against the record here, which is only read.
+  if (std::optional<int16_t> recorded = host::ReplayRecord()) {
+    G.Record = *recorded;
+    return;
+  }
   // A missing file leaves Record at 0; it is made by the first save. A file of one byte holds
   // the low byte of the record, its high byte 0: the first byte of the two a save writes.
   const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::Read);
@@ -50,7 +57,8 @@ void LoadRecord() {
 }
 
 void SaveRecord() {
-  if (gWarned) return;
+  // A replay never changes the watcher's record.
+  if (gWarned || host::Replaying()) return;
   // Bytes from offset 2 on are left as they are: the file is not truncated. The bytes are on
   // the disk before the file is closed, so a power cut right after a game keeps them.
   const host::RecordOpen opened = host::OpenRecordFile(kRecordFile, host::RecordAccess::ReadWrite);

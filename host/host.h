@@ -2,6 +2,7 @@
 // random numbers, the record file of 16-bit integers, heap sizing and the end of the program.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -46,6 +47,18 @@ bool WriteInt16(int16_t value);
 bool SyncFile();
 void CloseFile();
 bool RecordFileOpen();
+
+// Replays. A replay plays a recording's keys; it must leave the watcher's record file alone.
+bool Replaying();
+// The record the replayed recording started with, when its header gives one.
+std::optional<int16_t> ReplayRecord();
+// Notes the record the run starts with in the recording being made (none: nothing).
+void NoteRecordInRecording(int16_t record);
+// The program's game starts: where a replay begins to show the run.
+void NoteGameStarts();
+// The run so far as a recording (every run keeps one), and the retraces it has lasted.
+std::string RecordingSoFar();
+int64_t RetracesSoFar();
 
 // Heap bookkeeping over the emulated DOS memory.
 int32_t HostFreeMemory();

@@ -72,6 +72,8 @@ class Backend {
   virtual bool QuitRequested() = 0;
   // The program moved the mouse pointer (driver units); a window moves the visible pointer.
   virtual void MovePointer(int16_t x, int16_t y) = 0;
+  // The program's first game starts: the part of a run that a replay shows begins here.
+  virtual void StartShowing() {}
 };
 
 }  // namespace platform

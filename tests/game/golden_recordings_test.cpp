@@ -92,10 +92,11 @@ struct Played {
 Played Play(const std::string& recording, const std::vector<int64_t>& shotRetraces) {
   testpics::TempDir dir;
   EXPECT_TRUE(testpics::PutPictureSet(dir.path())) << "the built pictures are needed";
-  std::vector<std::string> args = {"giftrelay", "--headless", "-C",   dir.path(),
+  std::vector<std::string> args = {"giftrelay", "--headless",        "-C",     dir.path(),
                                    "--trace",   dir / "trace.jsonl", "--keys", recording};
   for (size_t i = 0; i < shotRetraces.size(); ++i)
-    args.push_back("--screenshot=" + std::to_string(shotRetraces[i]) + ":" + dir / ("shot" + std::to_string(i) + ".png"));
+    args.push_back("--screenshot=" + std::to_string(shotRetraces[i]) + ":" +
+                   dir / ("shot" + std::to_string(i) + ".png"));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
@@ -119,7 +120,8 @@ std::string HexList(const std::vector<uint64_t>& hashes) {
   std::string out = "{";
   for (size_t i = 0; i < hashes.size(); ++i) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s0x%016llxull", i ? ", " : "", static_cast<unsigned long long>(hashes[i]));
+    std::snprintf(buf, sizeof buf, "%s0x%016llxull", i ? ", " : "",
+                  static_cast<unsigned long long>(hashes[i]));
     out += buf;
   }
   return out + "}";
@@ -143,10 +145,11 @@ TEST(GoldenRecordings, EveryRecordingPlaysAsItDidWhenItWasTaken) {
     const Played played = Play(FixturePath(golden.file), golden.shotRetraces);
     if (testsupport::PrintingHashes()) {
       char digest[32];
-      std::snprintf(digest, sizeof digest, "0x%016llxull", static_cast<unsigned long long>(HashOfText(played.trace)));
-      std::printf("    {\"%s\", %s, %d, %zu, %s, %s, %s},\n", golden.file, Retraces(golden.shotRetraces).c_str(),
-                  played.status, played.traceLines, digest, HexList(played.shotHashes).c_str(),
-                  ByteList(played.record).c_str());
+      std::snprintf(digest, sizeof digest, "0x%016llxull",
+                    static_cast<unsigned long long>(HashOfText(played.trace)));
+      std::printf("    {\"%s\", %s, %d, %zu, %s, %s, %s},\n", golden.file,
+                  Retraces(golden.shotRetraces).c_str(), played.status, played.traceLines, digest,
+                  HexList(played.shotHashes).c_str(), ByteList(played.record).c_str());
       continue;
     }
     EXPECT_EQ(played.err, "");
@@ -298,19 +301,22 @@ TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) {
   options.headless = true;
   options.directory = dir.path();
   const std::string out = FixturePath("level_ten.keys");
-  const int status = FbRunProgram("giftrelay", options, [&]() -> int {
-    FbResetProgram(options);
-    std::string error;
-    platform::Machine::InputObserver recorder = platform::StartRecording(out, options.startTime, &error);
-    EXPECT_TRUE(recorder) << error;
-    platform::SetCurrent(std::make_unique<platform::Machine>(
-        options, std::make_unique<SteeringBackend>(options.startTime), std::move(recorder)));
-    ResetGame();
-    struct Stop {
-      ~Stop() { FbStopMachine(); }
-    } stop;
-    RunStates();
-  }, FbMachineStart::kByTheBody);
+  const int status = FbRunProgram(
+      "giftrelay", options,
+      [&]() -> int {
+        FbResetProgram(options);
+        std::string error;
+        platform::Machine::InputObserver recorder = platform::StartRecording(out, options.startTime, &error);
+        EXPECT_TRUE(recorder) << error;
+        platform::SetCurrent(std::make_unique<platform::Machine>(
+            options, std::make_unique<SteeringBackend>(options.startTime), std::move(recorder)));
+        ResetGame();
+        struct Stop {
+          ~Stop() { FbStopMachine(); }
+        } stop;
+        RunStates();
+      },
+      FbMachineStart::kByTheBody);
   EXPECT_EQ(status, platform::kExitOk);
 }
 
