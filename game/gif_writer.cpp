@@ -1,7 +1,11 @@
 // Writing a replay's frames with giflib.
 #include "game/gif_writer.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -146,8 +150,15 @@ int64_t GifWriter::HundredthsBefore(int64_t k) {
 bool GifWriter::Open(const std::string& path, std::string* error) {
   int code = 0;
   state_->path = path;
-  state_->gif = EGifOpenFileName(path.c_str(), false, &code);
+  // Made as any file the game writes is, readable by others unless the umask says not.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = "cannot create the GIF " + path + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  state_->gif = EGifOpenFileHandle(fd, &code);
   if (state_->gif == nullptr) {
+    ::close(fd);
     *error = "cannot create the GIF " + path + " (" + GifErrorString(code) + ")";
     return false;
   }

@@ -77,8 +77,10 @@ std::string Base64Url(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-bool FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
-  if (text.size() % 4 == 1) return false;
+// What is wrong with a code's text, if anything.
+enum class Base64 { kFine, kNotBase64, kCut };
+
+Base64 FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
   uint32_t bits = 0;
   int count = 0;
   for (char c : text) {
@@ -88,7 +90,7 @@ bool FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
     if (c >= '0' && c <= '9') v = c - '0' + 52;
     if (c == '-') v = 62;
     if (c == '_') v = 63;
-    if (v < 0) return false;
+    if (v < 0) return Base64::kNotBase64;
     bits = (bits << 6) | static_cast<uint32_t>(v);
     count += 6;
     if (count >= 8) {
@@ -97,8 +99,10 @@ bool FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
     }
     bits &= (1u << count) - 1;
   }
-  // The bits left over are padding and must be zero, so that each recording has one code.
-  return bits == 0;
+  // The bits left over are padding and must be zero, so that each recording has one code; a
+  // code cut at any character but its last leaves some.
+  if (text.size() % 4 == 1 || bits != 0) return Base64::kCut;
+  return Base64::kFine;
 }
 
 }  // namespace
@@ -148,7 +152,11 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
     return fail("is of version '" + shown + "', which this build does not know (it plays version 1)");
   }
   std::vector<uint8_t> packed;
-  if (!FromBase64Url(code.substr(1), &packed)) return fail("is malformed (not base64url)");
+  switch (FromBase64Url(code.substr(1), &packed)) {
+    case Base64::kNotBase64: return fail("is malformed (not base64url)");
+    case Base64::kCut: return fail("is cut or damaged");
+    case Base64::kFine: break;
+  }
   // Unpacked a piece at a time, so that a code cannot ask for more memory than a recording needs.
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return fail("cannot be unpacked");
