@@ -71,7 +71,8 @@ void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool p
   unshown_ = true;
   if (!showing_) return;
   const uint64_t now = SDL_GetPerformanceCounter();
-  if (now - lastShown_ >= static_cast<uint64_t>(kShowEverySeconds * SDL_GetPerformanceFrequency())) ShowLatest();
+  if (now - lastShown_ >= static_cast<uint64_t>(kShowEverySeconds * SDL_GetPerformanceFrequency()))
+    ShowLatest();
 }
 
 void ReplayBackend::StartShowing() {
@@ -105,7 +106,8 @@ void ReplayBackend::Steer(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       video_->FollowRealSize();
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         video_->Redraw();
         ShowLatest();
       }
@@ -172,8 +174,8 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
     }
   }
   // A replay that fell behind (a slow machine, a stopped process) is not made to race.
-  const int64_t behind =
-      TicksFromCounts(SDL_GetPerformanceCounter() - baseCounter_, frequency) * speed_ - (run_.Now() - baseTicks_);
+  const int64_t behind = TicksFromCounts(SDL_GetPerformanceCounter() - baseCounter_, frequency) * speed_ -
+                         (run_.Now() - baseTicks_);
   if (behind > kMostBehindTicks * speed_) Rebase();
 }
 

@@ -70,7 +70,9 @@ class Replays : public ::testing::Test {
  protected:
   void SetUp() override { testpics::PutPictureSet(dir_.path()); }
   std::string Path(const std::string& name) const { return dir_ / name; }
-  void Put(const std::string& name, const std::string& text) { testpics::WriteBytes(Path(name), testpics::Bytes(text)); }
+  void Put(const std::string& name, const std::string& text) {
+    testpics::WriteBytes(Path(name), testpics::Bytes(text));
+  }
   Ran Play(std::vector<std::string> args) {
     std::filesystem::remove(Path("trace.jsonl"));
     return RunIn(dir_, std::move(args));
@@ -85,7 +87,8 @@ TEST_F(Replays, AReplayIsTheRunOfItsKeysAndLeavesTheRecordFileAlone) {
   testpics::WriteBytes(Path("enkka.dat"), {0, 0, 9});
   struct stat before {};
   ASSERT_EQ(::stat(Path("enkka.dat").c_str(), &before), 0);
-  const Ran replay = Play({"--headless", "--replay", Fixture("two_games.keys"), "--trace", Path("trace.jsonl")});
+  const Ran replay =
+      Play({"--headless", "--replay", Fixture("two_games.keys"), "--trace", Path("trace.jsonl")});
   EXPECT_EQ(replay.status, platform::kExitOk) << replay.err;
   EXPECT_EQ(replay.err, "");
   EXPECT_EQ(replay.trace, keys.trace);
@@ -117,8 +120,8 @@ TEST_F(Replays, AReplayPlaysAgainstTheRecordItsRecordingStartedWith) {
 
 TEST_F(Replays, ARecordingSaysItsVersionStartTimeAndRecordAndReplaysToTheSameRun) {
   testpics::WriteBytes(Path("enkka.dat"), {5, 0});
-  const Ran made = Play({"--headless", "--keys", Fixture("short_game.keys"), "--record", Path("run.keys"), "--trace",
-                         Path("trace.jsonl")});
+  const Ran made = Play({"--headless", "--keys", Fixture("short_game.keys"), "--record", Path("run.keys"),
+                         "--trace", Path("trace.jsonl")});
   ASSERT_EQ(made.status, platform::kExitOk) << made.err;
   const std::vector<std::string> recording = Lines(testpics::ReadText(Path("run.keys")));
   ASSERT_GE(recording.size(), 4u);
@@ -131,13 +134,15 @@ TEST_F(Replays, ARecordingSaysItsVersionStartTimeAndRecordAndReplaysToTheSameRun
 }
 
 TEST_F(Replays, ALinkPlaysTheGameOfItsRecording) {
-  const Ran shared = Play({"--share", Fixture("level_ten.keys"), "--share-base", "https://example.org/gr/index.html"});
+  const Ran shared =
+      Play({"--share", Fixture("level_ten.keys"), "--share-base", "https://example.org/gr/index.html"});
   ASSERT_EQ(shared.status, platform::kExitOk) << shared.err;
   const std::string link = shared.out.substr(0, shared.out.find('\n'));
   ASSERT_EQ(link.rfind("https://example.org/gr/index.html#replay=1", 0), 0u) << link;
   const Ran fragment = Play({"--share", Fixture("level_ten.keys")});
   EXPECT_EQ(fragment.out, link.substr(link.find('#')) + "\n");
-  const Ran file = Play({"--headless", "--replay", Fixture("level_ten.keys"), "--trace", Path("trace.jsonl")});
+  const Ran file =
+      Play({"--headless", "--replay", Fixture("level_ten.keys"), "--trace", Path("trace.jsonl")});
   for (const std::string& given : {link, link.substr(link.find('#'))}) {
     const Ran linked = Play({"--headless", "--replay", given, "--trace", Path("trace.jsonl")});
     EXPECT_EQ(linked.status, platform::kExitOk) << linked.err;
@@ -160,13 +165,15 @@ TEST_F(Replays, AReplayThatCannotBePlayedSaysWhyInOneLineAndWritesNothing) {
       {Path("missing.keys"), 1, Path("missing.keys") + ": cannot read (No such file or directory)"},
       {dir_.path(), 1, dir_.path() + ": not a regular file"},
       {Path("v2.keys"), 2,
-       Path("v2.keys") + ":1: a recording of version '2', which this build does not know (it plays version 1)"},
+       Path("v2.keys") +
+           ":1: a recording of version '2', which this build does not know (it plays version 1)"},
       {Path("junk.keys"), 2, Path("junk.keys") + ":1: expected 'RETRACE KEY'"},
       {Path("empty.keys"), 2, Path("empty.keys") + ": not a recording (no keys and no header)"},
       {"#replay=" + code.substr(0, code.size() / 2), 2, "the replay link is cut or damaged"},
       {"#replay=" + code.substr(0, 12) + (code[12] == 'A' ? "B" : "A") + code.substr(13), 2,
        "the replay link is cut or damaged"},
-      {"#replay=" + code.substr(0, 5) + "*" + code.substr(6), 2, "the replay link is malformed (not base64url)"},
+      {"#replay=" + code.substr(0, 5) + "*" + code.substr(6), 2,
+       "the replay link is malformed (not base64url)"},
       {"#replay=9" + code.substr(1), 2,
        "the replay link is of version '9', which this build does not know (it plays version 1)"},
       {"#replay=", 2, "the replay link is empty"},
@@ -293,10 +300,12 @@ std::vector<GifFrame> DecodeGif(const std::string& path, int64_t* totalHundredth
 
 TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
   // Screenshots at a retrace of each held frame over a stretch of the game, and its first retrace.
-  const Ran plain = Play({"--headless", "--replay", Fixture("short_game.keys"), "--trace", Path("trace.jsonl")});
+  const Ran plain =
+      Play({"--headless", "--replay", Fixture("short_game.keys"), "--trace", Path("trace.jsonl")});
   ASSERT_EQ(plain.status, platform::kExitOk);
   const int64_t end = Number(plain.trace.back(), "retrace");
-  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys"), "--gif", Path("run.gif")};
+  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys"), "--gif",
+                                   Path("run.gif")};
   std::vector<int64_t> shots;
   for (int64_t r = 400; r < 1400; r += 37) shots.push_back(r);
   // Both of two neighbouring retraces: only every second one is held, counted from the first.

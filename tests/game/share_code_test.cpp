@@ -36,10 +36,11 @@ std::string Encoded(const std::string& recording) {
 }
 
 TEST(ShareCode, ACodeDecodesToTheRecordingItWasMadeOf) {
-  const std::string all = "# giftrelay-recording 1\n# start-time 23:59:59.99\n# record -32768\n0 Quit\n"
-                          "1 Esc\n1 Enter\n2 Space\n3 Tab\n4 Backspace\n5 Up\n6 Down\n7 Left\n8 Right\n9 Home\n"
-                          "10 End\n11 PgUp\n12 PgDn\n13 Ins\n14 Del\n15 F1\n16 F10\n17 #\n18 ~\n19 \\\n20 \"\n"
-                          "1000000000 z\n";
+  const std::string all =
+      "# giftrelay-recording 1\n# start-time 23:59:59.99\n# record -32768\n0 Quit\n"
+      "1 Esc\n1 Enter\n2 Space\n3 Tab\n4 Backspace\n5 Up\n6 Down\n7 Left\n8 Right\n9 Home\n"
+      "10 End\n11 PgUp\n12 PgDn\n13 Ins\n14 Del\n15 F1\n16 F10\n17 #\n18 ~\n19 \\\n20 \"\n"
+      "1000000000 z\n";
   for (const std::string& recording :
        {Fixture("short_game.keys"), Fixture("level_ten.keys"), Fixture("demo_ended_by_key.keys"),
         Fixture("two_games.keys"), all, std::string("# giftrelay-recording 1\n# record 32767\n")}) {
@@ -92,8 +93,10 @@ TEST(ShareCode, ACodeThatIsNotWholeIsRefusedInOneLine) {
     std::string error;
   } cases[] = {
       {"", "the replay link is empty"},
-      {"0" + good.substr(1), "the replay link is of version '0', which this build does not know (it plays version 1)"},
-      {"\x01" + good.substr(1), "the replay link is of version '?', which this build does not know (it plays version 1)"},
+      {"0" + good.substr(1),
+       "the replay link is of version '0', which this build does not know (it plays version 1)"},
+      {"\x01" + good.substr(1),
+       "the replay link is of version '?', which this build does not know (it plays version 1)"},
       {"1", "the replay link is cut or damaged"},
       {good.substr(0, good.size() - 3), "the replay link is cut or damaged"},
       {good.substr(0, good.size() - 1), "the replay link is cut or damaged"},
@@ -129,9 +132,7 @@ TEST(ShareCode, TheCodeIsFoundInALinkOrAFragment) {
   for (const Case& c : cases) {
     std::string code;
     EXPECT_EQ(ShareCodeOf(c.text, &code), c.found) << c.text;
-    if (c.found) {
-      EXPECT_EQ(code, c.code) << c.text;
-    }
+    if (c.found) { EXPECT_EQ(code, c.code) << c.text; }
   }
 }
 
