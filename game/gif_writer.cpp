@@ -1,6 +1,28 @@
 // Writing a replay's frames with giflib.
 #include "game/gif_writer.h"
 
+#include "platform/platform.h"
+
+int64_t GifWriter::HundredthsBefore(int64_t k) {
+  // Two retraces are 200,000 / 70,086 hundredths; rounded to the nearest.
+  return (k * 200000 * platform::kTicksPerRetrace / 1000 + platform::kTicksPerSecond / 2) /
+         platform::kTicksPerSecond;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page makes its GIFs itself; the program in the page writes none.
+struct GifWriter::State {};
+GifWriter::GifWriter() {}
+GifWriter::~GifWriter() {}
+bool GifWriter::Open(const std::string&, std::string* error) {
+  *error = "the page writes no GIF from the program";
+  return false;
+}
+std::function<void(int64_t, int64_t, const uint8_t*, const uint8_t*, bool)> GifWriter::Observer() {
+  return {};
+}
+bool GifWriter::Close(std::string*) { return true; }
+#else
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
@@ -89,20 +111,42 @@ struct GifWriter::State {
           }
       if (right < 0) left = top = right = bottom = 0;  // a delay of its own after a merge cut short
     }
+    const int w = right - left + 1, h = bottom - top + 1;
+    // Pixels that stay as they were are written as a colour the box does not use, made
+    // transparent, so that they pack into long runs: the picture shown is exactly the same.
+    std::vector<GifPixelType> box(static_cast<size_t>(w) * h);
+    bool used[256] = {};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t v = picture.pixels[(top + y) * kWidth + left + x];
+        box[static_cast<size_t>(y) * w + x] = v;
+        used[v] = true;
+      }
+    int clear = NO_TRANSPARENT_COLOR;
+    if (anyWritten && picture.colours == written.colours) {
+      for (int i = 0; i < 256 && clear == NO_TRANSPARENT_COLOR; ++i)
+        if (!used[i]) clear = i;
+    }
+    if (clear != NO_TRANSPARENT_COLOR) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int at = (top + y) * kWidth + left + x;
+          if (picture.pixels[at] == written.pixels[at])
+            box[static_cast<size_t>(y) * w + x] = static_cast<GifPixelType>(clear);
+        }
+    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 65535));
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = clear;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return Fail("a frame's delay");
     ColorMapObject* local = picture.colours == globalColours ? nullptr : MapOf(picture.colours);
-    const int w = right - left + 1, h = bottom - top + 1;
     bool ok = EGifPutImageDesc(gif, left, top, w, h, false, local) == GIF_OK;
     if (local) GifFreeMapObject(local);
-    for (int y = top; ok && y <= bottom; ++y)
-      ok = EGifPutLine(gif, const_cast<GifPixelType*>(&picture.pixels[y * kWidth + left]), w) == GIF_OK;
+    for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, &box[static_cast<size_t>(y) * w], w) == GIF_OK;
     if (!ok) return Fail("a frame");
     written = picture;
     anyWritten = true;
@@ -139,12 +183,6 @@ GifWriter::GifWriter() : state_(std::make_shared<State>()) {}
 GifWriter::~GifWriter() {
   std::string ignored;
   Close(&ignored);
-}
-
-int64_t GifWriter::HundredthsBefore(int64_t k) {
-  // Two retraces are 200,000 / 70,086 hundredths; rounded to the nearest.
-  return (k * 200000 * platform::kTicksPerRetrace / 1000 + platform::kTicksPerSecond / 2) /
-         platform::kTicksPerSecond;
 }
 
 bool GifWriter::Open(const std::string& path, std::string* error) {
@@ -186,3 +224,4 @@ bool GifWriter::Close(std::string* error) {
   if (s.failed) *error = s.error;
   return !s.failed;
 }
+#endif

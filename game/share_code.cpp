@@ -1,7 +1,9 @@
 // The link encoding of recordings, version 1.
 #include "game/share_code.h"
 
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +11,19 @@
 #include "platform/key_script.h"
 #include "platform/options.h"
 
+bool ShareCodeOf(const std::string& text, std::string* code);
+
+#ifdef __EMSCRIPTEN__
+// The page reads and makes links itself (site/replay.js), with the browser's own zlib.
+bool EncodeShareCode(const std::string&, std::string*, std::string* error) {
+  *error = "links are made by the page";
+  return false;
+}
+bool DecodeShareCode(const std::string&, std::string*, std::string* error) {
+  *error = "the replay link is read by the page";
+  return false;
+}
+#else
 namespace {
 
 constexpr char kCodeVersion = '1';
@@ -201,6 +216,7 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
   *recording = std::move(text);
   return true;
 }
+#endif
 
 bool ShareCodeOf(const std::string& text, std::string* code) {
   const size_t at = text.find(kShareFragment);

@@ -75,6 +75,6 @@ set_target_properties(giftrelay fbtool PROPERTIES
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/platform/web/web_library.js")
 
 # The pages and their script, as written.
-foreach(page index.html demo.html page.js page.css)
+foreach(page index.html demo.html page.js page.css replay.js)
   configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${page} ${GR_SITE_DIR}/${page} COPYONLY)
 endforeach()

@@ -22,8 +22,9 @@ void Check(bool ok, const char* what, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   // The bytes alone, and after each header line, so that the fuzzer works on what follows too.
-  for (const std::string& text : {body, "# giftrelay-recording " + body, "# giftrelay-recording 1\n# record " + body,
-                                  "# giftrelay-recording 1\n# start-time 12:00:00.00\n" + body}) {
+  for (const std::string& text :
+       {body, "# giftrelay-recording " + body, "# giftrelay-recording 1\n# record " + body,
+        "# giftrelay-recording 1\n# start-time 12:00:00.00\n" + body}) {
     const platform::KeyScript script = platform::ParseKeyScript(text, "run.keys");
     if (!script.error.empty()) {
       Check(script.keys.empty() && !script.record && !script.startTime && !script.versionGiven,
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (script.versionGiven)
       Check(platform::ParseKeyScript(text.substr(0, text.find('\n')), "first").versionGiven,
             "a version line that was not the first line", text);
-    if (script.record) Check(*script.record >= -32768 && *script.record <= 32767, "a record out of range", text);
+    if (script.record)
+      Check(*script.record >= -32768 && *script.record <= 32767, "a record out of range", text);
   }
   return 0;
 }

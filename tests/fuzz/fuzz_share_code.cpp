@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const platform::KeyScript script = platform::ParseKeyScript(recording, "decoded");
   Check(script.error.empty(), "a decoded recording does not read", script.error);
-  Check(script.versionGiven && script.version == 1 && script.startTime, "a decoded recording lacks its header", recording);
+  Check(script.versionGiven && script.version == 1 && script.startTime,
+        "a decoded recording lacks its header", recording);
   std::string again, recoded, again2;
   Check(EncodeShareCode(recording, &recoded, &error), "a decoded recording cannot be encoded", error);
   Check(DecodeShareCode(recoded, &again, &error), "a code made here does not decode", error);

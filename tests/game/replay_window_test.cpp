@@ -60,7 +60,8 @@ TEST(ReplayWindow, AtAnySpeedTheWindowShowsTheHeadlessReplaysRun) {
     EXPECT_EQ(testpics::ReadText(window / "trace.jsonl"), trace) << how[1];
     for (int r : {200, 400, 700, 1000, 1250, 1490}) {
       const std::string name = std::to_string(r) + ".png";
-      EXPECT_EQ(testpics::ReadBytes(window / name), testpics::ReadBytes(headless / name)) << how[1] << " " << name;
+      EXPECT_EQ(testpics::ReadBytes(window / name), testpics::ReadBytes(headless / name))
+          << how[1] << " " << name;
     }
     EXPECT_FALSE(testpics::Exists(window / "enkka.dat")) << "a replay makes no record file";
   }

@@ -281,7 +281,9 @@ std::vector<GifFrame> DecodeGif(const std::string& path, int64_t* totalHundredth
     const GifImageDesc& d = image.ImageDesc;
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
-        const GifColorType& c = map->Colors[image.RasterBits[y * d.Width + x]];
+        const int index = image.RasterBits[y * d.Width + x];
+        if (index == control.TransparentColor) continue;  // shows what was there
+        const GifColorType& c = map->Colors[index];
         uint8_t* p = &canvas[((d.Top + y) * 320 + d.Left + x) * 3];
         p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
       }
