@@ -13,10 +13,11 @@
 #include "platform/web/web_machines.h"
 
 EM_JS(double, gr_replay_pace, (), { return Module['replayPace'] ? Module['replayPace']() : 1; });
-EM_JS(void, gr_replay_present, (const uint8_t* rgba, int shown, int stageW, int stageH, int x, int y, int w, int h), {
-  var pixels = shown ? HEAPU8.subarray(rgba, rgba + 320 * 200 * 4) : null;
-  Module['present'](pixels, stageW, stageH, x, y, w, h);
-});
+EM_JS(void, gr_replay_present,
+      (const uint8_t* rgba, int shown, int stageW, int stageH, int x, int y, int w, int h), {
+        var pixels = shown ? HEAPU8.subarray(rgba, rgba + 320 * 200 * 4) : null;
+        Module['present'](pixels, stageW, stageH, x, y, w, h);
+      });
 EM_JS(void, gr_replay_canvas_size, (int* w, int* h), {
   var size = Module['canvasSize']();
   HEAP32[w >> 2] = size[0];
@@ -73,7 +74,8 @@ class WebReplayBackend : public HeadlessBackend {
       emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::floor(due - now))));
     }
     // Far behind the real clock (a tab in the background), the replay goes on from here.
-    if (emscripten_get_now() - (baseMs_ + (Now() - baseTicks_) / kTicksPerMillisecond / pace_) > 250) Rebase(pace_);
+    if (emscripten_get_now() - (baseMs_ + (Now() - baseTicks_) / kTicksPerMillisecond / pace_) > 250)
+      Rebase(pace_);
   }
 
  private:
@@ -114,9 +116,9 @@ class WebReplayBackend : public HeadlessBackend {
 std::unique_ptr<Machine> CreateWebReplayMachine(const HostOptions& options, std::string* error) {
   HeadlessRun run;
   if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
-  return std::make_unique<Machine>(run.options,
-                                   std::make_unique<WebReplayBackend>(run.options.startTime, std::move(run.keys)),
-                                   std::move(run.observer));
+  return std::make_unique<Machine>(
+      run.options, std::make_unique<WebReplayBackend>(run.options.startTime, std::move(run.keys)),
+      std::move(run.observer));
 }
 
 }  // namespace platform::web
