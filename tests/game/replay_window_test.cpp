@@ -44,7 +44,8 @@ TEST(ReplayWindow, AtAnySpeedTheWindowShowsTheHeadlessReplaysRun) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   testpics::TempDir headless;
   testpics::PutPictureSet(headless.path());
-  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys")};
+  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys"), "--gif",
+                                   headless / "run.gif"};
   for (const std::string& a : Shots(headless)) args.push_back(a);
   ASSERT_EQ(Play(headless, args), platform::kExitOk);
   const std::string trace = testpics::ReadText(headless / "trace.jsonl");
@@ -53,7 +54,8 @@ TEST(ReplayWindow, AtAnySpeedTheWindowShowsTheHeadlessReplaysRun) {
            {"--replay-speed", "8"}, {"--replay-speed", "16", "--replay-from-start"}}) {
     testpics::TempDir window;
     testpics::PutPictureSet(window.path());
-    std::vector<std::string> windowArgs = {"--replay", Fixture("short_game.keys"), "--scale", "1"};
+    std::vector<std::string> windowArgs = {"--replay", Fixture("short_game.keys"), "--scale", "1",
+                                           "--gif",    window / "run.gif"};
     windowArgs.insert(windowArgs.end(), how.begin(), how.end());
     for (const std::string& a : Shots(window)) windowArgs.push_back(a);
     ASSERT_EQ(Play(window, windowArgs), platform::kExitOk) << how[1];
@@ -62,6 +64,10 @@ TEST(ReplayWindow, AtAnySpeedTheWindowShowsTheHeadlessReplaysRun) {
       const std::string name = std::to_string(r) + ".png";
       EXPECT_EQ(testpics::ReadBytes(window / name), testpics::ReadBytes(headless / name))
           << how[1] << " " << name;
+    }
+    // The GIF too, of what the replay shows: from the first game, or from the start.
+    if (how.size() == 2) {
+      EXPECT_EQ(testpics::ReadBytes(window / "run.gif"), testpics::ReadBytes(headless / "run.gif"));
     }
     EXPECT_FALSE(testpics::Exists(window / "enkka.dat")) << "a replay makes no record file";
   }
