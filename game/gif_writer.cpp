@@ -144,6 +144,11 @@ struct GifWriter::State {
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return Fail("a frame's delay");
     ColorMapObject* local = picture.colours == globalColours ? nullptr : MapOf(picture.colours);
+    // giflib forgets, without freeing, the last frame's own colour map when a frame has none.
+    if (local == nullptr && gif->Image.ColorMap != nullptr) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     bool ok = EGifPutImageDesc(gif, left, top, w, h, false, local) == GIF_OK;
     if (local) GifFreeMapObject(local);
     for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, &box[static_cast<size_t>(y) * w], w) == GIF_OK;
