@@ -1,4 +1,5 @@
-// Replays in the page (index.html#replay=CODE) in headless Chromium: a link made by the native
+// Replays in the page (index.html#replay=CODE) in headless Chromium: a game recorded in the
+// window (tests/fixtures/recordings/window_game.keys) and others, made a link by the native
 // `giftrelay --share` gives the native headless replay's result and trace; a link that cannot
 // be read is one line on the page, and the visit goes on to the menu.
 import { test, before, after } from 'node:test';
@@ -73,7 +74,8 @@ function nativeReplay(recording) {
 }
 
 test('a shared link plays in the page as the native headless replay, first pass and real speed', async () => {
-  for (const name of ['two_games.keys', 'level_ten.keys']) {
+  // A game played in the window, and ones recorded headless.
+  for (const name of ['window_game.keys', 'two_games.keys', 'level_ten.keys']) {
     const recording = path.join(recordings, name);
     const share = spawnSync(native, ['--share', recording, '--share-base', base + 'index.html'], { encoding: 'utf8' });
     assert.equal(share.status, 0, share.stderr);
