@@ -24,6 +24,7 @@ if(EMSCRIPTEN)
     ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_window_picture.cpp
     ${PROJECT_SOURCE_DIR}/platform/web/web_keys.cpp
     ${PROJECT_SOURCE_DIR}/platform/web/web_machine.cpp
+    ${PROJECT_SOURCE_DIR}/platform/web/web_replay_machine.cpp
     ${PROJECT_SOURCE_DIR}/platform/web/web_test_machine.cpp)
   target_include_directories(platform_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include PRIVATE ${web_sdl_include})
   # SDL's own headers define M_PI again.

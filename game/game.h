@@ -10,7 +10,9 @@ constexpr int kExitNotWritten = 5;
 // Changes to options.host.directory if set, starts the machine, runs the game from start-up to
 // its end and returns the exit status: 0 after the shutdown, 1 when it cannot start, the
 // overflow stop's status, a headless limit's own, or kExitNotWritten.
-int RunGame(const GameOptions& options);
+// With --share it only prints the link; a replay's recording is read and checked first. With
+// `outcome`, what the run ended with.
+int RunGame(const GameOptions& options, RunOutcome* outcome = nullptr);
 
 // The keys of the game, for --help: the same as the README's table of keys.
 std::string GameKeysHelp();

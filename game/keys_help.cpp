@@ -18,5 +18,7 @@ std::string GameKeysHelp() {
          "  title  any key     skips the title; the key then acts in the menu\n"
          "Letters work in either case. In the window F12 saves a screenshot and Alt+Enter\n"
          "switches the whole screen. A game controller plays too: d-pad or left stick ← →,\n"
-         "A = U, Start = P, B or Back = Esc, Y = E, X = D.\n";
+         "A = U, Start = P, B or Back = Esc, Y = E, X = D.\n"
+         "A replay (--replay) is steered, never played: Space pauses, 1 2 4 8 set the speed,\n"
+         "Esc ends it; on a pad Start pauses, d-pad ← → is slower and faster, B or Back ends.\n";
 }

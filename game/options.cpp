@@ -5,10 +5,52 @@
 
 namespace {
 
+std::string SetReplaySpeed(GameOptions* o, const std::string& value) {
+  for (int speed : {1, 2, 4, 8, 16}) {
+    if (value == std::to_string(speed)) {
+      o->replaySpeed = speed;
+      o->replaySpeedGiven = true;
+      return "";
+    }
+  }
+  return "expected 1, 2, 4, 8 or 16, got '" + value + "'";
+}
+
 platform::OptionTable GameOptionTable(GameOptions* o) {
   return {
       {"--trace", "FILE", "write a trace of the run to FILE", platform::SetsName(&o->traceFile)},
+      {"--replay", "FILE|LINK", "play a recording (a file, or a #replay= link); never touches the record",
+       platform::SetsName(&o->replay)},
+      {"--replay-record", "", "watch the game that set the record (enkka.rec)",
+       platform::SetsFlag(&o->replayRecord)},
+      {"--replay-speed", "N", "window replay: start at N times real speed (1, 2, 4, 8, 16)",
+       [o](const std::string& v) { return SetReplaySpeed(o, v); }},
+      {"--replay-from-start", "", "replay: show the title and menu too, not only from the first game",
+       [o](const std::string&) {
+         o->replayFromStartGiven = true;
+         return std::string();
+       }},
+      {"--share", "FILE", "print the recording FILE as a link fragment, #replay=CODE",
+       platform::SetsName(&o->share)},
+      {"--share-base", "URL", "with --share: print the whole link, URL#replay=CODE",
+       platform::SetsName(&o->shareBase)},
+      {"--gif", "OUT.gif", "replay: write what the replay shows as an animated GIF",
+       platform::SetsName(&o->gifFile)},
   };
+}
+
+// The options that only go with others.
+std::string Conflicts(const GameOptions& o) {
+  const bool replay = !o.replay.empty() || o.replayRecord;
+  if (!o.replay.empty() && o.replayRecord) return "--replay and --replay-record: give one of them";
+  if (replay && !o.host.keysFile.empty())
+    return "--keys: a replay plays its own keys; give --replay or --keys";
+  if (!replay && (o.replaySpeedGiven || o.replayFromStartGiven))
+    return std::string(o.replaySpeedGiven ? "--replay-speed" : "--replay-from-start") +
+           ": only with --replay";
+  if (!replay && !o.gifFile.empty()) return "--gif: only with --replay or --replay-record";
+  if (!o.shareBase.empty() && o.share.empty()) return "--share-base: only with --share";
+  return "";
 }
 
 }  // namespace
@@ -19,6 +61,7 @@ GameArguments ParseGameArguments(int argc, char** argv) {
   result.options.host = parsed.options;
   // The game takes no arguments of its own.
   result.error = parsed.error.empty() ? platform::UnexpectedArgument(parsed.rest) : parsed.error;
+  if (result.error.empty()) result.error = Conflicts(result.options);
   return result;
 }
 

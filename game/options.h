@@ -13,6 +13,21 @@ struct GameOptions {
   // has one. Empty: the working folder.
   std::string recordFolder;
   std::vector<std::string> pictureFolders;
+  std::string replay;         // --replay FILE|LINK
+  bool replayRecord = false;  // --replay-record: the record's game, enkka.rec
+  int replaySpeed = 1;        // --replay-speed N
+  bool replaySpeedGiven = false;
+  bool replayFromStartGiven = false;  // --replay-from-start
+  std::string share;                  // --share FILE: print its link and end
+  std::string shareBase;              // --share-base URL
+  std::string gifFile;                // --gif OUT.gif
+};
+
+// What a run ended with, for a caller that wants to know (a replay's summary).
+struct RunOutcome {
+  int status = 0;
+  int delivered = 0, level = 0, record = 0;
+  long long retraces = 0;
 };
 
 struct GameArguments {

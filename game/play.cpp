@@ -10,6 +10,7 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/record.h"
+#include "game/record_game.h"
 #include "game/scene.h"
 #include "game/screen.h"
 #include "game/states.h"
@@ -104,6 +105,8 @@ State GameStart() {
   G.SpawnCursorX = 0;
   ClearPlaySlots();
   FadeOutScreen();
+  // A replay shows the run from the first game's fade in.
+  host::NoteGameStarts();
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
   MoveElf(0);
@@ -151,7 +154,10 @@ State GameEnd() {
   CountGameForRecord();
   // A new record is kept the moment it is made, not only when the program is left: a crash, a
   // kill or a power cut later on must not take it.
-  if (G.Record != before) SaveRecord();
+  if (G.Record != before) {
+    SaveRecord();
+    KeepRecordGame(false);
+  }
   // Keys the player typed in the last frames of a game are no answer to its map: left queued,
   // they would close it before the result is seen. A key typed from here on closes it as ever.
   if (G.DemoMode == 0) host::DropQueuedKeys();

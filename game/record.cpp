@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,7 +24,7 @@ namespace {
 bool gWarned = false;
 std::string gFolder;  // "" for the working folder
 
-std::string RecordPath() { return gFolder.empty() ? std::string(kRecordFile) : gFolder + "/" + kRecordFile; }
+std::string RecordPath() { return BesideRecord(kRecordFile); }
 
 // One line: a special file by what it is, any other failure as what could not be done and why.
 void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
@@ -48,6 +49,12 @@ void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
 }  // namespace
 
 void LoadRecord() {
+  // A replay plays against the record its recording started with; a recording that does not
+  // say (one made before recordings said) plays against the record here, which is only read.
+  if (std::optional<int16_t> recorded = host::ReplayRecord()) {
+    G.Record = *recorded;
+    return;
+  }
   // A missing file leaves Record at 0; it is made by the first save. A file of one byte holds
   // the low byte of the record, its high byte 0: the first byte of the two a save writes.
   const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::Read);
@@ -84,7 +91,8 @@ bool UpdateOpenFile() {
 }  // namespace
 
 void SaveRecord() {
-  if (gWarned) return;
+  // A replay never changes the watcher's record.
+  if (gWarned || host::Replaying()) return;
   // A missing file is made whole under its name; if another game made it first, this one
   // compares with that file as with any other.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -117,3 +125,5 @@ void SaveRecord() {
 bool RecordKeepable() { return !gWarned; }
 void ResetRecordWarning() { gWarned = false; }
 void SetRecordFolder(const std::string& folder) { gFolder = folder; }
+
+std::string BesideRecord(const std::string& name) { return gFolder.empty() ? name : gFolder + "/" + name; }

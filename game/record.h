@@ -15,3 +15,5 @@ void ResetRecordWarning();
 // The folder that holds the record file; "" (the start) for the working folder. A folder that
 // is not there yet is made by the first save, so a run that saves nothing makes nothing.
 void SetRecordFolder(const std::string& folder);
+// `name` in the folder of the record file, for the files kept beside it.
+std::string BesideRecord(const std::string& name);

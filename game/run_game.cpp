@@ -5,8 +5,10 @@
 #include "fb/fb.h"
 #include "fb/program.h"
 #include "game/game.h"
+#include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/record.h"
+#include "game/replay_setup.h"
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"
@@ -14,10 +16,16 @@
 #include "platform/options.h"
 #include "platform/png_writer.h"
 
-int RunGame(const GameOptions& options) {
+int RunGame(const GameOptions& given, RunOutcome* outcome) {
+  GameOptions options = given;
+  if (!options.share.empty()) return PrintShareLink(options);
+  if (const int status = PrepareReplay(&options); status != platform::kExitOk) return status;
+  GifWriter gif;
+  if (!options.gifFile.empty()) options.host.shownRetraces = gif.Observer();
   const int failedPngs = platform::PngWriteFailures();
   bool traceWhole = true;
-  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole] {
+  RunOutcome ended;
+  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     SetRecordFolder(options.recordFolder);
@@ -27,19 +35,35 @@ int RunGame(const GameOptions& options) {
       std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
       return platform::kExitStartFailure;
     }
-    // However the run ends, the trace and the program's open file are closed before the machine stops.
+    // Beside the trace: a path relative to the game's folder, made once the machine is there.
+    if (!options.gifFile.empty() && !gif.Open(options.gifFile, &error)) {
+      std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
+      return platform::kExitStartFailure;
+    }
+    // However the run ends, the trace and the program's open file are closed before the machine
+    // stops, and what the game ended with is taken.
     struct CloseAtEnd {
       bool& traceWhole;
+      RunOutcome& ended;
       ~CloseAtEnd() {
         traceWhole = CloseTrace();
         host::CloseFile();
+        ended.delivered = G.Delivered;
+        ended.level = G.Level;
+        ended.record = G.Record;
+        ended.retraces = host::RetracesSoFar();
       }
-    } closeAtEnd{traceWhole};
+    } closeAtEnd{traceWhole, ended};
     RunStates();
     return platform::kExitOk;
   });
+  std::string gifError;
+  const bool gifWhole = gif.Close(&gifError);
+  if (!gifWhole) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
   // The machine has said which screenshot it could not write, and why.
   const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
-  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole)) status = kExitNotWritten;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole)) status = kExitNotWritten;
+  ended.status = status;
+  if (outcome) *outcome = ended;
   return status;
 }

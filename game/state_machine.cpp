@@ -6,6 +6,7 @@
 #include "game/pictures.h"
 #include "game/play.h"
 #include "game/record.h"
+#include "game/record_game.h"
 #include "game/screen.h"
 #include "game/states.h"
 #include "host/host.h"
@@ -45,6 +46,8 @@ State StartUp() {
   FbClear();
   host::SeedRandom(host::SecondsTimer());
   LoadRecord();
+  // A recording of this run says what record it started with, so that a replay plays against it.
+  host::NoteRecordInRecording(G.Record);
   return State::Title;
 }
 
@@ -66,7 +69,14 @@ void RunStates() {
     }
   } catch (const QuitFromOutside&) {
     if (s == State::StartUp) host::EndProgram(platform::kExitOk);  // the library never opened
-    if (PlayerGameUnderWay()) CountGameForRecord();
+    if (PlayerGameUnderWay()) {
+      const int16_t before = G.Record;
+      CountGameForRecord();
+      if (G.Record != before) {
+        SaveRecord();
+        KeepRecordGame(true);
+      }
+    }
     Shutdown();
   }
 }

@@ -2,6 +2,7 @@
 // random numbers, the record file of 16-bit integers, heap sizing and the end of the program.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -67,6 +68,18 @@ WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, Whol
 // A word on how the game stands ("paused"; "" for none), for the machine to show beside the
 // program's title (a window's title bar). The picture is not touched.
 void ShowStatus(const std::string& status);
+
+// Replays. A replay plays a recording's keys; it must leave the watcher's record file alone.
+bool Replaying();
+// The record the replayed recording started with, when its header gives one.
+std::optional<int16_t> ReplayRecord();
+// Notes the record the run starts with in the recording being made (none: nothing).
+void NoteRecordInRecording(int16_t record);
+// The program's game starts: where a replay begins to show the run.
+void NoteGameStarts();
+// The run so far as a recording (every run keeps one), and the retraces it has lasted.
+std::string RecordingSoFar();
+int64_t RetracesSoFar();
 
 // Heap bookkeeping over the emulated DOS memory.
 int32_t HostFreeMemory();

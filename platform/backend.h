@@ -74,6 +74,8 @@ class Backend {
   virtual void MovePointer(int16_t x, int16_t y) = 0;
   // The program's status changed ("paused", or "" for none); a window shows it in its title.
   virtual void ShowStatus(const std::string& /*status*/) {}
+  // The program's first game starts: the part of a run that a replay shows begins here.
+  virtual void StartShowing() {}
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Key scripts for the headless machine: one event a line, "RETRACE KEY", '#' starts a comment.
 // KEY "Quit" asks for the end of the run there, as closing the window does.
 // The comment line "# start-time HH:MM:SS.hh" gives the time of day the run started at.
+// A recording's header: "# giftrelay-recording N" as its first line (the recording's version;
+// a file without it is version 1), then "# start-time" and "# record N", the record the run
+// started with. Older readers take these lines for notes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -21,7 +24,10 @@ struct ScriptedKey {
 struct KeyScript {
   std::vector<ScriptedKey> keys;    // in file order; retraces never decrease
   std::optional<double> startTime;  // from "# start-time", seconds since midnight
-  std::string error;                // "FILE:LINE: reason" for the first bad line
+  int version = 1;                  // from "# giftrelay-recording"; 1 when there is no such line
+  bool versionGiven = false;
+  std::optional<int> record;  // from "# record"
+  std::string error;          // "FILE:LINE: reason" for the first bad line
 };
 
 KeyScript ParseKeyScript(const std::string& text, const std::string& fileName);
@@ -32,5 +38,9 @@ bool KeyFromName(const std::string& name, ScriptedKey* key);
 bool NameOfTyped(const std::string& typed, std::string* name);
 // The directive line that gives a script's start time, without its newline.
 std::string StartTimeLine(double startTime);
+// The recordings' versions this build plays, and the header lines, without their newlines.
+constexpr int kRecordingVersion = 1;
+std::string VersionLine(int version = kRecordingVersion);
+std::string RecordLine(int record);
 
 }  // namespace platform

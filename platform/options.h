@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,21 @@ struct HostOptions {
   std::string directory;                // -C DIR
   bool help = false;                    // --help
   std::string windowTitle;              // set by the program; empty: the program's file name
+
+  // A replay, set by the program (which reads the recording from a file or a link and checks
+  // it first): the machine plays its keys and start time, as --keys does, and a window shows it
+  // from the program's first game at the speed asked for, steered by the keyboard.
+  std::string replayScript;         // the recording's text; empty: no replay
+  std::string replayName;           // what the recording's errors name
+  int replaySpeed = 1;              // window: 1, 2, 4, 8 or 16 times real speed at the start
+  bool replayFromStart = false;     // show it from the start, not from the first game
+  std::optional<int> replayRecord;  // set by the machine: the record its header gives, if any
+  // Sees what the display shows over the part of the run a replay shows: `count` retraces from
+  // `retrace` on, through `colours` (`picture` false in text mode). For writing the run out as
+  // an animation.
+  std::function<void(int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours,
+                     bool picture)>
+      shownRetraces;
 };
 
 // Exit statuses every program shares.

@@ -109,6 +109,17 @@ class Machine {
   int ColourWrites() const { return colourWrites_; }
   int ModeSets() const { return modeSets_; }
   Backend& backend() { return *backend_; }
+  const HostOptions& Options() const { return options_; }
+
+  // The program says its first game starts now (later calls do nothing): a replay shows the
+  // run from here, unless it is shown from the start.
+  void MarkGameStart();
+  bool Showing() const { return showing_; }
+  // The run so far as a recording, as --record would have written it: the machine keeps one
+  // of every run, so that a game can be kept after it was played.
+  std::string RecordingSoFar();
+  // Notes a header line in this run's recording and in the recordings being written.
+  void NoteInRecording(const std::string& line);
 
  protected:
   // Sleeps until `ticks` (or input, when `wakeOnInput`), then does what falls due: the
@@ -117,6 +128,8 @@ class Machine {
 
  private:
   void TakeDueScreenshots(int64_t uptoTicks);
+  // Tells options.shownRetraces of the retraces the clock has passed, up to `uptoTicks`.
+  void PassShownRetraces(int64_t uptoTicks);
   void PresentIfChanged();
 
   HostOptions options_;
@@ -126,6 +139,9 @@ class Machine {
   uint16_t mode_ = 3;
   uint8_t colours_[kPaletteBytes] = {};
   bool changed_ = true;
+  bool showing_ = false, gameStarted_ = false;
+  int64_t shownUpTo_ = 0;  // the retraces before this one have been passed on as shown
+  std::string recordingNotes_, recordingKeys_;
   std::deque<std::string> keys_;
   bool inputEnded_ = false;
   std::string status_;

@@ -18,8 +18,14 @@ allowed=(
   "platform/web/web_machine.cpp platform/sdl/sdl_keys.h"
   "platform/web/web_machine.cpp platform/sdl/sdl_layout.h"
   "platform/web/web_machine.cpp platform/sdl/sdl_mouse.h"
-  # The page's test mode is the headless machine with pauses for the browser.
+  "platform/web/web_replay_machine.cpp platform/sdl/sdl_layout.h"
+  # The page's test mode is the headless machine with pauses for the browser, and the replay
+  # viewers of the window and the page run on its scripted clock; that clock and the run's
+  # preparation have not yet left the headless machine's folder.
   "platform/web/web_test_machine.cpp platform/headless/headless_machine.h"
+  "platform/web/web_replay_machine.cpp platform/headless/headless_machine.h"
+  "platform/sdl/sdl_replay.h platform/headless/headless_machine.h"
+  "platform/sdl/sdl_create.cpp platform/headless/headless_machine.h"
 )
 
 tops="fb|game|host|platform|tools|tests|examples|bench"

@@ -66,8 +66,10 @@ void HeadlessMachine::QueueKey(const ScriptedKey& key) {
 
 bool PrepareHeadlessRun(const HostOptions& options, HeadlessRun* run, std::string* error) {
   run->options = options;
-  if (!options.keysFile.empty()) {
-    KeyScript script = LoadKeyScript(options.keysFile);
+  if (!options.replayScript.empty() || !options.keysFile.empty()) {
+    const bool replay = !options.replayScript.empty();
+    KeyScript script =
+        replay ? ParseKeyScript(options.replayScript, options.replayName) : LoadKeyScript(options.keysFile);
     if (!script.error.empty()) {
       if (error) *error = script.error;
       return false;
@@ -75,6 +77,8 @@ bool PrepareHeadlessRun(const HostOptions& options, HeadlessRun* run, std::strin
     run->keys = std::move(script.keys);
     // A recorded run starts at the time it was recorded at, unless the command line says otherwise.
     if (script.startTime && !options.startTimeGiven) run->options.startTime = *script.startTime;
+    // A replay plays against the record its recording started with.
+    if (replay) run->options.replayRecord = script.record;
   }
   if (!options.recordFile.empty()) {
     run->observer = StartRecording(options.recordFile, run->options.startTime, error);

@@ -54,7 +54,8 @@ class HeadlessMachine : public Machine {
 };
 
 // What a headless run starts from: the options with the start time a recorded script gives
-// (unless --start-time was given), the script's keys, and the recorder --record asks for.
+// (unless --start-time was given), the script's keys (a replay's, or --keys'), a replay's
+// record, and the recorder --record asks for.
 // False, with one line in `error`, when the script cannot be read or the record file written.
 struct HeadlessRun {
   HostOptions options;

@@ -3,7 +3,9 @@
 // A line is "RETRACE KEY", optionally followed by a comment starting with '#'. A line whose
 // first non-blank character is '#' is a comment. In the KEY position '#' is the key itself,
 // so "10 #" types a '#', and "10 # note" is an error (the note is not a comment there).
-// A comment "# start-time HH:MM:SS.hh" is the one directive: older readers take it for a note.
+// Comments "# giftrelay-recording N", "# start-time HH:MM:SS.hh" and "# record N" are the
+// directives of a recording's header: older readers take them for notes. The version line is
+// the first line or none; a version this build does not know is refused, never read as another.
 #include "platform/key_script.h"
 
 #include <cerrno>
@@ -118,6 +120,9 @@ std::string StartTimeLine(double startTime) {
   return text;
 }
 
+std::string VersionLine(int version) { return "# giftrelay-recording " + std::to_string(version); }
+std::string RecordLine(int record) { return "# record " + std::to_string(record); }
+
 KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
   KeyScript script;
   std::istringstream in(text);
@@ -129,6 +134,9 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
     auto fail = [&](const std::string& reason) {
       script.keys.clear();
       script.startTime.reset();
+      script.record.reset();
+      script.version = 1;
+      script.versionGiven = false;
       script.error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
     };
     // Up to three fields split at blanks: RETRACE, KEY and whatever follows.
@@ -145,9 +153,49 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       }
       fields.push_back(line.substr(start, i - start));
     }
-    if (!fields.empty() && fields[0] == "#" && fields.size() >= 2 && fields[1] == "start-time") {
+    // The value of a directive: the rest of its line, without trailing blanks.
+    auto directiveValue = [&fields] {
       std::string value = fields.size() == 3 ? fields[2] : "";
       while (!value.empty() && IsBlank(value.back())) value.pop_back();
+      return value;
+    };
+    if (!fields.empty() && fields[0] == "#" && fields.size() >= 2 && fields[1] == "giftrelay-recording") {
+      const std::string value = directiveValue();
+      if (lineNumber != 1) {
+        fail("the recording's version line must be its first line");
+        return script;
+      }
+      bool digits = !value.empty() && value.size() <= 9;
+      for (char c : value) digits = digits && c >= '0' && c <= '9';
+      if (!digits || std::stoi(value) != kRecordingVersion) {
+        fail("a recording of version '" + value + "', which this build does not know (it plays version " +
+             std::to_string(kRecordingVersion) + ")");
+        return script;
+      }
+      script.version = kRecordingVersion;
+      script.versionGiven = true;
+      continue;
+    }
+    if (!fields.empty() && fields[0] == "#" && fields.size() >= 2 && fields[1] == "record") {
+      const std::string value = directiveValue();
+      const bool negative = !value.empty() && value[0] == '-';
+      bool digits = value.size() > (negative ? 1u : 0u) && value.size() <= 6;
+      for (size_t c = negative ? 1 : 0; c < value.size(); ++c)
+        digits = digits && value[c] >= '0' && value[c] <= '9';
+      const int record = digits ? std::stoi(value) : 0;
+      if (!digits || record < -32768 || record > 32767) {
+        fail("record: expected a whole number from -32768 to 32767, got '" + value + "'");
+        return script;
+      }
+      if (script.record) {
+        fail("record given a second time");
+        return script;
+      }
+      script.record = record;
+      continue;
+    }
+    if (!fields.empty() && fields[0] == "#" && fields.size() >= 2 && fields[1] == "start-time") {
+      const std::string value = directiveValue();
       double seconds = 0;
       if (!ParseTimeOfDay(value, &seconds)) {
         fail("start-time: expected HH:MM:SS or HH:MM:SS.hh from 00:00:00 to 23:59:59.99, got " +

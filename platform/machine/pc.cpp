@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "platform/dos_memory.h"
+#include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/quit_signal.h"
+#include "platform/recorder.h"
 
 namespace platform {
 namespace {
@@ -31,8 +33,40 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
       observer_(std::move(observer)) {
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
+  showing_ = options_.replayScript.empty() || options_.replayFromStart;
+  if (showing_) backend_->StartShowing();
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
   TakeInput();
+}
+
+void Machine::MarkGameStart() {
+  if (gameStarted_) return;
+  gameStarted_ = true;
+  if (showing_) return;
+  showing_ = true;
+  shownUpTo_ = Retraces();
+  backend_->StartShowing();
+}
+
+std::string Machine::RecordingSoFar() {
+  return VersionLine() + "\n" + StartTimeLine(backend_->TimeOfDay(0)) + "\n" + recordingNotes_ +
+         recordingKeys_;
+}
+
+void Machine::NoteInRecording(const std::string& line) {
+  recordingNotes_ += line + "\n";
+  NoteInRecordings(line);
+}
+
+void Machine::PassShownRetraces(int64_t uptoTicks) {
+  if (!options_.shownRetraces) return;
+  if (!showing_) return;
+  // The retraces whose start the clock has reached; the one starting at `uptoTicks` too, as a
+  // screenshot of it would.
+  const int64_t end = uptoTicks / kTicksPerRetrace + 1;
+  if (end <= shownUpTo_) return;
+  options_.shownRetraces(shownUpTo_, end - shownUpTo_, DisplayMemory(), colours_, mode_ == 0x13);
+  shownUpTo_ = end;
 }
 
 const uint8_t* Machine::Frame() const { return DisplayMemory(); }
@@ -69,6 +103,7 @@ bool Machine::InRetrace() {
   // A program that watches the signal itself still gets its picture shown and its input read.
   const int64_t now = backend_->Now();
   TakeDueScreenshots(now);
+  PassShownRetraces(now);
   TakeInput();
   PresentIfChanged();
   return now % kTicksPerRetrace < kRetraceLengthTicks;
@@ -124,6 +159,7 @@ void Machine::SleepTo(int64_t ticks, bool wakeOnInput) {
   const int64_t now = backend_->Now();
   // Screenshots first: they show the display as the program left it before this moment.
   TakeDueScreenshots(std::min(now, limit));
+  PassShownRetraces(std::min(now, limit));
   if (now >= limit) {
     throw RunLimitReached{kExitRunLimit,
                           "stopped at retrace " + std::to_string(options_.maxRetraces) + " (--max-retraces)"};
@@ -143,6 +179,8 @@ std::optional<std::string> Machine::PollKey() {
 void Machine::TakeInput() {
   while (std::optional<InputEvent> event = backend_->NextEvent()) {
     if (observer_) observer_(backend_->Now() / kTicksPerRetrace, *event);
+    if (std::string line; RecordingLine(backend_->Now() / kTicksPerRetrace, *event, &line))
+      recordingKeys_ += line + "\n";
     switch (event->kind) {
       case InputEvent::Kind::kTyped: keys_.push_back(event->typed); break;
       case InputEvent::Kind::kScanCode: DeliverScanCode(*this, event->scanByte); break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/key_script.h"
 
@@ -38,22 +39,37 @@ struct Recording {
   }
 
   void Observe(int64_t retrace, const InputEvent& event) {
-    const std::string at = std::to_string(retrace);
-    if (event.kind == InputEvent::Kind::kQuit) {
-      Write(at + " Quit");
-      return;
-    }
-    if (event.kind != InputEvent::Kind::kTyped) return;
-    std::string name;
-    if (NameOfTyped(event.typed, &name)) {
-      Write(at + " " + name);
-    } else {
-      Write("# " + at + ": a key that has no name in a key script");
-    }
+    std::string line;
+    if (RecordingLine(retrace, event, &line)) Write(line);
   }
 };
 
+std::vector<std::weak_ptr<Recording>>& Recordings() {
+  static std::vector<std::weak_ptr<Recording>> recordings;
+  return recordings;
+}
+
 }  // namespace
+
+bool RecordingLine(int64_t retrace, const InputEvent& event, std::string* line) {
+  const std::string at = std::to_string(retrace);
+  if (event.kind == InputEvent::Kind::kQuit) {
+    *line = at + " Quit";
+    return true;
+  }
+  if (event.kind != InputEvent::Kind::kTyped) return false;
+  std::string name;
+  *line = NameOfTyped(event.typed, &name) ? at + " " + name
+                                          : "# " + at + ": a key that has no name in a key script";
+  return true;
+}
+
+void NoteInRecordings(const std::string& line) {
+  std::vector<std::weak_ptr<Recording>>& recordings = Recordings();
+  std::erase_if(recordings, [](const std::weak_ptr<Recording>& r) { return r.expired(); });
+  for (const std::weak_ptr<Recording>& weak : recordings)
+    if (std::shared_ptr<Recording> recording = weak.lock()) recording->Write(line);
+}
 
 Machine::InputObserver StartRecording(const std::string& path, double startTime, std::string* error) {
   auto recording = std::make_shared<Recording>();
@@ -64,10 +80,11 @@ Machine::InputObserver StartRecording(const std::string& path, double startTime,
     return nullptr;
   }
   std::string reason;
-  if (!recording->Put(StartTimeLine(startTime), &reason)) {
+  if (!recording->Put(VersionLine(), &reason) || !recording->Put(StartTimeLine(startTime), &reason)) {
     if (error) *error = reason;
     return nullptr;
   }
+  Recordings().push_back(recording);
   return [recording](int64_t retrace, const InputEvent& event) { recording->Observe(retrace, event); };
 }
 

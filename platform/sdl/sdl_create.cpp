@@ -5,10 +5,12 @@
 
 #include <cstdio>
 
+#include "platform/headless/headless_machine.h"
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
 #include "platform/recorder.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_replay.h"
 
 namespace platform {
 namespace {
@@ -75,6 +77,18 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
   if (!video) {
     sdl::ReleaseVideo();
     return fail(reason);
+  }
+  if (!options.replayScript.empty()) {
+    // A replay runs on the headless machine's clock and keys; the window only shows it.
+    HeadlessRun run;
+    if (!PrepareHeadlessRun(options, &run, error)) {
+      video.reset();
+      sdl::ReleaseVideo();
+      return nullptr;
+    }
+    auto backend = std::make_unique<sdl::ReplayBackend>(std::move(video), run.options.startTime,
+                                                        std::move(run.keys), run.options.replaySpeed);
+    return std::make_unique<Machine>(run.options, std::move(backend), std::move(run.observer));
   }
   // The run's clock starts at the time of day now, as a PC's did, unless one is given.
   const double startTime = options.startTimeGiven ? options.startTime : sdl::LocalTimeOfDay();

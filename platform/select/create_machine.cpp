@@ -11,6 +11,7 @@ namespace platform {
 std::unique_ptr<Machine> CreateMachine(const HostOptions& options, std::string* error) {
 #ifdef __EMSCRIPTEN__
   if (options.headless) return web::CreateYieldingHeadlessMachine(options, error);
+  if (!options.replayScript.empty()) return web::CreateWebReplayMachine(options, error);
   return web::CreateWebMachine(options, error);
 #else
   if (options.headless) return CreateHeadlessMachine(options, error);

@@ -11,5 +11,7 @@ namespace platform::web {
 
 std::unique_ptr<Machine> CreateWebMachine(const HostOptions& options, std::string* error);
 std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error);
+// A replay watched in the page: the headless run, shown at the page's pace.
+std::unique_ptr<Machine> CreateWebReplayMachine(const HostOptions& options, std::string* error);
 
 }  // namespace platform::web

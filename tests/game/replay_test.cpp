@@ -116,7 +116,10 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
 
   const std::vector<std::string> recording = Lines(window / "run.keys");
   ASSERT_GE(recording.size(), 6u) << Text(window / "run.keys");
-  EXPECT_EQ(recording[0].rfind("# start-time ", 0), 0u) << recording[0];
+  EXPECT_EQ(recording[0], "# giftrelay-recording 1");
+  EXPECT_EQ(recording[1].rfind("# start-time ", 0), 0u) << recording[1];
+  // The record the run started with: the one the folder held.
+  EXPECT_EQ(recording[2], "# record -5");
   const std::string& last = recording.back();
   EXPECT_EQ(last.size() > 5 && last.substr(last.size() - 5) == " Quit", endsByClosing) << last;
   const std::vector<std::string> windowTrace = Lines(window / "trace.jsonl");

@@ -12,6 +12,8 @@
   var message = document.getElementById('message');
   var again = document.getElementById('again');
   var shown = 0;
+  // Replays (replay.js), when the page has them.
+  var replay = window.giftRelayReplayHooks || null;
 
   function say(line) {
     var div = document.createElement('div');
@@ -162,7 +164,7 @@
     var args = body.dataset.args.split(' ');
     if (!testMode) {
       if (params.has('trace')) args.push('--trace', '/test/trace.jsonl');
-      return args;
+      return replay && replay.active() ? replay.args(args, Module.FS) : args;
     }
     var FS = Module.FS;
     args.unshift('--headless');
@@ -207,11 +209,13 @@
 
   function finished(status) {
     syncs.then(function () {
+      if (replay && replay.finished(status, Module.FS)) return;
       if (testMode) {
         window.giftRelay = results(status);
         return;
       }
       window.giftRelay = { status: status, screenshots: {}, trace: readTrace() };
+      if (replay) replay.publish();
       if (status === 0) {
         again.hidden = false;
         again.focus();
@@ -225,7 +229,7 @@
     noInitialRun: true,
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); say(line); },
-    preRun: [mountStorage],
+    preRun: [mountStorage, function () { if (replay) replay.preRun(Module, say); }],
     onRuntimeInitialized: function () {
       Module.FS.mkdir('/test');
       prepareFolder();

@@ -53,17 +53,21 @@ TEST_F(RecorderTest, KeysAreWrittenAtTheRetraceTheProgramTookThemAsTheyAreTaken)
       Start("# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n# a note\n9 #\n12 Space\n30 Esc\n", record, &error);
   ASSERT_NE(m, nullptr) << error;
   // The key due at the very start is taken before the program runs, and is written too.
-  EXPECT_EQ(Read(record), "# start-time 08:30:00.25\n0 a\n");
+  EXPECT_EQ(Read(record), "# giftrelay-recording 1\n# start-time 08:30:00.25\n0 a\n");
   m->PollKey();
   m->SleepOrKey(0);
   EXPECT_EQ(m->Ticks(), 5000);
-  EXPECT_EQ(Read(record), "# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n");
+  EXPECT_EQ(Read(record), "# giftrelay-recording 1\n# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n");
   m.reset();
-  m = Start("# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n# a note\n9 #\n12 Space\n30 Esc\n", record, &error);
+  m = Start(
+      "# giftrelay-recording 1\n# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n# a note\n9 #\n12 Space\n30 "
+      "Esc\n",
+      record, &error);
   ASSERT_NE(m, nullptr) << error;
   Play(*m);
   // A sleep past the keys' retraces takes them where it ends, and that is where they are written.
-  EXPECT_EQ(Read(record), "# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n17 #\n17 Space\n30 Esc\n");
+  EXPECT_EQ(Read(record),
+            "# giftrelay-recording 1\n# start-time 08:30:00.25\n0 a\n5 Left\n5 B\n17 #\n17 Space\n30 Esc\n");
   m.reset();
 
   // The recording replays to the same input at the same moments, and records itself alike.
@@ -86,7 +90,7 @@ TEST_F(RecorderTest, TheEndAskedForFromOutsideIsWrittenWhereTheProgramTookIt) {
   m->PollKey();
   EXPECT_TRUE(m->QuitRequested());
   m.reset();
-  EXPECT_EQ(Read(record), "# start-time 12:00:00.00\n7 u\n7 Quit\n");
+  EXPECT_EQ(Read(record), "# giftrelay-recording 1\n# start-time 12:00:00.00\n7 u\n7 Quit\n");
 }
 
 TEST_F(RecorderTest, ARecordingThatCannotBeWrittenIsOneLineAndNoMachine) {

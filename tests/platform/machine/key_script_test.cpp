@@ -229,5 +229,59 @@ TEST_F(KeyScriptFileTest, HeadlessMachineTakesItsKeysFromTheFile) {
   EXPECT_EQ(error, options.keysFile + ":2: retrace goes back from 3 to 2");
 }
 
+// A recording's header: its version line first, the start time and the record it started with.
+TEST(KeyScript, ARecordingsHeaderGivesItsVersionStartTimeAndRecord) {
+  struct Case {
+    const char* text;
+    bool versionGiven;
+    std::optional<int> record;
+    std::optional<double> startTime;
+    size_t keys;
+  } cases[] = {
+      // Today's recordings, and the recordings made before they said their version.
+      {"# giftrelay-recording 1\n# start-time 08:30:00.25\n# record 12\n5 a\n", true, 12, 30600.25, 1},
+      {"# start-time 08:30:00.25\n5 a\n6 b\n", false, std::nullopt, 30600.25, 2},
+      {"# giftrelay-recording 1\n# record -3\n", true, -3, std::nullopt, 0},
+      {"# giftrelay-recording 1  \n# record 32767\t\n9 Quit\n", true, 32767, std::nullopt, 1},
+      {"5 a\n# record 0\n", false, 0, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = ParseKeyScript(c.text, "run.keys");
+    EXPECT_EQ(script.error, "") << c.text;
+    EXPECT_EQ(script.version, 1) << c.text;
+    EXPECT_EQ(script.versionGiven, c.versionGiven) << c.text;
+    EXPECT_EQ(script.record, c.record) << c.text;
+    EXPECT_EQ(script.startTime, c.startTime) << c.text;
+    EXPECT_EQ(script.keys.size(), c.keys) << c.text;
+  }
+}
+
+TEST(KeyScript, AHeaderThatCannotBeTrustedRefusesTheWholeRecording) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"# giftrelay-recording 2\n5 a\n",
+       "run.keys:1: a recording of version '2', which this build does not know (it plays version 1)"},
+      {"# giftrelay-recording 01x\n",
+       "run.keys:1: a recording of version '01x', which this build does not know (it plays version 1)"},
+      {"# giftrelay-recording\n",
+       "run.keys:1: a recording of version '', which this build does not know (it plays version 1)"},
+      {"# start-time 08:30:00.25\n# giftrelay-recording 1\n",
+       "run.keys:2: the recording's version line must be its first line"},
+      {"# record 12\n# record 13\n", "run.keys:2: record given a second time"},
+      {"# record 32768\n", "run.keys:1: record: expected a whole number from -32768 to 32767, got '32768'"},
+      {"# record twelve\n", "run.keys:1: record: expected a whole number from -32768 to 32767, got 'twelve'"},
+      {"# record -\n", "run.keys:1: record: expected a whole number from -32768 to 32767, got '-'"},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = ParseKeyScript(c.text, "run.keys");
+    EXPECT_EQ(script.error, c.error) << c.text;
+    EXPECT_TRUE(script.keys.empty()) << c.text;
+    EXPECT_FALSE(script.record) << c.text;
+    EXPECT_FALSE(script.versionGiven) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,30 @@
+// Keeping the record's game beside the record.
+#include "game/record_game.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/record.h"
+#include "host/host.h"
+
+namespace {
+
+// The map of a game's end is shown this long in the kept recording before it ends the run.
+constexpr long long kMapRetraces = 140;
+
+}  // namespace
+
+void KeepRecordGame(bool ending) {
+  if (host::Replaying() || !RecordKeepable()) return;
+  std::string text = host::RecordingSoFar();
+  // The kept game ends the run by itself, after its map, so that watching it ends too.
+  const bool endsInQuit = text.size() >= 6 && text.compare(text.size() - 6, 6, " Quit\n") == 0;
+  if (!endsInQuit) text += std::to_string(host::RetracesSoFar() + (ending ? 0 : kMapRetraces)) + " Quit\n";
+  if (host::WriteFileWhole(BesideRecord(kRecordGameFile), text, host::WholeFileMode::Replace) !=
+      host::WholeFile::Written) {
+    std::fprintf(stderr, "giftrelay: cannot write %s (%s): the record's game is not kept\n", kRecordGameFile,
+                 std::strerror(errno));
+    std::fflush(stderr);
+  }
+}

@@ -1,0 +1,229 @@
+// The link encoding of recordings, version 1.
+#include "game/share_code.h"
+
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/options.h"
+
+bool ShareCodeOf(const std::string& text, std::string* code);
+
+#ifdef __EMSCRIPTEN__
+// The page reads and makes links itself (site/replay.js), with the browser's own zlib.
+bool EncodeShareCode(const std::string&, std::string*, std::string* error) {
+  *error = "links are made by the page";
+  return false;
+}
+bool DecodeShareCode(const std::string&, std::string*, std::string* error) {
+  *error = "the replay link is read by the page";
+  return false;
+}
+#else
+namespace {
+
+constexpr char kCodeVersion = '1';
+// What a code may grow to when unpacked: far more than hours of play.
+constexpr size_t kMostBytes = 8u << 20;
+constexpr uint64_t kMostRetraces = 1000000000000ull;
+constexpr int kKeyCodes = 128;
+
+// The keys by their place, as a key script names them. Version 1's table: never reordered.
+const std::vector<std::string>& KeyTable() {
+  static const std::vector<std::string> table = [] {
+    std::vector<std::string> t = {"Quit", "Esc",   "Enter", "Space", "Tab",  "Backspace", "Up",  "Down",
+                                  "Left", "Right", "Home",  "End",   "PgUp", "PgDn",      "Ins", "Del"};
+    for (int f = 1; f <= 10; ++f) t.push_back("F" + std::to_string(f));
+    const std::string chars =
+        "1!2@3#4$5%6^7&8*9(0)-_=+qQwWeErRtTyYuUiIoOpP[{]}aAsSdDfFgGhHjJkKlL;:'\"`~\\|zZxXcCvVbBnNmM,<.>/?";
+    for (char c : chars) t.push_back(std::string(1, c));
+    return t;
+  }();
+  return table;
+}
+
+int KeyIndex(const platform::ScriptedKey& key) {
+  const std::vector<std::string>& table = KeyTable();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i == 0) {
+      if (key.quit) return 0;
+      continue;
+    }
+    platform::ScriptedKey named;
+    if (!key.quit && platform::KeyFromName(table[i], &named) && named.typed == key.typed)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void PutVarint(std::vector<uint8_t>* out, uint64_t v) {
+  while (v >= 0x80) {
+    out->push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out->push_back(static_cast<uint8_t>(v));
+}
+
+bool GetVarint(const std::vector<uint8_t>& in, size_t* at, uint64_t* v) {
+  *v = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (*at >= in.size()) return false;
+    const uint8_t byte = in[(*at)++];
+    *v |= static_cast<uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return shift < 63 || byte <= 1;
+  }
+  return false;
+}
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::string Base64Url(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    const size_t chars = bytes.size() - i >= 3 ? 4 : bytes.size() - i + 1;
+    for (size_t c = 0; c < chars; ++c) out += kBase64[(n >> (18 - 6 * c)) & 63];
+  }
+  return out;
+}
+
+// What is wrong with a code's text, if anything.
+enum class Base64 { kFine, kNotBase64, kCut };
+
+Base64 FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    int v = -1;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    if (c >= '0' && c <= '9') v = c - '0' + 52;
+    if (c == '-') v = 62;
+    if (c == '_') v = 63;
+    if (v < 0) return Base64::kNotBase64;
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes->push_back(static_cast<uint8_t>(bits >> count));
+    }
+    bits &= (1u << count) - 1;
+  }
+  // The bits left over are padding and must be zero, so that each recording has one code; a
+  // code cut at any character but its last leaves some.
+  if (text.size() % 4 == 1 || bits != 0) return Base64::kCut;
+  return Base64::kFine;
+}
+
+}  // namespace
+
+bool EncodeShareCode(const std::string& recording, std::string* code, std::string* error) {
+  const platform::KeyScript script = platform::ParseKeyScript(recording, "recording");
+  if (!script.error.empty()) {
+    *error = script.error;
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  // A recording without a start time plays from the headless machine's noon.
+  const double start = script.startTime.value_or(12 * 3600.0);
+  PutVarint(&bytes, static_cast<uint64_t>(start * 100.0 + 0.5));
+  PutVarint(&bytes, script.record ? static_cast<uint64_t>(*script.record + 32769) : 0);
+  PutVarint(&bytes, script.keys.size());
+  int64_t last = 0;
+  for (const platform::ScriptedKey& key : script.keys) {
+    const int index = KeyIndex(key);
+    if (index < 0) {
+      *error = "recording: a key the link has no code for";
+      return false;
+    }
+    PutVarint(&bytes, static_cast<uint64_t>(key.retrace - last) * kKeyCodes + static_cast<uint64_t>(index));
+    last = key.retrace;
+  }
+  uLongf packedSize = compressBound(bytes.size());
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, bytes.data(), bytes.size(), 9) != Z_OK) {
+    *error = "recording: cannot compress it";
+    return false;
+  }
+  packed.resize(packedSize);
+  *code = std::string(1, kCodeVersion) + Base64Url(packed);
+  return true;
+}
+
+bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    *error = "the replay link " + why;
+    return false;
+  };
+  if (code.empty()) return fail("is empty");
+  if (code[0] != kCodeVersion) {
+    const std::string shown =
+        static_cast<unsigned char>(code[0]) < 0x80 && code[0] >= ' ' ? code.substr(0, 1) : "?";
+    return fail("is of version '" + shown + "', which this build does not know (it plays version 1)");
+  }
+  std::vector<uint8_t> packed;
+  switch (FromBase64Url(code.substr(1), &packed)) {
+    case Base64::kNotBase64: return fail("is malformed (not base64url)");
+    case Base64::kCut: return fail("is cut or damaged");
+    case Base64::kFine: break;
+  }
+  // Unpacked a piece at a time, so that a code cannot ask for more memory than a recording needs.
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return fail("cannot be unpacked");
+  std::vector<uint8_t> bytes;
+  stream.next_in = packed.data();
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    uint8_t chunk[16384];
+    stream.next_out = chunk;
+    stream.avail_out = sizeof chunk;
+    result = inflate(&stream, Z_NO_FLUSH);
+    bytes.insert(bytes.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    if (bytes.size() > kMostBytes) result = Z_MEM_ERROR;
+    if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // the stream was cut
+  }
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole) return fail("is cut or damaged");
+  size_t at = 0;
+  uint64_t hundredths = 0, record = 0, count = 0;
+  if (!GetVarint(bytes, &at, &hundredths) || !GetVarint(bytes, &at, &record) ||
+      !GetVarint(bytes, &at, &count))
+    return fail("is cut or damaged");
+  if (hundredths >= 8640000) return fail("has a start time past midnight");
+  if (record > 65536) return fail("has a record out of range");
+  if (count > bytes.size()) return fail("is cut or damaged");
+  std::string text = platform::VersionLine(1) + "\n" + platform::StartTimeLine(hundredths / 100.0) + "\n";
+  if (record != 0) text += platform::RecordLine(static_cast<int>(record) - 32769) + "\n";
+  uint64_t retrace = 0;
+  const std::vector<std::string>& table = KeyTable();
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t v = 0;
+    if (!GetVarint(bytes, &at, &v)) return fail("is cut or damaged");
+    const uint64_t index = v % kKeyCodes;
+    if (index >= table.size()) return fail("names a key this build does not know");
+    if (v / kKeyCodes > kMostRetraces - retrace) return fail("runs past the longest run");
+    retrace += v / kKeyCodes;
+    text += std::to_string(retrace) + " " + table[index] + "\n";
+  }
+  if (at != bytes.size()) return fail("has bytes after its keys");
+  *recording = std::move(text);
+  return true;
+}
+#endif
+
+bool ShareCodeOf(const std::string& text, std::string* code) {
+  const size_t at = text.find(kShareFragment);
+  if (at == std::string::npos) return false;
+  *code = text.substr(at + std::string(kShareFragment).size());
+  // Anything after the code in a link (another part of the fragment) is not the code's.
+  const size_t end = code->find_first_of("&#? \t\r\n");
+  if (end != std::string::npos) code->resize(end);
+  return true;
+}

@@ -1,0 +1,215 @@
+// Replays in the page: index.html#replay=CODE. The code is read here (the same encoding as
+// `giftrelay --share`: a version character, then base64url of a zlib stream), the recording is
+// first run on the headless machine in a hidden frame, as fast as the page allows, to say what
+// it will show; then this page plays it at real speed from the first game, with its controls.
+// A code that cannot be read is one line on the page, and the visit goes on to the menu.
+//
+// page.js calls the hooks below: preRun (before the program starts), active and args (the
+// program's arguments), finished (the program ended) and publish (after the page's own
+// results are set). Everything else of replays lives here.
+(function () {
+  'use strict';
+  var params = new URLSearchParams(location.search);
+  var firstPass = params.has('replay-pass');
+  var found = /#replay=([^&]*)/.exec(location.hash);
+  var recording = null;
+  var summary = null;
+  var pace = 1, paused = false;
+
+  // --- reading a code -------------------------------------------------------------------------
+  var keyTable = ['Quit', 'Esc', 'Enter', 'Space', 'Tab', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Home', 'End',
+    'PgUp', 'PgDn', 'Ins', 'Del'];
+  for (var f = 1; f <= 10; f++) keyTable.push('F' + f);
+  '1!2@3#4$5%6^7&8*9(0)-_=+qQwWeErRtTyYuUiIoOpP[{]}aAsSdDfFgGhHjJkKlL;:\'"`~\\|zZxXcCvVbBnNmM,<.>/?'
+    .split('').forEach(function (c) { keyTable.push(c); });
+
+  function fail(why) { throw new Error('The replay link ' + why + '.'); }
+
+  function fromBase64Url(text) {
+    var alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
+    var bytes = [], bits = 0, count = 0;
+    for (var i = 0; i < text.length; i++) {
+      var v = alphabet.indexOf(text[i]);
+      if (v < 0) fail('is malformed (not base64url)');
+      bits = (bits << 6) | v;
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        bytes.push((bits >> count) & 255);
+      }
+      bits &= (1 << count) - 1;
+    }
+    if (text.length % 4 === 1 || bits !== 0) fail('is cut or damaged');
+    return new Uint8Array(bytes);
+  }
+
+  function inflate(bytes) {
+    if (typeof DecompressionStream === 'undefined') return Promise.reject(new Error('This browser cannot unpack replay links.'));
+    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then(function (buffer) {
+      if (buffer.byteLength > (8 << 20)) fail('is cut or damaged');
+      return new Uint8Array(buffer);
+    }, function () { fail('is cut or damaged'); });
+  }
+
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+
+  function recordingOf(bytes) {
+    var at = 0;
+    function varint() {
+      var v = 0, scale = 1;
+      for (var shift = 0; shift < 64; shift += 7) {
+        if (at >= bytes.length) fail('is cut or damaged');
+        var byte = bytes[at++];
+        v += (byte & 127) * scale;
+        scale *= 128;
+        if ((byte & 128) === 0) return v;
+      }
+      fail('is cut or damaged');
+    }
+    var hundredths = varint(), record = varint(), count = varint();
+    if (hundredths >= 8640000) fail('has a start time past midnight');
+    if (record > 65536) fail('has a record out of range');
+    if (count > bytes.length) fail('is cut or damaged');
+    var h = Math.floor(hundredths / 360000), m = Math.floor(hundredths / 6000) % 60;
+    var s = Math.floor(hundredths / 100) % 60, c = hundredths % 100;
+    var text = '# giftrelay-recording 1\n# start-time ' + two(h) + ':' + two(m) + ':' + two(s) + '.' + two(c) + '\n';
+    if (record !== 0) text += '# record ' + (record - 32769) + '\n';
+    var retrace = 0;
+    for (var i = 0; i < count; i++) {
+      var v = varint(), index = v % 128;
+      if (index >= keyTable.length) fail('names a key this build does not know');
+      retrace += Math.floor(v / 128);
+      if (retrace > 1e12) fail('runs past the longest run');
+      text += retrace + ' ' + keyTable[index] + '\n';
+    }
+    if (at !== bytes.length) fail('has bytes after its keys');
+    return text;
+  }
+
+  function decode(code) {
+    return Promise.resolve().then(function () {
+      if (code === '') fail('is empty');
+      if (code[0] !== '1') fail("is of version '" + code[0] + "', which this build does not know (it plays version 1)");
+      return inflate(fromBase64Url(code.substring(1)));
+    }).then(recordingOf);
+  }
+
+  // --- the first pass, in a hidden frame --------------------------------------------------------
+  function runFirstPass() {
+    return new Promise(function (done) {
+      var frame = document.createElement('iframe');
+      frame.hidden = true;
+      frame.setAttribute('aria-hidden', 'true');
+      frame.src = 'index.html?replay-pass' + location.hash;
+      window.addEventListener('message', function heard(e) {
+        if (e.source !== frame.contentWindow || !e.data || !e.data.giftRelayReplay) return;
+        window.removeEventListener('message', heard);
+        frame.remove();
+        done(e.data.giftRelayReplay);
+      });
+      document.body.appendChild(frame);
+    });
+  }
+
+  function describe(result) {
+    var seconds = Math.round(result.retraces / 70.086);
+    var time = seconds >= 60 ? Math.floor(seconds / 60) + ' min ' + (seconds % 60) + ' s' : seconds + ' s';
+    return result.delivered + (result.delivered === 1 ? ' gift' : ' gifts') + ' delivered, level ' + result.level + ', ' + time;
+  }
+
+  // --- the controls while it plays ------------------------------------------------------------
+  function showControls(say) {
+    var bar = document.getElementById('bar');
+    var box = document.createElement('div');
+    box.id = 'replay-controls';
+    function button(label, act) {
+      var b = document.createElement('button');
+      b.textContent = label;
+      b.addEventListener('click', function () { act(b); document.getElementById('screen').focus(); });
+      box.appendChild(b);
+      return b;
+    }
+    var play = button('Pause', function (b) {
+      paused = !paused;
+      b.textContent = paused ? 'Play' : 'Pause';
+    });
+    play.id = 'replay-play';
+    [1, 2, 4, 8].forEach(function (speed) {
+      var b = button(speed + '\u00d7', function () {
+        pace = speed;
+        box.querySelectorAll('.speed').forEach(function (o) { o.setAttribute('aria-pressed', String(o === b)); });
+      });
+      b.className = 'speed';
+      b.dataset.speed = speed;
+      b.setAttribute('aria-pressed', String(speed === 1));
+    });
+    button('Restart', function () { location.reload(); }).id = 'replay-restart';
+    button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
+    bar.insertBefore(box, bar.firstChild);
+    say('Replay: ' + describe(summary));
+  }
+
+  function publish() {
+    window.giftRelay = window.giftRelay || {};
+    window.giftRelay.replay = summary;
+  }
+
+  // --- the hooks page.js calls ------------------------------------------------------------------
+  window.giftRelayReplayHooks = {
+    active: function () { return recording !== null; },
+    preRun: function (Module, say) {
+      if (!found) return;
+      Module.replayPace = function () { return paused ? 0 : pace; };
+      Module.addRunDependency('replay');
+      decode(found[1]).then(function (text) {
+        recording = text;
+        if (firstPass) return;
+        return runFirstPass().then(function (result) {
+          summary = result;
+          publish();
+          if (result.status !== 0) {
+            say('This replay could not be played (status ' + result.status + ').');
+            recording = null;
+            return;
+          }
+          showControls(say);
+        });
+      }).catch(function (e) {
+        recording = null;
+        if (firstPass) {
+          parent.postMessage({ giftRelayReplay: { status: 2, delivered: 0, level: 0, retraces: 0 } }, '*');
+        } else {
+          say(e.message);
+          summary = { status: 2, delivered: 0, level: 0, retraces: 0 };
+          publish();
+        }
+      }).then(function () { Module.removeRunDependency('replay'); });
+    },
+    args: function (args, FS) {
+      if (recording === null) return args;
+      FS.writeFile('/test/replay.keys', recording);
+      if (firstPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--trace', '/test/pass.jsonl'];
+      return args.concat(['--replay', '/test/replay.keys']);
+    },
+    // True when the page is to do no more with the end.
+    finished: function (status, FS) {
+      if (firstPass) {
+        var last = null;
+        if (FS.analyzePath('/test/pass.jsonl').exists) {
+          var lines = FS.readFile('/test/pass.jsonl', { encoding: 'utf8' }).split('\n').filter(Boolean);
+          if (lines.length) last = JSON.parse(lines[lines.length - 1]);
+        }
+        parent.postMessage({ giftRelayReplay: {
+          status: status,
+          delivered: last ? last.delivered : 0,
+          level: last ? last.level : 0,
+          retraces: last ? last.retrace : 0,
+        } }, '*');
+        return true;
+      }
+      return false;
+    },
+    publish: function () { if (summary) publish(); },
+  };
+})();

@@ -1,0 +1,124 @@
+// Watching a recording in the page: the headless machine's clock and script, so the run is the
+// native headless replay's exactly, shown on the canvas at the pace the page's controls ask
+// for (Module.replayPace(): 0 while paused, else the speed). What comes before the first game
+// is run without being shown, as fast as the page allows.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/headless/headless_machine.h"
+#include "platform/sdl/sdl_layout.h"
+#include "platform/web/web_machines.h"
+
+EM_JS(double, gr_replay_pace, (), { return Module['replayPace'] ? Module['replayPace']() : 1; });
+EM_JS(void, gr_replay_present,
+      (const uint8_t* rgba, int shown, int stageW, int stageH, int x, int y, int w, int h), {
+        var pixels = shown ? HEAPU8.subarray(rgba, rgba + 320 * 200 * 4) : null;
+        Module['present'](pixels, stageW, stageH, x, y, w, h);
+      });
+EM_JS(void, gr_replay_canvas_size, (int* w, int* h), {
+  var size = Module['canvasSize']();
+  HEAP32[w >> 2] = size[0];
+  HEAP32[h >> 2] = size[1];
+});
+
+namespace platform::web {
+namespace {
+
+constexpr double kTicksPerMillisecond = kTicksPerSecond / 1000.0;
+// Frames are drawn at most this often; at high speeds the page shows the latest.
+constexpr double kDrawEveryMs = 1000.0 / 75;
+
+class WebReplayBackend : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+
+  void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
+    frame_ = frame;
+    colours_ = colours;
+    picture_ = picture;
+    unshown_ = true;
+    if (showing_ && emscripten_get_now() - lastDraw_ >= kDrawEveryMs) Draw();
+  }
+
+  void StartShowing() override {
+    showing_ = true;
+    Rebase(1);
+    Draw();
+  }
+
+  void SleepUntil(int64_t ticks, bool wakeOnInput) override {
+    HeadlessBackend::SleepUntil(ticks, wakeOnInput);
+    if (!showing_) {
+      // Computed, not shown: only a pause now and then so that the page stays alive.
+      if (emscripten_get_now() - lastPause_ > 50) {
+        emscripten_sleep(0);
+        lastPause_ = emscripten_get_now();
+      }
+      return;
+    }
+    for (;;) {
+      const double pace = gr_replay_pace();
+      if (pace != pace_) Rebase(pace);
+      if (pace <= 0) {
+        if (unshown_) Draw();
+        emscripten_sleep(50);
+        continue;
+      }
+      const double due = baseMs_ + (Now() - baseTicks_) / kTicksPerMillisecond / pace;
+      const double now = emscripten_get_now();
+      if (now >= due) break;
+      if (unshown_) Draw();
+      emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::floor(due - now))));
+    }
+    // Far behind the real clock (a tab in the background), the replay goes on from here.
+    if (emscripten_get_now() - (baseMs_ + (Now() - baseTicks_) / kTicksPerMillisecond / pace_) > 250)
+      Rebase(pace_);
+  }
+
+ private:
+  void Rebase(double pace) {
+    pace_ = pace;
+    baseMs_ = emscripten_get_now();
+    baseTicks_ = Now();
+  }
+
+  void Draw() {
+    if (!frame_) return;
+    int w = 0, h = 0;
+    gr_replay_canvas_size(&w, &h);
+    const sdl::PictureLayout layout = sdl::LayoutPicture(std::max(w, 1), std::max(h, 1), false);
+    if (picture_) {
+      for (int i = 0; i < kFrameBytes; ++i) {
+        const uint8_t* c = &colours_[frame_[i] * 3];
+        for (int k = 0; k < 3; ++k) rgba_[i * 4 + k] = Expand6(c[k]);
+        rgba_[i * 4 + 3] = 255;
+      }
+    }
+    const sdl::Rect& d = layout.dest;
+    gr_replay_present(rgba_.data(), picture_, layout.stageW, layout.stageH, d.x, d.y, d.w, d.h);
+    lastDraw_ = emscripten_get_now();
+    unshown_ = false;
+  }
+
+  bool showing_ = false, unshown_ = false, picture_ = false;
+  double pace_ = 1, baseMs_ = 0, lastDraw_ = 0, lastPause_ = emscripten_get_now();
+  int64_t baseTicks_ = 0;
+  const uint8_t* frame_ = nullptr;
+  const uint8_t* colours_ = nullptr;
+  std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kFrameBytes * 4);
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateWebReplayMachine(const HostOptions& options, std::string* error) {
+  HeadlessRun run;
+  if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
+  return std::make_unique<Machine>(
+      run.options, std::make_unique<WebReplayBackend>(run.options.startTime, std::move(run.keys)),
+      std::move(run.observer));
+}
+
+}  // namespace platform::web

@@ -1,0 +1,348 @@
+// Replays of recordings, headless: against their own record and never touching the folder's,
+// from files and links, the errors that refuse one, the record's own game kept beside the
+// record, and a replay written out as a GIF.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/gif_writer.h"
+#include "game/options.h"
+#include "game/share_code.h"
+#include "platform/options.h"
+#include "tests/game/pcx_files.h"
+#include "tests/game/run_helpers.h"
+#include "tests/support/pixel_hash.h"
+
+#include <stb/stb_image.h>  // golden_recordings_test.cpp defines STB_IMAGE_IMPLEMENTATION
+
+namespace {
+
+using e2e::Field;
+using e2e::Number;
+
+std::string Fixture(const std::string& name) {
+  return std::string(GR_SOURCE_DIR) + "/tests/fixtures/recordings/" + name;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> trace;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs the game in-process in `dir` with these arguments (after "giftrelay -C dir").
+Ran RunIn(const testpics::TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {"giftrelay", "-C", dir.path()});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
+  Ran ran;
+  if (!parsed.error.empty()) {
+    ran.status = platform::kExitUsage;
+    ran.err = parsed.error;
+    return ran;
+  }
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  ran.status = RunGame(parsed.options);
+  ran.err = ::testing::internal::GetCapturedStderr();
+  ran.out = ::testing::internal::GetCapturedStdout();
+  if (testpics::Exists(dir / "trace.jsonl")) ran.trace = Lines(testpics::ReadText(dir / "trace.jsonl"));
+  return ran;
+}
+
+class Replays : public ::testing::Test {
+ protected:
+  void SetUp() override { testpics::PutPictureSet(dir_.path()); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  void Put(const std::string& name, const std::string& text) {
+    testpics::WriteBytes(Path(name), testpics::Bytes(text));
+  }
+  Ran Play(std::vector<std::string> args) {
+    std::filesystem::remove(Path("trace.jsonl"));
+    return RunIn(dir_, std::move(args));
+  }
+  testpics::TempDir dir_;
+};
+
+TEST_F(Replays, AReplayIsTheRunOfItsKeysAndLeavesTheRecordFileAlone) {
+  const Ran keys = Play({"--headless", "--keys", Fixture("two_games.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(keys.status, platform::kExitOk) << keys.err;
+  // --keys made the record file; a replay must leave it byte for byte, and its time too.
+  testpics::WriteBytes(Path("enkka.dat"), {0, 0, 9});
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("enkka.dat").c_str(), &before), 0);
+  const Ran replay =
+      Play({"--headless", "--replay", Fixture("two_games.keys"), "--trace", Path("trace.jsonl")});
+  EXPECT_EQ(replay.status, platform::kExitOk) << replay.err;
+  EXPECT_EQ(replay.err, "");
+  EXPECT_EQ(replay.trace, keys.trace);
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("enkka.dat").c_str(), &after), 0);
+  EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")), (std::vector<uint8_t>{0, 0, 9}));
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(Replays, AReplayPlaysAgainstTheRecordItsRecordingStartedWith) {
+  // The level-ten game delivered 48; recorded against a record of 50 it sets none, against 0 it does.
+  const std::string keys = testpics::ReadText(Fixture("level_ten.keys"));
+  Put("against50.keys", "# giftrelay-recording 1\n" + keys + "# record 50\n");
+  testpics::WriteBytes(Path("enkka.dat"), {7, 0});
+  const Ran replay = Play({"--headless", "--replay", Path("against50.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(replay.status, platform::kExitOk) << replay.err;
+  ASSERT_FALSE(replay.trace.empty());
+  EXPECT_EQ(Number(replay.trace.front(), "record"), 50);
+  EXPECT_EQ(Number(replay.trace.back(), "record"), 50);
+  // A recording made before recordings said their record plays against the folder's, as then.
+  const Ran old = Play({"--headless", "--replay", Fixture("level_ten.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(old.status, platform::kExitOk) << old.err;
+  EXPECT_EQ(Number(old.trace.front(), "record"), 7);
+  EXPECT_EQ(Number(old.trace.back(), "record"), 48);
+  EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")), (std::vector<uint8_t>{7, 0}));
+  EXPECT_FALSE(testpics::Exists(Path("enkka.rec"))) << "a replay keeps no record game";
+}
+
+TEST_F(Replays, ARecordingSaysItsVersionStartTimeAndRecordAndReplaysToTheSameRun) {
+  testpics::WriteBytes(Path("enkka.dat"), {5, 0});
+  const Ran made = Play({"--headless", "--keys", Fixture("short_game.keys"), "--record", Path("run.keys"),
+                         "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(made.status, platform::kExitOk) << made.err;
+  const std::vector<std::string> recording = Lines(testpics::ReadText(Path("run.keys")));
+  ASSERT_GE(recording.size(), 4u);
+  EXPECT_EQ(recording[0], "# giftrelay-recording 1");
+  EXPECT_EQ(recording[1], "# start-time 12:00:00.00");
+  EXPECT_EQ(recording[2], "# record 5");
+  testpics::WriteBytes(Path("enkka.dat"), {99, 0});
+  const Ran replay = Play({"--headless", "--replay", Path("run.keys"), "--trace", Path("trace.jsonl")});
+  EXPECT_EQ(replay.trace, made.trace);
+}
+
+TEST_F(Replays, ALinkPlaysTheGameOfItsRecording) {
+  const Ran shared =
+      Play({"--share", Fixture("level_ten.keys"), "--share-base", "https://example.org/gr/index.html"});
+  ASSERT_EQ(shared.status, platform::kExitOk) << shared.err;
+  const std::string link = shared.out.substr(0, shared.out.find('\n'));
+  ASSERT_EQ(link.rfind("https://example.org/gr/index.html#replay=1", 0), 0u) << link;
+  const Ran fragment = Play({"--share", Fixture("level_ten.keys")});
+  EXPECT_EQ(fragment.out, link.substr(link.find('#')) + "\n");
+  const Ran file =
+      Play({"--headless", "--replay", Fixture("level_ten.keys"), "--trace", Path("trace.jsonl")});
+  for (const std::string& given : {link, link.substr(link.find('#'))}) {
+    const Ran linked = Play({"--headless", "--replay", given, "--trace", Path("trace.jsonl")});
+    EXPECT_EQ(linked.status, platform::kExitOk) << linked.err;
+    EXPECT_EQ(linked.trace, file.trace) << given;
+  }
+}
+
+TEST_F(Replays, AReplayThatCannotBePlayedSaysWhyInOneLineAndWritesNothing) {
+  Put("v2.keys", "# giftrelay-recording 2\n# start-time 12:00:00.00\n50 u\n");
+  Put("junk.keys", "PK\x03\x04 not a recording\n");
+  Put("empty.keys", "");
+  std::string code;
+  ASSERT_TRUE(ShareCodeOf(Play({"--share", Fixture("short_game.keys")}).out, &code));
+  code.pop_back();  // the newline
+  struct Case {
+    std::string replay;
+    int status;
+    std::string error;
+  } cases[] = {
+      {Path("missing.keys"), 1, Path("missing.keys") + ": cannot read (No such file or directory)"},
+      {dir_.path(), 1, dir_.path() + ": not a regular file"},
+      {Path("v2.keys"), 2,
+       Path("v2.keys") +
+           ":1: a recording of version '2', which this build does not know (it plays version 1)"},
+      {Path("junk.keys"), 2, Path("junk.keys") + ":1: expected 'RETRACE KEY'"},
+      {Path("empty.keys"), 2, Path("empty.keys") + ": not a recording (no keys and no header)"},
+      {"#replay=" + code.substr(0, code.size() / 2), 2, "the replay link is cut or damaged"},
+      {"#replay=" + code.substr(0, 12) + (code[12] == 'A' ? "B" : "A") + code.substr(13), 2,
+       "the replay link is cut or damaged"},
+      {"#replay=" + code.substr(0, 5) + "*" + code.substr(6), 2,
+       "the replay link is malformed (not base64url)"},
+      {"#replay=9" + code.substr(1), 2,
+       "the replay link is of version '9', which this build does not know (it plays version 1)"},
+      {"#replay=", 2, "the replay link is empty"},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = Play({"--headless", "--replay", c.replay, "--trace", Path("trace.jsonl"), "--screenshot",
+                          "10:" + Path("shot.png"), "--gif", Path("out.gif")});
+    EXPECT_EQ(ran.status, c.status) << c.replay;
+    EXPECT_EQ(ran.err, "giftrelay: " + c.error + "\n") << c.replay;
+    for (const char* name : {"trace.jsonl", "shot.png", "out.gif", "enkka.dat", "enkka.rec"})
+      EXPECT_FALSE(testpics::Exists(Path(name))) << c.replay << ": " << name;
+  }
+}
+
+TEST_F(Replays, OptionsThatOnlyGoWithAReplayAreRefusedWithoutOne) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--headless", "--replay-speed", "2"},
+      {"--headless", "--replay-from-start"},
+      {"--headless", "--gif", "x.gif"},
+      {"--headless", "--replay", "a.keys", "--keys", "b.keys"},
+      {"--headless", "--replay", "a.keys", "--replay-record"},
+      {"--share-base", "https://example.org/"},
+      {"--headless", "--replay", "a.keys", "--replay-speed", "3"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Ran ran = Play(args);
+    EXPECT_EQ(ran.status, platform::kExitUsage) << args.back();
+    EXPECT_NE(ran.err, "") << args.back();
+  }
+}
+
+// A game that sets a new record: its whole run so far is kept as enkka.rec, which plays to it.
+TEST_F(Replays, ANewRecordKeepsItsGameBesideTheRecordAndItReplaysToThatRecord) {
+  testpics::WriteBytes(Path("enkka.dat"), {40, 0});
+  // The level-ten game's keys up to its end and its map; then one more game, which sets none.
+  std::string keys = testpics::ReadText(Fixture("level_ten.keys"));
+  keys = keys.substr(0, keys.rfind("16443 l")) + "16443 u\n16800 Esc\n17000 l\n";
+  Put("play.keys", keys);
+  const Ran played = Play({"--headless", "--keys", Path("play.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")), (std::vector<uint8_t>{48, 0}));
+  ASSERT_TRUE(testpics::Exists(Path("enkka.rec")));
+  const std::vector<std::string> kept = Lines(testpics::ReadText(Path("enkka.rec")));
+  ASSERT_GE(kept.size(), 4u);
+  EXPECT_EQ(kept[0], "# giftrelay-recording 1");
+  EXPECT_EQ(kept[2], "# record 40");
+  // It ends after the map of the record's game, not with the game played after it.
+  EXPECT_EQ(kept.back(), "16282 Quit");
+  const Ran watched = Play({"--headless", "--replay-record", "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(watched.status, platform::kExitOk) << watched.err;
+  // It plays that game, against the record before it, and ends with its map.
+  EXPECT_EQ(Number(watched.trace.front(), "record"), 40);
+  EXPECT_EQ(Number(watched.trace.back(), "delivered"), 48);
+  EXPECT_EQ(Number(watched.trace.back(), "retrace"), 16142);
+  EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")), (std::vector<uint8_t>{48, 0}));
+  // A record file that says otherwise (a later record, a file put back): the game is not that record's.
+  testpics::WriteBytes(Path("enkka.dat"), {60, 0});
+  const Ran stale = Play({"--headless", "--replay-record", "--trace", Path("trace.jsonl")});
+  EXPECT_EQ(stale.status, platform::kExitStartFailure);
+  EXPECT_EQ(stale.err, "giftrelay: enkka.rec does not end in the record of enkka.dat (60): it is ignored\n");
+  EXPECT_TRUE(stale.trace.empty());
+}
+
+TEST_F(Replays, NoKeptGameIsLeftHalfWritten) {
+  // The kept game goes in through a new file renamed into place: nothing else is left beside it.
+  testpics::WriteBytes(Path("enkka.dat"), {0, 0});
+  Put("enkka.rec", "an older record's game\n");
+  const Ran played = Play({"--headless", "--keys", Fixture("level_ten.keys")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  EXPECT_EQ(testpics::ReadText(Path("enkka.rec")).rfind("# giftrelay-recording 1\n", 0), 0u);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".enkka.rec", 0), std::string::npos) << entry.path();
+}
+
+// The GIF's frames, each with the retrace it starts at.
+struct GifFrame {
+  int64_t retrace;
+  std::vector<uint8_t> rgb;
+};
+
+std::vector<GifFrame> DecodeGif(const std::string& path, int64_t* totalHundredths, std::string* comment) {
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  std::vector<GifFrame> frames;
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "cannot decode " << path;
+    return frames;
+  }
+  EXPECT_EQ(gif->SWidth, 320);
+  EXPECT_EQ(gif->SHeight, 200);
+  std::vector<uint8_t> canvas(320 * 200 * 3, 0);
+  int64_t origin = -1, hundredths = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+      const ExtensionBlock& block = image.ExtensionBlocks[e];
+      if (block.Function == COMMENT_EXT_FUNC_CODE && origin < 0) {
+        *comment = std::string(reinterpret_cast<char*>(block.Bytes), block.ByteCount);
+        origin = std::stoll(comment->substr(comment->rfind(' ') + 1));
+      }
+    }
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& d = image.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const int index = image.RasterBits[y * d.Width + x];
+        if (index == control.TransparentColor) continue;  // shows what was there
+        const GifColorType& c = map->Colors[index];
+        uint8_t* p = &canvas[((d.Top + y) * 320 + d.Left + x) * 3];
+        p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
+      }
+    // The held frame k starts HundredthsBefore(k) in: the retrace is told by the time.
+    int64_t k = 0;
+    while (GifWriter::HundredthsBefore(k) < hundredths) ++k;
+    EXPECT_EQ(GifWriter::HundredthsBefore(k), hundredths);
+    frames.push_back({origin + 2 * k, canvas});
+    EXPECT_GE(control.DelayTime, 2) << "frame " << i;
+    hundredths += control.DelayTime;
+  }
+  *totalHundredths = hundredths;
+  DGifCloseFile(gif, &code);
+  return frames;
+}
+
+TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
+  // Screenshots at a retrace of each held frame over a stretch of the game, and its first retrace.
+  const Ran plain =
+      Play({"--headless", "--replay", Fixture("short_game.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(plain.status, platform::kExitOk);
+  const int64_t end = Number(plain.trace.back(), "retrace");
+  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys"), "--gif",
+                                   Path("run.gif")};
+  std::vector<int64_t> shots;
+  for (int64_t r = 400; r < 1400; r += 37) shots.push_back(r);
+  // Both of two neighbouring retraces: only every second one is held, counted from the first.
+  for (int64_t r : shots)
+    for (int64_t at : {r, r + 1})
+      args.insert(args.end(), {"--screenshot", std::to_string(at) + ":" + Path(std::to_string(at) + ".png")});
+  const Ran ran = Play(args);
+  ASSERT_EQ(ran.status, platform::kExitOk) << ran.err;
+  int64_t hundredths = 0;
+  std::string comment;
+  const std::vector<GifFrame> frames = DecodeGif(Path("run.gif"), &hundredths, &comment);
+  ASSERT_GT(frames.size(), 50u);
+  // The first game's fade in starts the GIF; it lasts as long as the rest of the run, within 1 %.
+  const int64_t origin = frames.front().retrace;
+  EXPECT_EQ(comment, "giftrelay retrace " + std::to_string(origin));
+  EXPECT_GT(origin, 250);
+  EXPECT_LT(origin, 400);
+  const double seconds = (end - origin) / 70.086;
+  EXPECT_NEAR(hundredths / 100.0, seconds, seconds * 0.01);
+  int compared = 0;
+  for (int64_t r : shots) {
+    if ((r - origin) % 2 != 0) r += 1;  // only every second retrace is held
+    // The frame that shows at r: the last that starts at or before it.
+    const GifFrame* at = nullptr;
+    for (const GifFrame& f : frames)
+      if (f.retrace <= r) at = &f;
+    ASSERT_NE(at, nullptr);
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgb = stbi_load(Path(std::to_string(r) + ".png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_TRUE(std::equal(at->rgb.begin(), at->rgb.end(), rgb)) << "retrace " << r;
+    stbi_image_free(rgb);
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
+}
+
+}  // namespace

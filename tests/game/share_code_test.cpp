@@ -1,0 +1,139 @@
+// Recordings as links: a code decodes to the recording it was made of, a game of 1,000 keys
+// fits a short link, codes once shared keep decoding to the same recording, and a code that
+// is cut, damaged or of an unknown version is refused.
+#include "game/share_code.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "platform/key_script.h"
+#include "tests/game/pcx_files.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return testpics::ReadText(std::string(GR_SOURCE_DIR) + "/tests/fixtures/recordings/" + name);
+}
+
+// What a replay plays of a recording: its keys, start time and record.
+std::string Played(const std::string& recording) {
+  const platform::KeyScript script = platform::ParseKeyScript(recording, "r");
+  EXPECT_EQ(script.error, "");
+  std::string out = platform::StartTimeLine(script.startTime.value_or(43200)) + "|" +
+                    (script.record ? std::to_string(*script.record) : "none") + "|";
+  for (const platform::ScriptedKey& k : script.keys)
+    out += std::to_string(k.retrace) + (k.quit ? "Q" : k.typed) + ",";
+  return out;
+}
+
+std::string Encoded(const std::string& recording) {
+  std::string code, error;
+  EXPECT_TRUE(EncodeShareCode(recording, &code, &error)) << error;
+  return code;
+}
+
+TEST(ShareCode, ACodeDecodesToTheRecordingItWasMadeOf) {
+  const std::string all =
+      "# giftrelay-recording 1\n# start-time 23:59:59.99\n# record -32768\n0 Quit\n"
+      "1 Esc\n1 Enter\n2 Space\n3 Tab\n4 Backspace\n5 Up\n6 Down\n7 Left\n8 Right\n9 Home\n"
+      "10 End\n11 PgUp\n12 PgDn\n13 Ins\n14 Del\n15 F1\n16 F10\n17 #\n18 ~\n19 \\\n20 \"\n"
+      "1000000000 z\n";
+  for (const std::string& recording :
+       {Fixture("short_game.keys"), Fixture("level_ten.keys"), Fixture("demo_ended_by_key.keys"),
+        Fixture("two_games.keys"), all, std::string("# giftrelay-recording 1\n# record 32767\n")}) {
+    std::string decoded, error;
+    ASSERT_TRUE(DecodeShareCode(Encoded(recording), &decoded, &error)) << error;
+    EXPECT_EQ(Played(decoded), Played(recording));
+    // The decoded recording is a recording of today's form.
+    EXPECT_EQ(decoded.rfind("# giftrelay-recording 1\n# start-time ", 0), 0u);
+  }
+}
+
+TEST(ShareCode, AGameOfAThousandKeysFitsALinkOfUnder2500Characters) {
+  // Moves a few retraces to a second apart, as a player makes them, and a pause now and then.
+  std::string recording = "# giftrelay-recording 1\n# start-time 17:42:13.07\n# record 31\n50 u\n";
+  uint64_t seed = 20;
+  int64_t retrace = 400;
+  for (int i = 0; i < 1000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    retrace += 3 + static_cast<int64_t>((seed >> 33) % 60);
+    const char* key = (seed >> 20) % 50 == 0 ? "p" : ((seed >> 40) & 1) ? "Left" : "Right";
+    recording += std::to_string(retrace) + " " + key + "\n";
+  }
+  const std::string code = Encoded(recording);
+  EXPECT_LT(code.size(), 2500u);
+  for (char c : code) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << c;
+}
+
+// Made by this version's encoder and kept here: whatever a later encoder makes, these codes
+// must go on decoding to these recordings.
+TEST(ShareCode, CodesOnceSharedKeepTheirRecordings) {
+  struct Case {
+    const char* code;
+    const char* recording;
+  } cases[] = {
+      {"1eNpruNbO1NLAxLbPqHMicwfnkR3MjSm3UgBnXgks",
+       "# giftrelay-recording 1\n# start-time 12:00:00.00\n# record 3\n50 u\n451 Right\n460 Left\n900 p\n"
+       "1000 Esc\n1100 l\n"},
+  };
+  for (const Case& c : cases) {
+    std::string decoded, error;
+    ASSERT_TRUE(DecodeShareCode(c.code, &decoded, &error)) << error;
+    EXPECT_EQ(decoded, c.recording);
+  }
+}
+
+TEST(ShareCode, ACodeThatIsNotWholeIsRefusedInOneLine) {
+  const std::string good = Encoded(Fixture("short_game.keys"));
+  struct Case {
+    std::string code;
+    std::string error;
+  } cases[] = {
+      {"", "the replay link is empty"},
+      {"0" + good.substr(1),
+       "the replay link is of version '0', which this build does not know (it plays version 1)"},
+      {"\x01" + good.substr(1),
+       "the replay link is of version '?', which this build does not know (it plays version 1)"},
+      {"1", "the replay link is cut or damaged"},
+      {good.substr(0, good.size() - 3), "the replay link is cut or damaged"},
+      {good.substr(0, good.size() - 1), "the replay link is cut or damaged"},
+      {good + "=", "the replay link is malformed (not base64url)"},
+      {good.substr(0, 9) + "+" + good.substr(10), "the replay link is malformed (not base64url)"},
+      // Whole zlib streams of bytes that are no recording.
+      {"1eNpjYGAEAAAEAAI", "the replay link is cut or damaged"},
+      {"1eNpjYGCsBwAAhQCB", "the replay link names a key this build does not know"},
+      {"1eNpjYGBgAAAABAAB", "the replay link has bytes after its keys"},
+      {"1eNprWNPPwsAAAAiqAcA", "the replay link has a start time past midnight"},
+      {"1eNpjaGxgYQAAA5EBBg", "the replay link has a record out of range"},
+  };
+  for (const Case& c : cases) {
+    std::string decoded = "untouched", error;
+    EXPECT_FALSE(DecodeShareCode(c.code, &decoded, &error)) << c.code;
+    EXPECT_EQ(error, c.error) << c.code;
+    EXPECT_EQ(decoded, "untouched");
+  }
+}
+
+TEST(ShareCode, TheCodeIsFoundInALinkOrAFragment) {
+  struct Case {
+    const char* text;
+    bool found;
+    const char* code;
+  } cases[] = {
+      {"#replay=1abc", true, "1abc"},
+      {"https://example.org/gr/index.html#replay=1abc", true, "1abc"},
+      {"https://example.org/gr/index.html#replay=1abc&x=2", true, "1abc"},
+      {"run.keys", false, ""},
+      {"https://example.org/gr/index.html", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string code;
+    EXPECT_EQ(ShareCodeOf(c.text, &code), c.found) << c.text;
+    if (c.found) { EXPECT_EQ(code, c.code) << c.text; }
+  }
+}
+
+}  // namespace
