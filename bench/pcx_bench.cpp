@@ -45,6 +45,16 @@ void BM_FbFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_FbFlip);
 
+void BM_FbClear(benchmark::State& state) {
+  HeadlessLibrary library;
+  if (!library.ok) return state.SkipWithError("no library");
+  for (auto _ : state) {
+    FbClear();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FbClear);
+
 // The floor for the flip: the same bytes copied between two host buffers.
 void BM_Memcpy64000(benchmark::State& state) {
   std::vector<uint8_t> from(64000, 7), to(64000);

@@ -1,11 +1,13 @@
 // Image blocks drawn resized (nearest pixel) and turned by an angle about a centre.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "fb/draw/draw_math.h"
 #include "fb/draw/extended_round.h"
+#include "fb/draw/turn_angle.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
@@ -169,6 +171,74 @@ inline int16_t NearestOfUnits(int64_t v) {
   return static_cast<int16_t>(n);
 }
 
+// Sums of at most 2^52 units (2^15 in size) are exact in a double too.
+constexpr double kUnit = 1.0 / static_cast<double>(int64_t{1} << kUnitBits);
+constexpr int64_t kDoubleExactUnits = int64_t{1} << 52;
+
+// nearest(v), ties to even, for |v| below 2^31: added to 1.5 x 2^52, v is rounded to a whole
+// number by the addition itself (in the default rounding, to nearest with ties to even), and
+// that number is the low 32 bits of the sum's significand. Exact only where a double sum is
+// rounded to a double, not kept wider, so machines that keep wider sums take the general path.
+#if FLT_EVAL_METHOD == 0
+constexpr bool kDoubleSumsRound = true;
+#else
+constexpr bool kDoubleSumsRound = false;
+#endif
+inline int32_t NearestOfDouble(double v) {
+  const double shifted = v + 6755399441055744.0;  // 1.5 x 2^52
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+// Draws the turned image with no test per pixel when its four corners, and so every pixel
+// between them (each position is an affine sum rounded, monotone along rows and columns),
+// land on the frame and its pixels do not wrap in their window. False, having drawn nothing,
+// otherwise.
+bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw, uint16_t hh, int64_t su,
+                     int64_t cu, bool keyed, uint8_t skip, const ImageView& image, uint8_t* frame) {
+  if (!kDoubleSumsRound || image.Pixels() + uint32_t{w} * h > 0x10000u) return false;
+  const int64_t u0 = static_cast<int16_t>(w - hw);
+  const int64_t u1 = u0 - (w - 1);
+  const int64_t t0 = -int64_t{hh};
+  const int64_t t1 = t0 + (h - 1);
+  for (const int64_t t : {t0, t1}) {
+    for (const int64_t u : {u0, u1}) {
+      const int64_t ex = t * su - u * cu;
+      const int64_t ey = u * su + t * cu;
+      if (ex < -kDoubleExactUnits || ex > kDoubleExactUnits) return false;
+      if (ey < -kDoubleExactUnits || ey > kDoubleExactUnits) return false;
+      const int64_t x = cx + NearestOfUnits(ex);
+      const int64_t y = cy + NearestOfUnits(ey);
+      if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return false;
+    }
+  }
+  // Rounded first, then moved to the centre: adding the centre before rounding would decide
+  // ties by a different parity.
+  const ptrdiff_t centre = ptrdiff_t{cy} * fbdraw::kRowBytes + cx;
+  const uint8_t* from = image.window + image.Pixels();
+  const double stepX = static_cast<double>(cu) * kUnit;
+  const double stepY = static_cast<double>(su) * kUnit;
+  auto put = [&](double ex, double ey) {
+    const uint8_t pixel = *from++;
+    if (keyed && pixel == skip) return;
+    frame[centre + NearestOfDouble(ey) * fbdraw::kRowBytes + NearestOfDouble(ex)] = pixel;
+  };
+  for (int64_t t = t0; t <= t1; ++t) {
+    double ex = static_cast<double>(t * su - u0 * cu) * kUnit;
+    double ey = static_cast<double>(u0 * su + t * cu) * kUnit;
+    // Two pixels a step, each from sums of its own, so that one pixel's sums do not wait for
+    // the other's; every sum is still exact.
+    uint32_t j = 0;
+    for (; j + 1 < w; j += 2, ex += 2 * stepX, ey -= 2 * stepY) {
+      put(ex, ey);
+      put(ex + stepX, ey - stepY);
+    }
+    if (j < w) put(ex, ey);
+  }
+  return true;
+}
+
 void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset, bool keyed, uint8_t skip) {
   if (!FbReady()) return;
   const ImageView image{dosmem::Window(segment), offset};
@@ -180,8 +250,9 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
   const uint16_t hw = w >> 1;
   const uint16_t hh = h >> 1;
   // Computed once in extended precision, then each rounded to single precision.
-  const float c = static_cast<float>(std::cos(static_cast<long double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<long double>(angle)));
+  const fbdraw::CosineSine turn = fbdraw::RoundedCosineSine(angle);
+  const float c = turn.cosine;
+  const float s = turn.sine;
   uint8_t* frame = FbBackBuffer();
   uint16_t from = image.Pixels();
   auto put = [&](int16_t px, int16_t py) {
@@ -207,6 +278,7 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
   if (ToUnits(sine, &su) && ToUnits(cosine, &cu)) {
     // Exact integers: one step along a row adds c to t s - u c and takes s from u s + t c.
     const int64_t u0 = static_cast<int16_t>(w - hw);
+    if (DrawWithinFrame(cx, cy, w, h, hw, hh, su, cu, keyed, skip, image, frame)) return;
     for (uint32_t i = 0; i < h; ++i) {
       const int64_t t = static_cast<int16_t>(i - hh);
       int64_t ex = t * su - u0 * cu;
