@@ -11,7 +11,8 @@ constexpr int kAnimationFrames = 384;
 inline fliw::Animation SmallDeltas() {
   auto picture = [](int t) {
     fliw::Bytes f(fliw::kFrameBytes);
-    for (int i = 0; i < fliw::kFrameBytes; ++i) f[i] = static_cast<uint8_t>(16 + (i % 320 + i / 320) / 16 % 8);
+    for (int i = 0; i < fliw::kFrameBytes; ++i)
+      f[i] = static_cast<uint8_t>(16 + (i % 320 + i / 320) / 16 % 8);
     const int sx = (t * 3) % (320 - 12), sy = 20 + (t / 2) % 160;
     for (int y = sy; y < sy + 12; ++y)
       for (int x = sx; x < sx + 12; ++x) f[y * 320 + x] = static_cast<uint8_t>(100 + t % 8);

@@ -99,6 +99,7 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   // (or reach the next row's first pixel) and no write can change a byte still to be read.
   const bool gather = minCol >= 0 && maxCol <= sw && !PixelsInFrame(image, pixels, frame);
   uint16_t d = FrameOffset(x, y);
+  FbChangedRows(d, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   for (int16_t r = 0; r < height; ++r, d = static_cast<uint16_t>(d + fbdraw::kRowBytes)) {
     const int16_t row = rows[r];
     const bool inside = d + static_cast<uint32_t>(width) <= 0x10000u;
@@ -202,6 +203,7 @@ bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw
   const int64_t u1 = u0 - (w - 1);
   const int64_t t0 = -int64_t{hh};
   const int64_t t1 = t0 + (h - 1);
+  int64_t left = fbdraw::kMaxX, right = 0, top = fbdraw::kMaxY, bottom = 0;
   for (const int64_t t : {t0, t1}) {
     for (const int64_t u : {u0, u1}) {
       const int64_t ex = t * su - u * cu;
@@ -211,8 +213,14 @@ bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw
       const int64_t x = cx + NearestOfUnits(ex);
       const int64_t y = cy + NearestOfUnits(ey);
       if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return false;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
     }
   }
+  FbChanges().MarkBlock(static_cast<uint32_t>(top * fbdraw::kRowBytes + left),
+                        static_cast<uint32_t>(right - left + 1), static_cast<uint32_t>(bottom - top + 1));
   // Rounded first, then moved to the centre: adding the centre before rounding would decide
   // ties by a different parity.
   const ptrdiff_t centre = ptrdiff_t{cy} * fbdraw::kRowBytes + cx;
@@ -260,8 +268,11 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
     from = static_cast<uint16_t>(from + 1);
     if (keyed && pixel == skip) return;
     if (static_cast<uint16_t>(px) <= static_cast<uint16_t>(fbdraw::kMaxX) &&
-        static_cast<uint16_t>(py) <= static_cast<uint16_t>(fbdraw::kMaxY))
+        static_cast<uint16_t>(py) <= static_cast<uint16_t>(fbdraw::kMaxY)) {
       frame[FrameOffset(px, py)] = pixel;
+      FbChanges().MarkRow(
+          py, platform::FrameChanges::Pieces(static_cast<uint32_t>(px), static_cast<uint32_t>(px)));
+    }
   };
   // Pixels are visited in source order, each read just before it is drawn: the image may lie
   // in the back buffer, and a later pixel overwrites an earlier one at the same place.

@@ -31,6 +31,8 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
       observer_(std::move(observer)) {
   std::stable_sort(screenshots_.begin(), screenshots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
+  // Nothing has been presented yet.
+  displayChanges_.MarkAll();
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
   TakeInput();
 }
@@ -44,14 +46,26 @@ void Machine::SetMode(uint16_t ax) {
   ++modeSets_;
   mode_ = ax & 0xFF;
   std::memset(DisplayMemory(), 0, kFrameBytes);
+  dosmem::NoteWrite(dosmem::kDisplaySegment, 0, kFrameBytes);
   if (mode_ == 0x13) DefaultColours(colours_);
+  displayChanges_.MarkAll();
   changed_ = true;
   // A mode set shows at once: the window appears with the picture mode, not a retrace later.
   PresentIfChanged();
 }
 
 void Machine::WriteFrame(const uint8_t* frame) {
-  if (frame != DisplayMemory()) std::memcpy(DisplayMemory(), frame, kFrameBytes);
+  if (frame != DisplayMemory()) {
+    std::memcpy(DisplayMemory(), frame, kFrameBytes);
+    dosmem::NoteWrite(dosmem::kDisplaySegment, 0, kFrameBytes);
+  }
+  FrameChanges all;
+  all.MarkAll();
+  WriteFrame(all);
+}
+
+void Machine::WriteFrame(const FrameChanges& changed) {
+  displayChanges_.Add(changed);
   ++framesWritten_;
   changed_ = true;
 }
@@ -59,6 +73,8 @@ void Machine::WriteFrame(const uint8_t* frame) {
 void Machine::WriteColours(const uint8_t* rgb) {
   // The colour table keeps six bits of each value, as the hardware does.
   for (int i = 0; i < kPaletteBytes; ++i) colours_[i] = rgb[i] & 63;
+  // Every pixel may look different now.
+  displayChanges_.MarkAll();
   ++colourWrites_;
   changed_ = true;
 }
@@ -213,6 +229,7 @@ void Machine::PresentIfChanged() {
   if (!changed_) return;
   changed_ = false;
   backend_->Present(DisplayMemory(), colours_, mode_ == 0x13);
+  displayChanges_.Clear();
 }
 
 }  // namespace platform
