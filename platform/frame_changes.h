@@ -25,7 +25,12 @@ struct FrameChanges {
 
   bool Any() const { return first <= last; }
   void Clear() {
-    if (Any()) std::memset(rows + first, 0, sizeof rows[0] * static_cast<size_t>(last - first + 1));
+    if (whole) {
+      std::memset(rows, 0, sizeof rows);
+    } else {
+      // Rows already emptied are passed over quickly.
+      for (int r = first; r <= last; ++r) rows[r] = 0;
+    }
     first = kRows;
     last = -1;
     whole = false;
@@ -38,7 +43,9 @@ struct FrameChanges {
     whole = true;
   }
   // The pieces of a row that bytes a .. b (inclusive, both below 320) touch.
-  static uint32_t Pieces(uint32_t a, uint32_t b) { return (uint32_t{2} << (b / kPieceBytes)) - (uint32_t{1} << (a / kPieceBytes)); }
+  static uint32_t Pieces(uint32_t a, uint32_t b) {
+    return (uint32_t{2} << (b / kPieceBytes)) - (uint32_t{1} << (a / kPieceBytes));
+  }
   void MarkRow(int y, uint32_t pieces) {
     rows[y] |= pieces;
     first = std::min(first, y);

@@ -83,13 +83,17 @@ void FbFlip() {
   platform::FrameChanges& changes = FbChanges();
   constexpr uint32_t kRow = platform::FrameChanges::kRowBytes;
   constexpr uint32_t kPiece = platform::FrameChanges::kPieceBytes;
+  // The machine hears of the changes first; the rows are emptied as they are copied.
+  platform::Current().WriteFrame(changes);
   if (changes.whole) std::memcpy(display, back, platform::kFrameBytes);
   for (int y = changes.whole ? platform::FrameChanges::kRows : changes.first; y <= changes.last; ++y) {
     uint32_t pieces = changes.rows[y];
+    changes.rows[y] = 0;
     if (pieces == platform::FrameChanges::kWholeRow) {
       // Whole rows one after another are one copy.
       int end = y + 1;
-      while (end <= changes.last && changes.rows[end] == platform::FrameChanges::kWholeRow) ++end;
+      while (end <= changes.last && changes.rows[end] == platform::FrameChanges::kWholeRow)
+        changes.rows[end++] = 0;
       const uint32_t at = static_cast<uint32_t>(y) * kRow;
       std::memcpy(display + at, back + at, static_cast<size_t>(end - y) * kRow);
       y = end - 1;
@@ -107,7 +111,6 @@ void FbFlip() {
       fbdraw::CopyShort(display + at, back + at, left);
     }
   }
-  platform::Current().WriteFrame(changes);
   changes.Clear();
   if (FbFlipCheck().on && std::memcmp(display, back, platform::kFrameBytes) != 0) ++FbFlipCheck().differing;
 }

@@ -67,6 +67,14 @@ void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colo
   const int16_t left = x1 < x2 ? x1 : x2;
   const auto count = static_cast<size_t>((x1 < x2 ? x2 - x1 : x1 - x2) + 1);
   uint8_t* frame = FbBackBuffer();
+  if (y >= 0 && int32_t{y} + height <= kFbHeight) {
+    // Inside the frame's rows, as boxes mostly are: no row is clamped.
+    uint8_t* row = frame + FrameOffset(left, y);
+    for (int16_t i = 0; i < height; ++i, row += fbdraw::kRowBytes)
+      fbdraw::FillShort(row, static_cast<uint8_t>(colour), count);
+    FbChanges().MarkBlock(FrameOffset(left, y), static_cast<uint32_t>(count), static_cast<uint32_t>(height));
+    return;
+  }
   const uint32_t pieces =
       platform::FrameChanges::Pieces(static_cast<uint32_t>(left), static_cast<uint32_t>(left) + count - 1);
   int16_t filled = -1;

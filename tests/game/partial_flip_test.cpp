@@ -16,7 +16,8 @@ TEST(PartialFlip, DisplayMemoryIsTheBackBuffersFrameAfterEveryFlipOfAWholeRun) {
   const e2e::RunResult run = e2e::RunInProcess(
       dir, {"200 Space\n450 u\n600 Right\n700 Right\n800 Left\n900 p\n1000 p\n1300 Right\n1500 Esc\n1900 x\n"
             "2100 e\n2300 x\n2500 d\n6000 Space\n6200 l\n",
-            "", {}});
+            "",
+            {}});
   check.on = false;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(check.differing, 0);

@@ -24,7 +24,8 @@ class FlipChanges : public LibraryTest {
     back_ = FbBufferSegment();
     image_ = FbAllocBlock(0xFFFF);
     ASSERT_NE(image_, 0);
-    for (uint32_t i = 0; i < 0x10000; ++i) dosmem::Poke(image_, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 13 + 5));
+    for (uint32_t i = 0; i < 0x10000; ++i)
+      dosmem::Poke(image_, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 13 + 5));
     for (const uint16_t off : {uint16_t{0}, uint16_t{0x8000}, uint16_t{0xFFF0}}) {
       dosmem::PokeWord(image_, off, 16);
       dosmem::PokeWord(image_, static_cast<uint16_t>(off + 2), 16);
@@ -66,14 +67,16 @@ TEST_F(FlipChanges, EveryWayOfWritingTheFrameReachesTheDisplay) {
   };
   const std::vector<Case> cases = {
       {"a pixel", [] { FbPutPixel(319, 199, 3); }},
-      {"lines and boxes", [] {
+      {"lines and boxes",
+       [] {
          FbHLine(-5, 10, 400, 1);
          FbVLine(17, -3, 250, 2);
          FbBox(30, 40, 50, 60, 3);
          FbFillBox(310, 190, 30, 30, 4);
          FbBevelFillBox(100, 100, 40, 30, 5, 6, 7, 8);
        }},
-      {"a filled triangle and a circle", [] {
+      {"a filled triangle and a circle",
+       [] {
          FbFillTriangle({10, 10}, {300, 60}, {150, 190}, 9);
          FbCircle(160, 100, 90, 10);
          FbLine(0, 0, 319, 199, 11);
@@ -84,23 +87,28 @@ TEST_F(FlipChanges, EveryWayOfWritingTheFrameReachesTheDisplay) {
       {"a sprite whose rows cross the window's end", [this] { FbPutImage(300, 204, image_, 0); }},
       {"a sprite above the frame", [this] { FbPutImage(5, -10, image_, 0); }},
       {"a keyed sprite", [this] { FbPutImageTransparent(200, 7, image_, 0x8000, 5); }},
-      {"a keyed sprite wrapping in its window", [this] { FbPutImageTransparent(40, 180, image_, 0xFFF0, 5); }},
-      {"scaled", [this] {
+      {"a keyed sprite wrapping in its window",
+       [this] { FbPutImageTransparent(40, 180, image_, 0xFFF0, 5); }},
+      {"scaled",
+       [this] {
          FbScaleImage(-7, 3, 50, 70, image_, 0);
          FbScaleImageTransparent(300, 150, 40, 90, image_, 0x8000, 5);
        }},
       {"scaled over the whole frame", [this] { FbScaleImage(0, 0, 320, 200, image_, 0); }},
       {"turned on the frame", [this] { FbRotateImage(160, 100, 0.7f, image_, 0); }},
-      {"turned across the edges", [this] {
+      {"turned across the edges",
+       [this] {
          FbRotateImage(2, 3, 2.1f, image_, 0);
          FbRotateImageTransparent(318, 198, -1.0f, image_, 0x8000, 5);
        }},
       {"text", [font] { FbDrawText(300, 195, 12, "text past the edges", font, 0); }},
-      {"the whole frame at once", [] {
+      {"the whole frame at once",
+       [] {
          FbClearColor(77);
          FbFlipHorizontal();
        }},
-      {"transforms", [] {
+      {"transforms",
+       [] {
          FbBlur();
          FbFlipVertical();
          FbScrollUp();
@@ -109,43 +117,49 @@ TEST_F(FlipChanges, EveryWayOfWritingTheFrameReachesTheDisplay) {
          FbSubtractIndex(1);
        }},
       {"captured into the back buffer itself", [this] { FbGetImage(10, 10, 60, 40, back_, 50 * 320); }},
-      {"an image mirrored in the back buffer", [this] {
+      {"an image mirrored in the back buffer",
+       [this] {
          FbGetImage(0, 0, 30, 20, back_, 150 * 320);
          FbMirrorImage(back_, 150 * 320);
        }},
       {"a picture loaded into the back buffer", [this, picture] { FbLoadPcx(picture, back_, 0xFFFC); }},
       {"a picture loaded through another segment", [alias, picture] { FbLoadPcx(picture, alias, 0); }},
-      {"animation frames", [fli] {
+      {"animation frames",
+       [fli] {
          FliPlayer player;
          ASSERT_NE(FbFliOpen(fli, player), 0);
-         while (FbFliNextFrame(player) == 1) {
-         }
+         while (FbFliNextFrame(player) == 1) {}
          FbFliClose(player);
        }},
-      {"memory writes", [this] {
+      {"memory writes",
+       [this] {
          FbPoke(back_, 12345, 1);
          FbPokeWord(back_, 63999, 0x0202);
          const uint8_t bytes[700] = {9};
          FbWriteMemory(back_, 65000, bytes, sizeof bytes);
        }},
-      {"memory writes through segments that share the back buffer's bytes", [alias, below] {
+      {"memory writes through segments that share the back buffer's bytes",
+       [alias, below] {
          FbPoke(alias, 0, 1);
          const uint8_t bytes[5000] = {9};
          FbWriteMemory(alias, 62000, bytes, sizeof bytes);
          FbWriteMemory(below, 0xF000, bytes, sizeof bytes);
        }},
-      {"display memory written", [display] {
+      {"display memory written",
+       [display] {
          FbPoke(display, 100, 1);
          const uint8_t bytes[1000] = {9};
          FbWriteMemory(display, 20000, bytes, sizeof bytes);
        }},
-      {"extended memory moved into the back buffer and display memory", [this, h, display] {
+      {"extended memory moved into the back buffer and display memory",
+       [this, h, display] {
          if (h == 0) return;
          ASSERT_EQ(XmsStore(h, image_, 0, 0, 4000), 1);
          ASSERT_EQ(XmsLoad(h, back_, 30000, 0, 4000), 1);
          ASSERT_EQ(XmsLoad(h, display, 100, 0, 2000), 1);
        }},
-      {"a mode set, which clears display memory", [] {
+      {"a mode set, which clears display memory",
+       [] {
          FbSetMode(3);
          FbSetMode(19);
        }},
@@ -179,7 +193,8 @@ TEST_F(FlipChanges, ASpriteFlipCopiesOnlyTheSpritesRows) {
   EXPECT_NE(Display()[0], Back()[0]);
   EXPECT_NE(Display()[99 * 320 + 100], Back()[99 * 320 + 100]);
   EXPECT_NE(Display()[100 * 320 + 200], Back()[100 * 320 + 200]);
-  for (int y = 100; y < 116; ++y) EXPECT_EQ(std::memcmp(Display() + y * 320 + 100, Back() + y * 320 + 100, 16), 0);
+  for (int y = 100; y < 116; ++y)
+    EXPECT_EQ(std::memcmp(Display() + y * 320 + 100, Back() + y * 320 + 100, 16), 0);
   // The machine was told what changed, for a presenter that shows only that.
   EXPECT_EQ(Machine().DisplayChanges().first, 100);
   EXPECT_EQ(Machine().DisplayChanges().last, 115);
@@ -221,7 +236,8 @@ TEST(FrameChangesRecord, MarksThePiecesOfEveryByteAndNoMore) {
     if (c.last < 0) continue;
     EXPECT_EQ(changes.rows[c.first], c.firstRow) << c.name;
     EXPECT_EQ(changes.rows[c.last], c.lastRow) << c.name;
-    for (int y = c.first + 1; y < c.last; ++y) EXPECT_EQ(changes.rows[y], platform::FrameChanges::kWholeRow) << c.name;
+    for (int y = c.first + 1; y < c.last; ++y)
+      EXPECT_EQ(changes.rows[y], platform::FrameChanges::kWholeRow) << c.name;
   }
   platform::FrameChanges block;
   block.MarkBlock(198 * 320 + 5, 20, 16);  // past the last row: only rows 198 and 199
