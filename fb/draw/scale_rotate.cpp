@@ -5,8 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "fb/draw/draw_math.h"
 #include "fb/draw/extended_round.h"
+#include "fb/draw/short_runs.h"
 #include "fb/draw/turn_angle.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
@@ -64,6 +69,37 @@ bool PixelsInFrame(const ImageView& image, uint32_t count, const uint8_t* frame)
   return run < count && Overlap(image.window, count - run, frame, 0x10000);
 }
 
+constexpr int kShuffleBytes = 16;
+
+#if defined(__x86_64__)
+bool HaveShuffle() {
+  static const bool have = __builtin_cpu_supports("ssse3") != 0;
+  return have;
+}
+
+// Each 16 target bytes of block b are the bytes of from + bases[b] in the order order[16b ..];
+// keyed, a byte equal to `skip` leaves the target's byte as it was.
+__attribute__((target("ssse3"))) void ShuffleRow(uint8_t* to, const uint8_t* from, const int16_t* bases,
+                                                 const uint8_t* order, int blocks, bool keyed, uint8_t skip) {
+  const __m128i key = _mm_set1_epi8(static_cast<char>(skip));
+  for (int b = 0; b < blocks; ++b) {
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[b]));
+    const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + b * kShuffleBytes));
+    __m128i pixels = _mm_shuffle_epi8(source, picks);
+    auto* target = reinterpret_cast<__m128i*>(to + b * kShuffleBytes);
+    if (keyed) {
+      const __m128i keep = _mm_cmpeq_epi8(pixels, key);
+      pixels = _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(target)), _mm_andnot_si128(keep, pixels));
+    }
+    _mm_storeu_si128(target, pixels);
+  }
+}
+#else
+// Elsewhere the rows are gathered a byte at a time.
+bool HaveShuffle() { return false; }
+void ShuffleRow(uint8_t*, const uint8_t*, const int16_t*, const uint8_t*, int, bool, uint8_t) {}
+#endif
+
 // With `keyed`, a source byte equal to `skip` is not stored (the destination still advances).
 void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset, bool keyed,
            uint8_t skip) {
@@ -98,30 +134,64 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   // A row can be gathered straight from its source row when its columns stay inside the row
   // (or reach the next row's first pixel) and no write can change a byte still to be read.
   const bool gather = minCol >= 0 && maxCol <= sw && !PixelsInFrame(image, pixels, frame);
+  // Rows are gathered 16 pixels at a time with one byte shuffle when every 16 columns of the
+  // target come from a run of at most 16 source bytes (always, when enlarging).
+  const int blocks = width / kShuffleBytes;
+  Scratch<int16_t, 64> blockBase(static_cast<size_t>(blocks));
+  Scratch<uint8_t, 64 * kShuffleBytes> blockOrder(static_cast<size_t>(blocks) * kShuffleBytes);
+  bool shuffle = gather && blocks > 0 && HaveShuffle();
+  int32_t lastBase = 0;
+  for (int b = 0; shuffle && b < blocks; ++b) {
+    const int16_t* c = cols.data() + b * kShuffleBytes;
+    const int16_t lo = *std::min_element(c, c + kShuffleBytes);
+    const int16_t hi = *std::max_element(c, c + kShuffleBytes);
+    if (hi - lo >= kShuffleBytes) shuffle = false;
+    blockBase[static_cast<size_t>(b)] = lo;
+    lastBase = std::max<int32_t>(lastBase, lo);
+    for (int i = 0; i < kShuffleBytes; ++i)
+      blockOrder[static_cast<size_t>(b * kShuffleBytes + i)] = static_cast<uint8_t>(c[i] - lo);
+  }
+  const uint8_t lastPixel = image.At(4 + pixels - 1);
   uint16_t d = FrameOffset(x, y);
   FbChangedRows(d, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   for (int16_t r = 0; r < height; ++r, d = static_cast<uint16_t>(d + fbdraw::kRowBytes)) {
     const int16_t row = rows[r];
     const bool inside = d + static_cast<uint32_t>(width) <= 0x10000u;
-    if (gather && inside && row >= 0 && row < sh && (maxCol < sw || row + 1 < sh)) {
-      const uint16_t base = static_cast<uint16_t>(image.Pixels() + uint32_t{static_cast<uint16_t>(row)} * sw);
+    if (gather && inside && row >= 0 && row <= sh) {
+      const uint32_t rowStart = uint32_t{static_cast<uint16_t>(row)} * sw;
+      const uint16_t base = static_cast<uint16_t>(image.Pixels() + rowStart);
       if (base + static_cast<uint32_t>(maxCol) < 0x10000u) {
         uint8_t* to = frame + d;
         // The same source row as the row above, drawn opaque and not over itself: a copy.
         const uint16_t above = static_cast<uint16_t>(d - fbdraw::kRowBytes);
         if (!keyed && r > 0 && rows[r - 1] == row && width <= fbdraw::kRowBytes &&
             above + static_cast<uint32_t>(width) <= 0x10000u) {
-          std::memcpy(to, frame + above, static_cast<size_t>(width));
+          fbdraw::CopyShort(to, frame + above, static_cast<size_t>(width));
           continue;
         }
         const uint8_t* from = image.window + base;
-        if (keyed) {
+        if (rowStart + static_cast<uint32_t>(maxCol) >= pixels) {
+          // The row, or the next row's first pixel, is past the last pixel: that one is taken.
           for (int16_t k = 0; k < width; ++k) {
+            const uint8_t pixel =
+                rowStart + static_cast<uint32_t>(cols[k]) >= pixels ? lastPixel : from[cols[k]];
+            if (!keyed || pixel != skip) to[k] = pixel;
+          }
+          continue;
+        }
+        int16_t k = 0;
+        // The 16 bytes each shuffle reads must lie inside the source's window.
+        if (shuffle && base + lastBase + kShuffleBytes <= 0x10000) {
+          ShuffleRow(to, from, blockBase.data(), blockOrder.data(), blocks, keyed, skip);
+          k = static_cast<int16_t>(blocks * kShuffleBytes);
+        }
+        if (keyed) {
+          for (; k < width; ++k) {
             const uint8_t pixel = from[cols[k]];
             if (pixel != skip) to[k] = pixel;
           }
         } else {
-          for (int16_t k = 0; k < width; ++k) to[k] = from[cols[k]];
+          for (; k < width; ++k) to[k] = from[cols[k]];
         }
         continue;
       }
