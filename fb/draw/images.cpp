@@ -103,6 +103,11 @@ void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset) {
   const uint8_t* source = image.window + from;
   if (toEnd <= 0x10000u && fromEnd <= 0x10000u &&
       (frame + toEnd <= source || image.window + fromEnd <= frame + to)) {
+    // Rows as wide as the frame's follow one another in both: one copy.
+    if (width == kRowBytes) {
+      std::memcpy(frame + to, source, uint32_t{width} * height);
+      return;
+    }
     for (uint32_t row = 0; row < height; ++row)
       fbdraw::CopyShort(frame + to + row * kRowBytes, source + row * width, width);
     return;

@@ -6,6 +6,8 @@
 #include "fb/draw/turn_angle.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace fbdraw {
 namespace {
@@ -14,9 +16,18 @@ namespace {
 // middle between f and the float on d's side (a double's error is below 2^-52 of it).
 bool SafelyRounded(double d, float f) {
   if (d == f) return true;
-  const float beyond = std::nextafter(f, d > f ? INFINITY : -INFINITY);
+  // A double that rounds to a zero float is taken as unsafe and left to the extended one.
+  if (f == 0) return false;
+  // The float next to f on d's side, from f's bits: one step of the significand away from 0
+  // or towards it (sines and cosines are at most 1 in size, so no step leaves the finite).
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  bits = (d > f) == (f > 0) ? bits + 1 : bits - 1;
+  float beyond;
+  std::memcpy(&beyond, &bits, sizeof beyond);
   const double middle = (static_cast<double>(f) + static_cast<double>(beyond)) / 2;  // exact
-  return std::fabs(d - middle) > std::ldexp(std::fabs(d), -44);
+  constexpr double kMargin = 1.0 / 17592186044416.0;                                 // 2^-44
+  return std::fabs(d - middle) > std::fabs(d) * kMargin;
 }
 
 }  // namespace

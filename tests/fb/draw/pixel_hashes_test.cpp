@@ -439,8 +439,9 @@ TEST_F(PixelHashes, RotatedImages) {
          Lcg lcg{7};
          for (int k = 0; k < 1000; ++k) {
            Paint();
-           const float angle = std::ldexp(static_cast<float>(lcg.Between(1, 32767)) / 32768.0f,
-                                          lcg.Between(-19, 31)) * (k % 2 ? 1.0f : -1.0f);
+           const int exponent = lcg.Between(-19, 31);
+           const float fraction = static_cast<float>(lcg.Between(1, 32767)) / 32768.0f;
+           const float angle = std::ldexp(fraction, exponent) * (k % 2 ? 1.0f : -1.0f);
            const int16_t x = lcg.Between(-8, 328), y = lcg.Between(-8, 208);
            if (k % 3 == 0)
              FbRotateImageTransparent(x, y, angle, img, 0, k);
@@ -647,12 +648,20 @@ TEST_F(PixelHashes, FilledTriangles) {
       {"a sweep of 400 triangles in and around the frame, each on a fresh frame", sweep([](const auto& draw) {
          Lcg rng{12345};
          auto point = [&rng] { return FbPoint{rng.Between(-40, 360), rng.Between(0, 230)}; };
-         for (int k = 0; k < 400; ++k) draw(point(), point(), point());
+         // The points are drawn last first, in sequence, so that every compiler makes the same
+         // triangles (the order in which a call's arguments are worked out is not fixed).
+         for (int k = 0; k < 400; ++k) {
+           const FbPoint c = point(), b = point(), a = point();
+           draw(a, b, c);
+         }
        })},
       {"a sweep of 100 triangles with x anywhere in 16 bits", sweep([](const auto& draw) {
          Lcg rng{777};
          auto point = [&rng] { return FbPoint{rng.Between(-32768, 32767), rng.Between(0, 400)}; };
-         for (int k = 0; k < 100; ++k) draw(point(), point(), point());
+         for (int k = 0; k < 100; ++k) {
+           const FbPoint c = point(), b = point(), a = point();
+           draw(a, b, c);
+         }
        })},
   };
   Check(cases, kTriangle, std::size(kTriangle));
