@@ -47,7 +47,9 @@ uint8_t* Window(Segment seg);
 // bytes then no longer match the watched frame's). Watching a frame, or none, starts with
 // every byte changed, as does Reset.
 void WatchFrame(Segment seg);
-platform::FrameChanges& WatchedChanges();
+// The record itself lives here so that the library's drawing reaches it without a call.
+extern platform::FrameChanges gWatchedChanges;
+inline platform::FrameChanges& WatchedChanges() { return gWatchedChanges; }
 // A write of `count` bytes at seg:off (wrapping in the window) made straight into Window(seg).
 void NoteWrite(Segment seg, uint16_t off, uint32_t count);
 

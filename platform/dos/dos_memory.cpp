@@ -6,6 +6,9 @@
 #include <map>
 
 namespace dosmem {
+
+platform::FrameChanges gWatchedChanges;
+
 namespace {
 
 constexpr uint32_t kWindowBytes = 0x10000;
@@ -48,7 +51,7 @@ constexpr uint32_t kFrameBytes = platform::FrameChanges::kFrameBytes;
 struct Watch {
   bool on = false;
   uint32_t linear = 0;  // of the watched frame's first byte
-  platform::FrameChanges changes;
+  platform::FrameChanges& changes = gWatchedChanges;
 };
 
 Watch& TheWatch() {
@@ -176,8 +179,6 @@ void WatchFrame(Segment seg) {
   w.linear = uint32_t{seg} * kParagraph;
   w.changes.MarkAll();
 }
-
-platform::FrameChanges& WatchedChanges() { return TheWatch().changes; }
 
 void NoteWrite(Segment seg, uint16_t off, uint32_t count) {
   NoteWindow(seg, off, std::min(count, kWindowBytes));

@@ -72,7 +72,13 @@ void Machine::WriteFrame(const FrameChanges& changed) {
 
 void Machine::WriteColours(const uint8_t* rgb) {
   // The colour table keeps six bits of each value, as the hardware does.
-  for (int i = 0; i < kPaletteBytes; ++i) colours_[i] = rgb[i] & 63;
+  // Eight values a step: a byte at a time, the mask costs more than the rest of a fade step.
+  for (int i = 0; i < kPaletteBytes; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, rgb + i, sizeof eight);
+    eight &= 0x3F3F3F3F3F3F3F3Full;
+    std::memcpy(colours_ + i, &eight, sizeof eight);
+  }
   // Every pixel may look different now.
   displayChanges_.MarkAll();
   ++colourWrites_;
