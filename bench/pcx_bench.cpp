@@ -50,8 +50,8 @@ void BM_FbFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_FbFlip);
 
-// The flip of a play frame: a dozen 16 x 16 sprites moved since the last one, the flip alone
-// timed.
+// A play frame's drawing and flip: a dozen 16 x 16 sprites put, then the flip of what they
+// changed.
 void BM_FbFlipAfterSprites(benchmark::State& state) {
   HeadlessLibrary library;
   if (!library.ok) return state.SkipWithError("no library");
@@ -62,12 +62,10 @@ void BM_FbFlipAfterSprites(benchmark::State& state) {
   FbFlip();
   int16_t shift = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     for (int k = 0; k < 12; ++k)
       FbPutImage(static_cast<int16_t>((k * 53 + shift) % 300), static_cast<int16_t>(40 + (k % 4) * 40),
                  sprite, 0);
     shift = static_cast<int16_t>((shift + 3) % 300);
-    state.ResumeTiming();
     FbFlip();
     benchmark::ClobberMemory();
   }
