@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (`make bench`) and prints the speed table. Every program runs
-# on the same one core, the one least busy over a second before the run, three times each; the
+# on the same one core, the one least busy over a second before the run, in three rounds; the
 # table takes each benchmark's fastest run, so ours and the peer library's compare alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +24,13 @@ if command -v taskset >/dev/null && [ -r /proc/stat ]; then
   core=$(idlest_core)
   [ -n "$core" ] && pin=(taskset -c "$core") && echo "benchmarks on core $core"
 fi
-for b in build-bench/*_bench; do
-  "${pin[@]}" "$b" --benchmark_min_time=0.2 --benchmark_repetitions=3 --benchmark_out="$b.json" \
-    --benchmark_out_format=json
+# Rounds of every program in turn, so that a busy moment of the machine falls on ours and the
+# peer's alike; the table takes each case's fastest run of all rounds.
+rm -f build-bench/*.json
+for round in 1 2 3; do
+  for b in build-bench/*_bench; do
+    "${pin[@]}" "$b" --benchmark_min_time=0.1 --benchmark_repetitions=2 --benchmark_out="$b.$round.json" \
+      --benchmark_out_format=json
+  done
 done
-build-bench/speed_table build-bench/*_bench.json
+build-bench/speed_table build-bench/*_bench.*.json
