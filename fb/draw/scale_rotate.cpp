@@ -242,10 +242,6 @@ inline int16_t NearestOfUnits(int64_t v) {
   return static_cast<int16_t>(n);
 }
 
-// Sums of at most 2^52 units (2^15 in size) are exact in a double too.
-constexpr double kUnit = 1.0 / static_cast<double>(int64_t{1} << kUnitBits);
-constexpr int64_t kDoubleExactUnits = int64_t{1} << 52;
-
 // nearest(v), ties to even, for |v| below 2^31: added to 1.5 x 2^52, v is rounded to a whole
 // number by the addition itself (in the default rounding, to nearest with ties to even), and
 // that number is the low 32 bits of the sum's significand. Exact only where a double sum is
@@ -264,11 +260,30 @@ inline int32_t NearestOfDouble(double v) {
 
 // Draws the turned image with no test per pixel when its four corners, and so every pixel
 // between them (each position is an affine sum rounded, monotone along rows and columns),
-// land on the frame and its pixels do not wrap in their window. False, having drawn nothing,
-// otherwise.
-bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw, uint16_t hh, int64_t su,
-                     int64_t cu, bool keyed, uint8_t skip, const ImageView& image, uint8_t* frame) {
+// land on the frame and its pixels do not wrap in their window. The sums are placed in
+// doubles, exactly: every product t s and u c is a whole multiple of the smaller of the two
+// floats' last places, 2^-L, and when no sum reaches 2^53 of those (the largest are at the
+// corners) every one is a double, as it is an extended value, and both round alike. False,
+// having drawn nothing, otherwise.
+template <bool keyed>
+bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw, uint16_t hh,
+                     const Split& sine, const Split& cosine, uint8_t skip, const ImageView& image,
+                     uint8_t* frame) {
+  __extension__ typedef __int128 Int128;
   if (!kDoubleSumsRound || image.Pixels() + uint32_t{w} * h > 0x10000u) return false;
+  // Sines and cosines are at most 1 in size: a nonzero one's last place is 2^-23 or finer.
+  int lowest = 0;
+  for (const Split* f : {&sine, &cosine})
+    if (f->m != 0) lowest = std::min(lowest, f->e);
+  const int unitBits = -lowest;
+  if (unitBits > 80) return false;  // keeps the corners' products inside 128 bits
+  const Int128 su = sine.m == 0 ? 0 : Int128{sine.m} * (Int128{1} << (sine.e + unitBits));
+  const Int128 cu = cosine.m == 0 ? 0 : Int128{cosine.m} * (Int128{1} << (cosine.e + unitBits));
+  const Int128 limit = Int128{1} << 53;
+  auto nearest = [unitBits](Int128 v) {
+    const Int128 belowHalf = (Int128{1} << (unitBits - 1)) - 1;
+    return static_cast<int64_t>((v + belowHalf + ((v >> unitBits) & 1)) >> unitBits);
+  };
   const int64_t u0 = static_cast<int16_t>(w - hw);
   const int64_t u1 = u0 - (w - 1);
   const int64_t t0 = -int64_t{hh};
@@ -276,12 +291,11 @@ bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw
   int64_t left = fbdraw::kMaxX, right = 0, top = fbdraw::kMaxY, bottom = 0;
   for (const int64_t t : {t0, t1}) {
     for (const int64_t u : {u0, u1}) {
-      const int64_t ex = t * su - u * cu;
-      const int64_t ey = u * su + t * cu;
-      if (ex < -kDoubleExactUnits || ex > kDoubleExactUnits) return false;
-      if (ey < -kDoubleExactUnits || ey > kDoubleExactUnits) return false;
-      const int64_t x = cx + NearestOfUnits(ex);
-      const int64_t y = cy + NearestOfUnits(ey);
+      const Int128 ex = t * su - u * cu;
+      const Int128 ey = u * su + t * cu;
+      if (ex <= -limit || ex >= limit || ey <= -limit || ey >= limit) return false;
+      const int64_t x = cx + nearest(ex);
+      const int64_t y = cy + nearest(ey);
       if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return false;
       left = std::min(left, x);
       right = std::max(right, x);
@@ -295,16 +309,18 @@ bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw
   // ties by a different parity.
   const ptrdiff_t centre = ptrdiff_t{cy} * fbdraw::kRowBytes + cx;
   const uint8_t* from = image.window + image.Pixels();
-  const double stepX = static_cast<double>(cu) * kUnit;
-  const double stepY = static_cast<double>(su) * kUnit;
+  const double unit = std::ldexp(1.0, -unitBits);
+  const double stepX = static_cast<double>(cu) * unit;
+  const double stepY = static_cast<double>(su) * unit;
   auto put = [&](double ex, double ey) {
     const uint8_t pixel = *from++;
     if (keyed && pixel == skip) return;
     frame[centre + NearestOfDouble(ey) * fbdraw::kRowBytes + NearestOfDouble(ex)] = pixel;
   };
   for (int64_t t = t0; t <= t1; ++t) {
-    double ex = static_cast<double>(t * su - u0 * cu) * kUnit;
-    double ey = static_cast<double>(u0 * su + t * cu) * kUnit;
+    // Products of a float and a 16-bit integer and their sum, all exact.
+    double ex = static_cast<double>(t) * stepY - static_cast<double>(u0) * stepX;
+    double ey = static_cast<double>(u0) * stepY + static_cast<double>(t) * stepX;
     // Two pixels a step, each from sums of its own, so that one pixel's sums do not wait for
     // the other's; every sum is still exact.
     uint32_t j = 0;
@@ -355,11 +371,14 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
     return;
   }
   const Split sine(s), cosine(c);
+  // Keyed or not is decided once, not per pixel.
+  if (keyed ? DrawWithinFrame<true>(cx, cy, w, h, hw, hh, sine, cosine, skip, image, frame)
+            : DrawWithinFrame<false>(cx, cy, w, h, hw, hh, sine, cosine, skip, image, frame))
+    return;
   int64_t su, cu;
   if (ToUnits(sine, &su) && ToUnits(cosine, &cu)) {
     // Exact integers: one step along a row adds c to t s - u c and takes s from u s + t c.
     const int64_t u0 = static_cast<int16_t>(w - hw);
-    if (DrawWithinFrame(cx, cy, w, h, hw, hh, su, cu, keyed, skip, image, frame)) return;
     for (uint32_t i = 0; i < h; ++i) {
       const int64_t t = static_cast<int16_t>(i - hh);
       int64_t ex = t * su - u0 * cu;
