@@ -14,3 +14,18 @@ endif()
 # The table of speed goals that `make bench` prints from the programs' JSON output.
 add_executable(speed_table ${CMAKE_SOURCE_DIR}/bench/speed_table.cpp)
 target_include_directories(speed_table PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The peer library's side of the table, for comparing only: Allegro 4.4 (Debian's
+# liballegro4-dev, which scripts/setup.sh installs for the bench). Nothing else links it.
+find_package(PkgConfig QUIET)
+if(benchmark_FOUND AND PkgConfig_FOUND)
+  pkg_check_modules(ALLEGRO4 QUIET IMPORTED_TARGET allegro)
+  if(ALLEGRO4_FOUND)
+    add_executable(allegro_peer_bench ${PROJECT_SOURCE_DIR}/bench/peer/allegro_peer_bench.cpp)
+    target_include_directories(allegro_peer_bench PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(allegro_peer_bench PRIVATE PkgConfig::ALLEGRO4 benchmark::benchmark_main)
+    target_compile_definitions(allegro_peer_bench PRIVATE GR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  else()
+    message(STATUS "Allegro 4 not found: make bench prints the library's side only")
+  endif()
+endif()

@@ -40,6 +40,29 @@ void BM_PutImage16x16(benchmark::State& state) {
 }
 BENCHMARK(BM_PutImage16x16);
 
+void BM_PutImage320x200(benchmark::State& state) {
+  Library lib(320, 200);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  for (auto _ : state) {
+    FbPutImage(0, 0, lib.Image(), 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PutImage320x200);
+
+// Keyed with 0, which a seventh of the pattern's pixels are.
+void BM_PutImageTransparent16x16(benchmark::State& state) {
+  Library lib(16, 16);
+  if (!lib.Ok()) return state.SkipWithError("library did not open");
+  int16_t x = 0;
+  for (auto _ : state) {
+    FbPutImageTransparent(x, 100, lib.Image(), 0, 0);
+    benchmark::ClobberMemory();
+    x = static_cast<int16_t>((x + 17) % 300);
+  }
+}
+BENCHMARK(BM_PutImageTransparent16x16);
+
 void BM_FillBox16x16(benchmark::State& state) {
   Library lib(1, 1);
   if (!lib.Ok()) return state.SkipWithError("library did not open");

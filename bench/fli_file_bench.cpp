@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_animation.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"
@@ -15,31 +16,8 @@
 
 namespace {
 
-constexpr int kFrames = 384;
-
-// A 12 x 12 square crossing a still background: a byte-run first frame, then line deltas of
-// about a dozen short rows each.
-fliw::Animation SmallDeltas() {
-  auto picture = [](int t) {
-    fliw::Bytes f(fliw::kFrameBytes);
-    for (int i = 0; i < fliw::kFrameBytes; ++i)
-      f[i] = static_cast<uint8_t>(16 + (i % 320 + i / 320) / 16 % 8);
-    const int sx = (t * 3) % (320 - 12), sy = 20 + (t / 2) % 160;
-    for (int y = sy; y < sy + 12; ++y)
-      for (int x = sx; x < sx + 12; ++x) f[y * 320 + x] = static_cast<uint8_t>(100 + t % 8);
-    return f;
-  };
-  fliw::Animation a;
-  a.speed = 1;
-  fliw::Bytes previous = picture(0);
-  a.frames.push_back({{fliw::RampColours(), fliw::ByteRun(previous.data())}, {}});
-  for (int t = 1; t < kFrames; ++t) {
-    fliw::Bytes next = picture(t);
-    a.frames.push_back({{fliw::LineDelta(previous.data(), next.data())}, {}});
-    previous = next;
-  }
-  return a;
-}
+constexpr int kFrames = benchdata::kAnimationFrames;
+using benchdata::SmallDeltas;
 
 // Argument 1: reads through the buffer (as the library runs); 0: straight from the kernel.
 void BM_FliFileFrame(benchmark::State& state) {
@@ -68,5 +46,25 @@ void BM_FliFileFrame(benchmark::State& state) {
   dosfile::SetReadBuffering(true);
 }
 BENCHMARK(BM_FliFileFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame per iteration, looping over the whole animation as a player does: the case the
+// peer library's benchmark runs the same way.
+void BM_FliFrame(benchmark::State& state) {
+  testsupport::HeadlessLibrary library;
+  if (!library.ok) std::abort();
+  FbSetMode(0x13);
+  testsupport::TempFolder dir("gr_bench_");
+  const std::string path = dir / "small.fli";
+  fliw::Save(path, fliw::Write(SmallDeltas()));
+  FliPlayer player;
+  if (FbFliOpen(path, player) == 0) std::abort();
+  for (auto _ : state) {
+    // The call after the last frame ends the pass and the next one starts it again.
+    if (FbFliNextFrame(player) != 1 && FbFliNextFrame(player) != 1) std::abort();
+    benchmark::DoNotOptimize(FbBackBuffer()[32000]);
+  }
+  FbFliClose(player);
+}
+BENCHMARK(BM_FliFrame);
 
 }  // namespace

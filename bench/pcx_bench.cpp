@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fb/fb.h"
+#include "fb/fb_internal.h"
+#include "fb/memory.h"
 #include "tests/support/headless_library.h"
 
 namespace {
@@ -30,6 +32,8 @@ void BM_LoadPcx320x200(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPcx320x200);
 
+// A flip of a frame changed all over, as after a clear or a full-screen picture: the whole
+// 64,000 bytes are copied.
 void BM_FbFlip(benchmark::State& state) {
   HeadlessLibrary library;
   if (!library.ok) {
@@ -38,12 +42,45 @@ void BM_FbFlip(benchmark::State& state) {
   }
   FbClearColor(7);
   for (auto _ : state) {
+    FbChangedAll();
     FbFlip();
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * 64000);
 }
 BENCHMARK(BM_FbFlip);
+
+// A play frame's drawing and flip: a dozen 16 x 16 sprites put, then the flip of what they
+// changed.
+void BM_FbFlipAfterSprites(benchmark::State& state) {
+  HeadlessLibrary library;
+  if (!library.ok) return state.SkipWithError("no library");
+  const Segment sprite = FbAllocBlock(4 + 256);
+  FbPokeWord(sprite, 0, 16);
+  FbPokeWord(sprite, 2, 16);
+  FbClearColor(7);
+  FbFlip();
+  int16_t shift = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 12; ++k)
+      FbPutImage(static_cast<int16_t>((k * 53 + shift) % 300), static_cast<int16_t>(40 + (k % 4) * 40),
+                 sprite, 0);
+    shift = static_cast<int16_t>((shift + 3) % 300);
+    FbFlip();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FbFlipAfterSprites);
+
+void BM_FbClear(benchmark::State& state) {
+  HeadlessLibrary library;
+  if (!library.ok) return state.SkipWithError("no library");
+  for (auto _ : state) {
+    FbClear();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FbClear);
 
 // The floor for the flip: the same bytes copied between two host buffers.
 void BM_Memcpy64000(benchmark::State& state) {

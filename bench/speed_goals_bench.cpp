@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "fb/fb.h"
@@ -55,14 +56,14 @@ void BM_GoalScale16x16To32x32(benchmark::State& state) {
 }
 BENCHMARK(BM_GoalScale16x16To32x32);
 
+// A whole turn in 256 steps, as the peer library's angles go.
 void BM_GoalRotate16x16(benchmark::State& state) {
   Library lib(16, 16);
-  float angle = 0.0f;
+  int step = 0;
   for (auto _ : state) {
-    FbRotateImage(160, 100, angle, lib.Image(), 0);
+    FbRotateImage(160, 100, static_cast<float>(step) * (2 * std::numbers::pi_v<float> / 256), lib.Image(), 0);
     benchmark::ClobberMemory();
-    angle += 0.01f;
-    if (angle > 6.3f) angle = 0.0f;
+    step = (step + 1) % 256;
   }
 }
 BENCHMARK(BM_GoalRotate16x16);

@@ -4,6 +4,7 @@
 //
 //   speed_table FILE.json...
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -136,7 +137,7 @@ double ToNanoseconds(double t, const std::string& unit) {
   return t;
 }
 
-// Every plain run (not a mean or median of repetitions) of every file, by benchmark name.
+// The plain runs (not means or medians of repetitions) of every file, by benchmark name.
 bool Read(const std::string& path, std::map<std::string, Result>* results) {
   std::ifstream in(path);
   if (!in) return false;
@@ -158,7 +159,9 @@ bool Read(const std::string& path, std::map<std::string, Result>* results) {
     r.nanoseconds = ToNanoseconds(time->number, unit != nullptr ? unit->text : "ns");
     for (const auto& [key, value] : b.fields)
       if (value.kind == Value::kNumber) r.counters[key] = value.number;
-    (*results)[name->text] = r;
+    // Of repeated runs the fastest: on a shared machine the others ran beside other work.
+    const auto seen = results->find(name->text);
+    if (seen == results->end() || r.nanoseconds < seen->second.nanoseconds) (*results)[name->text] = r;
   }
   return true;
 }
@@ -187,9 +190,9 @@ struct Goal {
 
 const Goal kGoals[] = {
     {"`FbFlip`", "BM_FbFlip", 1.1, nullptr, 0},
-    {"`FbScaleImage` 160 × 100 → 320 × 200", "BM_GoalScale160x100To320x200", 20, nullptr, 0},
+    {"`FbScaleImage` 160 × 100 → 320 × 200", "BM_GoalScale160x100To320x200", 15, nullptr, 0},
     {"`FbScaleImage` 16 × 16 → 32 × 32", "BM_GoalScale16x16To32x32", 0.6, nullptr, 0},
-    {"`FbRotateImage` 16 × 16, angle varying", "BM_GoalRotate16x16", 0.8, nullptr, 0},
+    {"`FbRotateImage` 16 × 16, a whole turn in 256 steps", "BM_GoalRotate16x16", 0.8, nullptr, 0},
     {"`FbPutImageTransparent` 320 × 200", "BM_GoalPutTransparent320x200", 15, nullptr, 0},
     {"`FbFadeStep`", "BM_GoalFadeStep", 0.5, nullptr, 0},
     {"FLI, per frame of small line-delta frames", "BM_GoalFliSmallDeltaFrame", 0.25, nullptr, 0},
@@ -197,6 +200,80 @@ const Goal kGoals[] = {
 };
 
 constexpr const char* kMemcpy = "BM_Memcpy64000";
+
+// The cases run side by side with the peer library (bench/peer/allegro_peer_bench.cpp), each
+// ours and the peer's benchmark of it; a goal of 0 is none but being measured.
+struct PeerCase {
+  const char* operation;
+  const char* ours;
+  const char* peer;
+  double maxRatio;
+};
+
+const PeerCase kPeerCases[] = {
+    {"load a 320 × 200 PCX", "BM_LoadPcx320x200", "BM_PeerLoadPcx320x200", 0},
+    {"`memcpy` of 64,000 bytes", "BM_Memcpy64000", "BM_PeerMemcpy64000", 0},
+    {"flip (a whole changed frame to the screen)", "BM_FbFlip", "BM_PeerFlip", 0},
+    {"put 320 × 200", "BM_PutImage320x200", "BM_PeerPut320x200", 0},
+    {"put 16 × 16", "BM_PutImage16x16", "BM_PeerPut16x16", 0},
+    {"put 320 × 200 keyed", "BM_GoalPutTransparent320x200", "BM_PeerPutKeyed320x200", 0},
+    {"put 16 × 16 keyed", "BM_PutImageTransparent16x16", "BM_PeerPutKeyed16x16", 0},
+    {"clear", "BM_FbClear", "BM_PeerClear", 0},
+    {"scale 160 × 100 → 320 × 200", "BM_GoalScale160x100To320x200", "BM_PeerScale160x100To320x200", 0},
+    {"scale 16 × 16 → 32 × 32", "BM_GoalScale16x16To32x32", "BM_PeerScale16x16To32x32", 0},
+    {"rotate 16 × 16, a whole turn in 256 steps", "BM_GoalRotate16x16", "BM_PeerRotate16x16", 0.8},
+    {"text, 40 characters of 8 × 8", "BM_DrawText40", "BM_PeerText40", 0},
+    {"fade step", "BM_GoalFadeStep", "BM_PeerFadeStep", 0},
+    {"FLI per frame, 384 frames of 320 × 200 from a file", "BM_FliFrame", "BM_PeerFliFrame", 0.8},
+};
+
+// The side-by-side table, when the peer's results are there. Returns the goals missed.
+int PrintPeerTable(const std::map<std::string, Result>& results) {
+  bool any = false;
+  for (const PeerCase& c : kPeerCases) any = any || results.count(c.peer) != 0;
+  if (!any) {
+    std::printf(
+        "\nNo results of the peer library (Allegro 4.4, `scripts/setup.sh --bench`): no side-by-side "
+        "table.\n");
+    return 0;
+  }
+  std::printf("\nSide by side with the peer library (Allegro 4.4), the same cases in this run:\n\n");
+  std::printf("| case | ours | peer | ours ÷ peer | goal | met |\n|---|---|---|---|---|---|\n");
+  int missed = 0, compared = 0, ahead = 0;
+  double logSum = 0;
+  for (const PeerCase& c : kPeerCases) {
+    const auto ours = results.find(c.ours);
+    const auto peer = results.find(c.peer);
+    if (ours == results.end() || peer == results.end() || peer->second.nanoseconds <= 0) {
+      std::printf("| %s | %s | %s | | | %s |\n", c.operation,
+                  ours == results.end() ? "not measured" : Time(ours->second.nanoseconds).c_str(),
+                  peer == results.end() ? "not measured" : Time(peer->second.nanoseconds).c_str(),
+                  c.maxRatio > 0 ? "no" : "");
+      missed += c.maxRatio > 0 ? 1 : 0;
+      continue;
+    }
+    const double ratio = ours->second.nanoseconds / peer->second.nanoseconds;
+    const bool isYardstick = std::string(c.ours) == kMemcpy;
+    if (!isYardstick) {
+      ++compared;
+      ahead += ratio < 1 ? 1 : 0;
+      logSum += std::log(ratio);
+    }
+    char goal[32] = "";
+    const char* met = "";
+    if (c.maxRatio > 0) {
+      std::snprintf(goal, sizeof goal, "≤ %g ×", c.maxRatio);
+      met = ratio <= c.maxRatio ? "yes" : "no";
+      missed += ratio <= c.maxRatio ? 0 : 1;
+    }
+    std::printf("| %s | %s | %s | %.2f × | %s | %s |\n", c.operation, Time(ours->second.nanoseconds).c_str(),
+                Time(peer->second.nanoseconds).c_str(), ratio, goal, met);
+  }
+  if (compared > 0)
+    std::printf("\nAhead of the peer on %d of %d cases (the memcpy aside); geometric mean %.2f × the peer.\n",
+                ahead, compared, std::exp(logSum / compared));
+  return missed;
+}
 
 }  // namespace
 
@@ -243,6 +320,10 @@ int main(int argc, char** argv) {
     std::printf("| %s | %s | %.2f × | ≤ %g × | %s |\n", g.operation, Time(r.nanoseconds).c_str(), ratio,
                 g.maxRatio, met ? "yes" : "no");
   }
-  std::printf("\n%d of %zu goals met.\n", static_cast<int>(std::size(kGoals)) - missed, std::size(kGoals));
+  const int peerMissed = PrintPeerTable(results);
+  int peerGoals = 0;
+  for (const PeerCase& c : kPeerCases) peerGoals += c.maxRatio > 0 ? 1 : 0;
+  const int goals = static_cast<int>(std::size(kGoals)) + peerGoals;
+  std::printf("\n%d of %d goals met.\n", goals - missed - peerMissed, goals);
   return 0;
 }

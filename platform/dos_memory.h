@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/frame_changes.h"
+
 namespace dosmem {
 
 using Segment = uint16_t;
@@ -37,6 +39,19 @@ void Move(Segment dstSeg, uint16_t dstOff, Segment srcSeg, uint16_t srcOff, uint
 // (every segment does, as the space includes the FFFFh tail). Use for speed only; the window
 // wraps at 65,536 and callers must wrap their offsets themselves.
 uint8_t* Window(Segment seg);
+
+// The frame whose changes are kept for the frame flip: the 64,000 bytes at the start of the
+// window of `seg` (the library's back buffer), or none for 0. Every write through the functions
+// above, and every one noted with NoteWrite, is kept in WatchedChanges() by its frame offset
+// when it lands in that frame, and also when it lands in the display frame at A000h (whose
+// bytes then no longer match the watched frame's). Watching a frame, or none, starts with
+// every byte changed, as does Reset.
+void WatchFrame(Segment seg);
+// The record itself lives here so that the library's drawing reaches it without a call.
+extern platform::FrameChanges gWatchedChanges;
+inline platform::FrameChanges& WatchedChanges() { return gWatchedChanges; }
+// A write of `count` bytes at seg:off (wrapping in the window) made straight into Window(seg).
+void NoteWrite(Segment seg, uint16_t off, uint32_t count);
 
 // DOS memory services. Allocate returns 0 when no free run of `paragraphs` exists.
 Segment Allocate(uint16_t paragraphs);

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/frame_size.h"
+#include "platform/frame_changes.h"
 #include "platform/options.h"
 
 namespace platform {
@@ -53,9 +54,15 @@ class Machine {
   // Display. SetMode takes the BIOS function-and-mode word (high byte 0 = set mode).
   void SetMode(uint16_t ax);
   uint16_t Mode() const { return mode_; }
-  // The program wrote the 64,000-byte display frame at A000h. The frame flip passes display
-  // memory itself; a frame from anywhere else is copied there first.
+  // The program wrote the 64,000-byte display frame at A000h: all of it, from `frame` (copied
+  // there first when it is not display memory itself), or, as the frame flip tells it, the
+  // parts of display memory in `changed`.
   void WriteFrame(const uint8_t* frame);
+  void WriteFrame(const FrameChanges& changed);
+  // The parts of the picture that may look different from what was last presented: the
+  // frame's changed pieces, or everything after a mode set or a colour-table write. Kept
+  // until the next present, for a presenter that shows only what changed.
+  const FrameChanges& DisplayChanges() const { return displayChanges_; }
   // The colour table, whole, 768 six-bit values in index order.
   void WriteColours(const uint8_t* rgb);
   void ReadColours(uint8_t* rgb) const;
@@ -142,6 +149,7 @@ class Machine {
   bool showing_ = false, gameStarted_ = false;
   int64_t shownUpTo_ = 0;  // the retraces before this one have been passed on as shown
   std::string recordingNotes_, recordingKeys_;
+  FrameChanges displayChanges_;
   std::deque<std::string> keys_;
   bool inputEnded_ = false;
   std::string status_;

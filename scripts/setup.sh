@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 # As root it installs them with apt-get; otherwise it prints the one line to run. With --tests
 # it also installs the browser tests' npm packages (puppeteer-core, which drives Debian's
-# chromium; it never downloads a browser of its own).
+# chromium; it never downloads a browser of its own). With --bench it also installs the peer
+# library the benchmarks compare with (Allegro 4.4), which nothing else uses.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev dpkg-dev file)
@@ -10,12 +11,14 @@ test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagic
 # The browser build and its tests in a real browser (npm only where no Node.js of its own
 # brought one).
 web_packages=(emscripten chromium)
+bench_packages=(liballegro4-dev)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
   --tests) wanted+=("${test_packages[@]}" "${web_packages[@]}") ;;
   --web) wanted+=("${web_packages[@]}") ;;
+  --bench) wanted+=("${bench_packages[@]}") ;;
 esac
 
 missing=()

@@ -1,6 +1,7 @@
 // Opening and closing the library, the back buffer, memory blocks, the mode switch and the flip.
 #include <cstring>
 
+#include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "host/host.h"
@@ -33,6 +34,8 @@ Segment FbAllocBuffer() {
   }
   gFb.BufferSegment = dosmem::Allocate(kBufferParagraphs);
   gFb.Initialised = gFb.BufferSegment != 0 ? 1 : 0;
+  // A new buffer has nothing in common with what the display shows.
+  dosmem::WatchFrame(gFb.BufferSegment);
   return gFb.BufferSegment;
 }
 
@@ -42,6 +45,7 @@ void FbShutdown() {
   if (gFb.KeyboardInstalled) platform::Current().SetKeyboardVector(gFb.KbSavedVector);
   dosmem::Free(gFb.BufferSegment);
   gFb.BufferSegment = 0;
+  dosmem::WatchFrame(0);
   gFb.XmsPresent = 0;
   gFb.KeyboardInstalled = 0;
   gFb.MousePresent = 0;
@@ -63,6 +67,7 @@ void FbSetMode(int16_t mode) {
 void FbClearColor(int16_t colour) {
   if (!FbReady()) return;
   std::memset(FbBackBuffer(), colour & 0xFF, kFbFrameBytes);
+  FbChangedAll();
 }
 
 void FbClear() { FbClearColor(0); }
@@ -70,9 +75,49 @@ void FbClear() { FbClearColor(0); }
 void FbFlip() {
   if (!FbReady()) return;
   // The display frame lives at A000h as on the real adapter; the machine shows what lands there.
+  // Display memory already holds the frame as it was at the last flip, except where the back
+  // buffer or display memory was written since: only those pieces are copied, and afterwards
+  // display memory holds the whole frame as a copy of all of it would leave it.
   uint8_t* display = dosmem::Window(dosmem::kDisplaySegment);
-  std::memcpy(display, FbBackBuffer(), platform::kFrameBytes);
-  platform::Current().WriteFrame(display);
+  const uint8_t* back = FbBackBuffer();
+  platform::FrameChanges& changes = FbChanges();
+  constexpr uint32_t kRow = platform::FrameChanges::kRowBytes;
+  constexpr uint32_t kPiece = platform::FrameChanges::kPieceBytes;
+  // The machine hears of the changes first; the rows are emptied as they are copied.
+  platform::Current().WriteFrame(changes);
+  if (changes.whole) std::memcpy(display, back, platform::kFrameBytes);
+  for (int y = changes.whole ? platform::FrameChanges::kRows : changes.first; y <= changes.last; ++y) {
+    uint32_t pieces = changes.rows[y];
+    changes.rows[y] = 0;
+    if (pieces == platform::FrameChanges::kWholeRow) {
+      // Whole rows one after another are one copy.
+      int end = y + 1;
+      while (end <= changes.last && changes.rows[end] == platform::FrameChanges::kWholeRow)
+        changes.rows[end++] = 0;
+      const uint32_t at = static_cast<uint32_t>(y) * kRow;
+      std::memcpy(display + at, back + at, static_cast<size_t>(end - y) * kRow);
+      y = end - 1;
+      continue;
+    }
+    // Runs of pieces, a few dozen bytes mostly: fixed-width moves, which start at once where
+    // a block copy's start-up would cost more than the run.
+    while (pieces != 0) {
+      const int from = __builtin_ctz(pieces);
+      const int run = __builtin_ctz(~(pieces >> from));
+      pieces &= ~(((uint32_t{1} << run) - 1) << from);
+      uint32_t at = static_cast<uint32_t>(y) * kRow + static_cast<uint32_t>(from) * kPiece;
+      uint32_t left = static_cast<uint32_t>(run) * kPiece;
+      for (; left > 32; left -= 32, at += 32) fbdraw::CopyShort(display + at, back + at, 32);
+      fbdraw::CopyShort(display + at, back + at, left);
+    }
+  }
+  changes.Clear();
+  if (FbFlipCheck().on && std::memcmp(display, back, platform::kFrameBytes) != 0) ++FbFlipCheck().differing;
+}
+
+FlipCheck& FbFlipCheck() {
+  static FlipCheck check;
+  return check;
 }
 
 Segment FbAllocBlock(uint16_t bytes) {

@@ -78,6 +78,8 @@ void FbGetImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment seg
   for (int16_t row = 0; row <= height; ++row) {
     fbdraw::CopyWrapped(block, to, frame, FrameOffset(x, static_cast<int16_t>(y + row)),
                         static_cast<uint16_t>(width));
+    // The block may be the back buffer itself, or share bytes with it or with display memory.
+    dosmem::NoteWrite(segment, to, static_cast<uint16_t>(width));
     to = static_cast<uint16_t>(to + width);
   }
 }
@@ -94,12 +96,18 @@ void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset) {
   uint8_t* frame = FbBackBuffer();
   uint16_t to = FrameOffset(x, y);
   uint16_t from = image.Pixels();
+  FbChangedRows(to, width, height);
   // The usual case, a sprite that neither wraps in its window nor lands on its own bytes, is
   // a copy a row at a time; every other goes through the wrapped block move.
   const uint32_t toEnd = to + (height - 1u) * kRowBytes + width, fromEnd = from + uint32_t{width} * height;
   const uint8_t* source = image.window + from;
   if (toEnd <= 0x10000u && fromEnd <= 0x10000u &&
       (frame + toEnd <= source || image.window + fromEnd <= frame + to)) {
+    // Rows as wide as the frame's follow one another in both: one copy.
+    if (width == kRowBytes) {
+      std::memcpy(frame + to, source, uint32_t{width} * height);
+      return;
+    }
     for (uint32_t row = 0; row < height; ++row)
       fbdraw::CopyShort(frame + to + row * kRowBytes, source + row * width, width);
     return;
@@ -123,6 +131,7 @@ void FbPutImageTransparent(int16_t x, int16_t y, Segment segment, uint16_t offse
   uint8_t* frame = FbBackBuffer();
   uint16_t to = FrameOffset(x, y);
   uint16_t from = image.Pixels();
+  FbChangedRows(to, width, height);
   for (uint32_t row = 0; row < height; ++row) {
     const uint8_t* src = image.window + from;
     uint8_t* dst = frame + to;
@@ -148,6 +157,7 @@ void FbFlipHorizontal() {
     uint8_t* row = frame + y * kRowBytes;
     std::reverse(row, row + kRowBytes);
   }
+  FbChangedAll();
 }
 
 void FbBlur() {
@@ -163,4 +173,5 @@ void FbBlur() {
         static_cast<uint16_t>(frame[p - 1] + frame[p + 1] + frame[p - kRowBytes] + frame[p + kRowBytes]);
     frame[p] = static_cast<uint8_t>(sum / 4);
   }
+  FbChangedAll();
 }

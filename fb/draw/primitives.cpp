@@ -15,6 +15,7 @@ void FbPutPixel(int16_t x, int16_t y, int16_t colour) {
   if (!FbReady()) return;
   if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return;
   FbBackBuffer()[FrameOffset(x, y)] = static_cast<uint8_t>(colour);
+  FbChanges().MarkRow(y, platform::FrameChanges::Pieces(static_cast<uint32_t>(x), static_cast<uint32_t>(x)));
 }
 
 int16_t FbGetPixel(int16_t x, int16_t y) {
@@ -30,6 +31,7 @@ void FbHLine(int16_t x1, int16_t y, int16_t x2, int16_t colour) {
   const int16_t count = static_cast<int16_t>((x1 < x2 ? x2 - x1 : x1 - x2) + 1);
   std::memset(FbBackBuffer() + FrameOffset(left, ClampY(y)), static_cast<uint8_t>(colour),
               static_cast<size_t>(count));
+  FbChanges().MarkBytes(FrameOffset(left, ClampY(y)), static_cast<uint32_t>(count));
 }
 
 void FbVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
@@ -41,6 +43,7 @@ void FbVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
   const int16_t top = y1 < y2 ? y1 : y2;
   const int16_t bottom = y1 < y2 ? y2 : y1;
   for (int16_t y = top; y <= bottom; ++y) buffer[FrameOffset(x, y)] = static_cast<uint8_t>(colour);
+  FbChanges().MarkBlock(FrameOffset(x, top), 1, static_cast<uint32_t>(bottom - top + 1));
 }
 
 void FbBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour) {
@@ -64,6 +67,16 @@ void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colo
   const int16_t left = x1 < x2 ? x1 : x2;
   const auto count = static_cast<size_t>((x1 < x2 ? x2 - x1 : x1 - x2) + 1);
   uint8_t* frame = FbBackBuffer();
+  if (y >= 0 && int32_t{y} + height <= kFbHeight) {
+    // Inside the frame's rows, as boxes mostly are: no row is clamped.
+    uint8_t* row = frame + FrameOffset(left, y);
+    for (int16_t i = 0; i < height; ++i, row += fbdraw::kRowBytes)
+      fbdraw::FillShort(row, static_cast<uint8_t>(colour), count);
+    FbChanges().MarkBlock(FrameOffset(left, y), static_cast<uint32_t>(count), static_cast<uint32_t>(height));
+    return;
+  }
+  const uint32_t pieces =
+      platform::FrameChanges::Pieces(static_cast<uint32_t>(left), static_cast<uint32_t>(left) + count - 1);
   int16_t filled = -1;
   // Rows are y + i in 16 bits: a box reaching past row 32,767 continues at -32,768, which
   // clamps onto row 0. A row clamped onto the one just filled would get the same bytes again.
@@ -72,6 +85,7 @@ void FbFillBox(int16_t x, int16_t y, int16_t width, int16_t height, int16_t colo
     if (row == filled) continue;
     filled = row;
     fbdraw::FillShort(frame + FrameOffset(left, row), static_cast<uint8_t>(colour), count);
+    FbChanges().MarkRow(row, pieces);
   }
 }
 

@@ -1,11 +1,18 @@
 // Image blocks drawn resized (nearest pixel) and turned by an angle about a centre.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "fb/draw/draw_math.h"
 #include "fb/draw/extended_round.h"
+#include "fb/draw/short_runs.h"
+#include "fb/draw/turn_angle.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 
@@ -62,6 +69,37 @@ bool PixelsInFrame(const ImageView& image, uint32_t count, const uint8_t* frame)
   return run < count && Overlap(image.window, count - run, frame, 0x10000);
 }
 
+constexpr int kShuffleBytes = 16;
+
+#if defined(__x86_64__)
+bool HaveShuffle() {
+  static const bool have = __builtin_cpu_supports("ssse3") != 0;
+  return have;
+}
+
+// Each 16 target bytes of block b are the bytes of from + bases[b] in the order order[16b ..];
+// keyed, a byte equal to `skip` leaves the target's byte as it was.
+__attribute__((target("ssse3"))) void ShuffleRow(uint8_t* to, const uint8_t* from, const int16_t* bases,
+                                                 const uint8_t* order, int blocks, bool keyed, uint8_t skip) {
+  const __m128i key = _mm_set1_epi8(static_cast<char>(skip));
+  for (int b = 0; b < blocks; ++b) {
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[b]));
+    const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + b * kShuffleBytes));
+    __m128i pixels = _mm_shuffle_epi8(source, picks);
+    auto* target = reinterpret_cast<__m128i*>(to + b * kShuffleBytes);
+    if (keyed) {
+      const __m128i keep = _mm_cmpeq_epi8(pixels, key);
+      pixels = _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(target)), _mm_andnot_si128(keep, pixels));
+    }
+    _mm_storeu_si128(target, pixels);
+  }
+}
+#else
+// Elsewhere the rows are gathered a byte at a time.
+bool HaveShuffle() { return false; }
+void ShuffleRow(uint8_t*, const uint8_t*, const int16_t*, const uint8_t*, int, bool, uint8_t) {}
+#endif
+
 // With `keyed`, a source byte equal to `skip` is not stored (the destination still advances).
 void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment, uint16_t offset, bool keyed,
            uint8_t skip) {
@@ -96,29 +134,64 @@ void Scale(int16_t x, int16_t y, int16_t width, int16_t height, Segment segment,
   // A row can be gathered straight from its source row when its columns stay inside the row
   // (or reach the next row's first pixel) and no write can change a byte still to be read.
   const bool gather = minCol >= 0 && maxCol <= sw && !PixelsInFrame(image, pixels, frame);
+  // Rows are gathered 16 pixels at a time with one byte shuffle when every 16 columns of the
+  // target come from a run of at most 16 source bytes (always, when enlarging).
+  const int blocks = width / kShuffleBytes;
+  Scratch<int16_t, 64> blockBase(static_cast<size_t>(blocks));
+  Scratch<uint8_t, 64 * kShuffleBytes> blockOrder(static_cast<size_t>(blocks) * kShuffleBytes);
+  bool shuffle = gather && blocks > 0 && HaveShuffle();
+  int32_t lastBase = 0;
+  for (int b = 0; shuffle && b < blocks; ++b) {
+    const int16_t* c = cols.data() + b * kShuffleBytes;
+    const int16_t lo = *std::min_element(c, c + kShuffleBytes);
+    const int16_t hi = *std::max_element(c, c + kShuffleBytes);
+    if (hi - lo >= kShuffleBytes) shuffle = false;
+    blockBase[static_cast<size_t>(b)] = lo;
+    lastBase = std::max<int32_t>(lastBase, lo);
+    for (int i = 0; i < kShuffleBytes; ++i)
+      blockOrder[static_cast<size_t>(b * kShuffleBytes + i)] = static_cast<uint8_t>(c[i] - lo);
+  }
+  const uint8_t lastPixel = image.At(4 + pixels - 1);
   uint16_t d = FrameOffset(x, y);
+  FbChangedRows(d, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   for (int16_t r = 0; r < height; ++r, d = static_cast<uint16_t>(d + fbdraw::kRowBytes)) {
     const int16_t row = rows[r];
     const bool inside = d + static_cast<uint32_t>(width) <= 0x10000u;
-    if (gather && inside && row >= 0 && row < sh && (maxCol < sw || row + 1 < sh)) {
-      const uint16_t base = static_cast<uint16_t>(image.Pixels() + uint32_t{static_cast<uint16_t>(row)} * sw);
+    if (gather && inside && row >= 0 && row <= sh) {
+      const uint32_t rowStart = uint32_t{static_cast<uint16_t>(row)} * sw;
+      const uint16_t base = static_cast<uint16_t>(image.Pixels() + rowStart);
       if (base + static_cast<uint32_t>(maxCol) < 0x10000u) {
         uint8_t* to = frame + d;
         // The same source row as the row above, drawn opaque and not over itself: a copy.
         const uint16_t above = static_cast<uint16_t>(d - fbdraw::kRowBytes);
         if (!keyed && r > 0 && rows[r - 1] == row && width <= fbdraw::kRowBytes &&
             above + static_cast<uint32_t>(width) <= 0x10000u) {
-          std::memcpy(to, frame + above, static_cast<size_t>(width));
+          fbdraw::CopyShort(to, frame + above, static_cast<size_t>(width));
           continue;
         }
         const uint8_t* from = image.window + base;
-        if (keyed) {
+        if (rowStart + static_cast<uint32_t>(maxCol) >= pixels) {
+          // The row, or the next row's first pixel, is past the last pixel: that one is taken.
           for (int16_t k = 0; k < width; ++k) {
+            const uint8_t pixel =
+                rowStart + static_cast<uint32_t>(cols[k]) >= pixels ? lastPixel : from[cols[k]];
+            if (!keyed || pixel != skip) to[k] = pixel;
+          }
+          continue;
+        }
+        int16_t k = 0;
+        // The 16 bytes each shuffle reads must lie inside the source's window.
+        if (shuffle && base + lastBase + kShuffleBytes <= 0x10000) {
+          ShuffleRow(to, from, blockBase.data(), blockOrder.data(), blocks, keyed, skip);
+          k = static_cast<int16_t>(blocks * kShuffleBytes);
+        }
+        if (keyed) {
+          for (; k < width; ++k) {
             const uint8_t pixel = from[cols[k]];
             if (pixel != skip) to[k] = pixel;
           }
         } else {
-          for (int16_t k = 0; k < width; ++k) to[k] = from[cols[k]];
+          for (; k < width; ++k) to[k] = from[cols[k]];
         }
         continue;
       }
@@ -169,6 +242,97 @@ inline int16_t NearestOfUnits(int64_t v) {
   return static_cast<int16_t>(n);
 }
 
+// nearest(v), ties to even, for |v| below 2^31: added to 1.5 x 2^52, v is rounded to a whole
+// number by the addition itself (in the default rounding, to nearest with ties to even), and
+// that number is the low 32 bits of the sum's significand. Exact only where a double sum is
+// rounded to a double, not kept wider, so machines that keep wider sums take the general path.
+#if FLT_EVAL_METHOD == 0
+constexpr bool kDoubleSumsRound = true;
+#else
+constexpr bool kDoubleSumsRound = false;
+#endif
+inline int32_t NearestOfDouble(double v) {
+  const double shifted = v + 6755399441055744.0;  // 1.5 x 2^52
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+// Draws the turned image with no test per pixel when its four corners, and so every pixel
+// between them (each position is an affine sum rounded, monotone along rows and columns),
+// land on the frame and its pixels do not wrap in their window. The sums are placed in
+// doubles, exactly: every product t s and u c is a whole multiple of the smaller of the two
+// floats' last places, 2^-L, and when no sum reaches 2^53 of those (the largest are at the
+// corners) every one is a double, as it is an extended value, and both round alike. False,
+// having drawn nothing, otherwise.
+template <bool keyed>
+bool DrawWithinFrame(int16_t cx, int16_t cy, uint16_t w, uint16_t h, uint16_t hw, uint16_t hh,
+                     const Split& sine, const Split& cosine, uint8_t skip, const ImageView& image,
+                     uint8_t* frame) {
+  __extension__ typedef __int128 Int128;
+  if (!kDoubleSumsRound || image.Pixels() + uint32_t{w} * h > 0x10000u) return false;
+  // Sines and cosines are at most 1 in size: a nonzero one's last place is 2^-23 or finer.
+  int lowest = 0;
+  for (const Split* f : {&sine, &cosine})
+    if (f->m != 0) lowest = std::min(lowest, f->e);
+  const int unitBits = -lowest;
+  if (unitBits > 80) return false;  // keeps the corners' products inside 128 bits
+  const Int128 su = sine.m == 0 ? 0 : Int128{sine.m} * (Int128{1} << (sine.e + unitBits));
+  const Int128 cu = cosine.m == 0 ? 0 : Int128{cosine.m} * (Int128{1} << (cosine.e + unitBits));
+  const Int128 limit = Int128{1} << 53;
+  auto nearest = [unitBits](Int128 v) {
+    const Int128 belowHalf = (Int128{1} << (unitBits - 1)) - 1;
+    return static_cast<int64_t>((v + belowHalf + ((v >> unitBits) & 1)) >> unitBits);
+  };
+  const int64_t u0 = static_cast<int16_t>(w - hw);
+  const int64_t u1 = u0 - (w - 1);
+  const int64_t t0 = -int64_t{hh};
+  const int64_t t1 = t0 + (h - 1);
+  int64_t left = fbdraw::kMaxX, right = 0, top = fbdraw::kMaxY, bottom = 0;
+  for (const int64_t t : {t0, t1}) {
+    for (const int64_t u : {u0, u1}) {
+      const Int128 ex = t * su - u * cu;
+      const Int128 ey = u * su + t * cu;
+      if (ex <= -limit || ex >= limit || ey <= -limit || ey >= limit) return false;
+      const int64_t x = cx + nearest(ex);
+      const int64_t y = cy + nearest(ey);
+      if (x < 0 || x > fbdraw::kMaxX || y < 0 || y > fbdraw::kMaxY) return false;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  FbChanges().MarkBlock(static_cast<uint32_t>(top * fbdraw::kRowBytes + left),
+                        static_cast<uint32_t>(right - left + 1), static_cast<uint32_t>(bottom - top + 1));
+  // Rounded first, then moved to the centre: adding the centre before rounding would decide
+  // ties by a different parity.
+  const ptrdiff_t centre = ptrdiff_t{cy} * fbdraw::kRowBytes + cx;
+  const uint8_t* from = image.window + image.Pixels();
+  const double unit = std::ldexp(1.0, -unitBits);
+  const double stepX = static_cast<double>(cu) * unit;
+  const double stepY = static_cast<double>(su) * unit;
+  auto put = [&](double ex, double ey) {
+    const uint8_t pixel = *from++;
+    if (keyed && pixel == skip) return;
+    frame[centre + NearestOfDouble(ey) * fbdraw::kRowBytes + NearestOfDouble(ex)] = pixel;
+  };
+  for (int64_t t = t0; t <= t1; ++t) {
+    // Products of a float and a 16-bit integer and their sum, all exact.
+    double ex = static_cast<double>(t) * stepY - static_cast<double>(u0) * stepX;
+    double ey = static_cast<double>(u0) * stepY + static_cast<double>(t) * stepX;
+    // Two pixels a step, each from sums of its own, so that one pixel's sums do not wait for
+    // the other's; every sum is still exact.
+    uint32_t j = 0;
+    for (; j + 1 < w; j += 2, ex += 2 * stepX, ey -= 2 * stepY) {
+      put(ex, ey);
+      put(ex + stepX, ey - stepY);
+    }
+    if (j < w) put(ex, ey);
+  }
+  return true;
+}
+
 void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offset, bool keyed, uint8_t skip) {
   if (!FbReady()) return;
   const ImageView image{dosmem::Window(segment), offset};
@@ -180,8 +344,9 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
   const uint16_t hw = w >> 1;
   const uint16_t hh = h >> 1;
   // Computed once in extended precision, then each rounded to single precision.
-  const float c = static_cast<float>(std::cos(static_cast<long double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<long double>(angle)));
+  const fbdraw::CosineSine turn = fbdraw::RoundedCosineSine(angle);
+  const float c = turn.cosine;
+  const float s = turn.sine;
   uint8_t* frame = FbBackBuffer();
   uint16_t from = image.Pixels();
   auto put = [&](int16_t px, int16_t py) {
@@ -189,8 +354,11 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
     from = static_cast<uint16_t>(from + 1);
     if (keyed && pixel == skip) return;
     if (static_cast<uint16_t>(px) <= static_cast<uint16_t>(fbdraw::kMaxX) &&
-        static_cast<uint16_t>(py) <= static_cast<uint16_t>(fbdraw::kMaxY))
+        static_cast<uint16_t>(py) <= static_cast<uint16_t>(fbdraw::kMaxY)) {
       frame[FrameOffset(px, py)] = pixel;
+      FbChanges().MarkRow(
+          py, platform::FrameChanges::Pieces(static_cast<uint32_t>(px), static_cast<uint32_t>(px)));
+    }
   };
   // Pixels are visited in source order, each read just before it is drawn: the image may lie
   // in the back buffer, and a later pixel overwrites an earlier one at the same place.
@@ -203,6 +371,10 @@ void Rotate(int16_t cx, int16_t cy, float angle, Segment segment, uint16_t offse
     return;
   }
   const Split sine(s), cosine(c);
+  // Keyed or not is decided once, not per pixel.
+  if (keyed ? DrawWithinFrame<true>(cx, cy, w, h, hw, hh, sine, cosine, skip, image, frame)
+            : DrawWithinFrame<false>(cx, cy, w, h, hw, hh, sine, cosine, skip, image, frame))
+    return;
   int64_t su, cu;
   if (ToUnits(sine, &su) && ToUnits(cosine, &cu)) {
     // Exact integers: one step along a row adds c to t s - u c and takes s from u s + t c.

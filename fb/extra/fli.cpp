@@ -132,9 +132,13 @@ bool DecodeLineDelta(const FliPlayer& player) {
     if (p == end) return false;
     const uint8_t packets = *p++;
     int x = 0;
+    // Each packet starts at or right of the one before: the line changes at most the span from
+    // the first packet's start to the last one's end, which is marked for the flip as it goes.
+    int changedFrom = kRow;
     for (int k = 0; k < packets; ++k) {
       if (end - p < 2) return false;
       x += p[0];
+      if (k == 0) changedFrom = x;
       const auto z = static_cast<int8_t>(p[1]);
       p += 2;
       if (z >= 0) {
@@ -147,6 +151,10 @@ bool DecodeLineDelta(const FliPlayer& player) {
         FillRun(row, x, *p++, -z);
         x -= z;
       }
+      if (changedFrom < kRow && x > changedFrom)
+        FbChanges().MarkRow(static_cast<int>(y),
+                            platform::FrameChanges::Pieces(static_cast<uint32_t>(changedFrom),
+                                                           static_cast<uint32_t>(std::min(x, kRow) - 1)));
     }
   }
   return true;
@@ -157,6 +165,9 @@ bool DecodeByteRun(const FliPlayer& player) {
   if (!ReadChunkData(player, &got)) return false;
   ChunkReader in(dosmem::Window(player.buffer), got);
   uint8_t* frame = FbBackBuffer();
+  // Every line of the frame is written (a stop half-way marks more than it wrote, which costs
+  // only copying).
+  FbChangedAll();
   for (int y = 0; y < kRows; ++y) {
     uint8_t* row = frame + y * kRow;
     uint8_t ignoredCount = 0;  // the line's packet count; the line ends by its width instead

@@ -1,5 +1,6 @@
 // 8 x 8 bitmap fonts: loading one from a file, drawing strings with it, and the Nordic letters
 // of code page 437 moved to their Latin-1 codes.
+#include <algorithm>
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"
@@ -28,6 +29,7 @@ void FbDrawText(int16_t x, int16_t y, int16_t colour, const std::string& text, S
   // Every offset is 16-bit: a cell past the right edge goes on at the left of the rows below,
   // and past the block's end at its start, never outside the back buffer.
   const auto origin = static_cast<uint16_t>(y * 320 + x);
+  FbChangedRows(origin, 8 * static_cast<uint32_t>(std::min<size_t>(text.size(), 0x2000)), 8);
   for (size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<uint8_t>(text[k]);
     // Codes below 32 have no glyph in a 224-glyph font: their cell stays as it was, and the

@@ -22,6 +22,7 @@ void FbFlipVertical() {
   uint8_t* frame = FbBackBuffer();
   for (int r = 0; r < kRows / 2; ++r)
     std::swap_ranges(frame + r * kRow, frame + (r + 1) * kRow, frame + (kRows - 1 - r) * kRow);
+  FbChangedAll();
 }
 
 void FbScrollUp() {
@@ -29,6 +30,7 @@ void FbScrollUp() {
   uint8_t* frame = FbBackBuffer();
   std::memcpy(frame + kParkingRow, frame, kRow);
   std::memmove(frame, frame + kRow, kFrame - kRow);
+  FbChangedAll();
 }
 
 void FbScrollDown() {
@@ -36,6 +38,7 @@ void FbScrollDown() {
   uint8_t* frame = FbBackBuffer();
   std::memmove(frame + kRow, frame, kFrame - kRow);
   std::memcpy(frame, frame + kParkingRow, kRow);
+  FbChangedAll();
 }
 
 void FbSubtractIndex(int16_t n) {
@@ -43,6 +46,7 @@ void FbSubtractIndex(int16_t n) {
   const auto m = static_cast<uint8_t>(n);
   uint8_t* frame = FbBackBuffer();
   for (int i = 0; i < kFrame; ++i) frame[i] = frame[i] < m ? 0 : static_cast<uint8_t>(frame[i] - m);
+  FbChangedAll();
 }
 
 void FbAddIndex(int16_t n) {
@@ -50,6 +54,7 @@ void FbAddIndex(int16_t n) {
   const auto m = static_cast<uint8_t>(n);
   uint8_t* frame = FbBackBuffer();
   for (int i = 0; i < kFrame; ++i) frame[i] = static_cast<uint8_t>(std::min(255, frame[i] + m));
+  FbChangedAll();
 }
 
 void FbMirrorImage(Segment segment, uint16_t offset) {
@@ -66,5 +71,7 @@ void FbMirrorImage(Segment segment, uint16_t offset) {
     for (uint32_t k = 0; k < width / 2u; ++k) {
       std::swap(window[static_cast<uint16_t>(row + k)], window[static_cast<uint16_t>(row + width - 1 - k)]);
     }
+    // The block may be the back buffer itself, or share bytes with it or with display memory.
+    dosmem::NoteWrite(segment, row, width);
   }
 }

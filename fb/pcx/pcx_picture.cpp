@@ -57,6 +57,8 @@ void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset) {
     pcx::DecodeData(decoder, dosmem::Window(input),
                     [&] { return dosfile::ReadToMemory(gFb.FileHandle, input, 0, pcx::kInputBytes); });
   }
+  // The pixels went straight into the block's window, which may be the back buffer's.
+  dosmem::NoteWrite(segment, static_cast<uint16_t>(offset + 4), count == 0 ? 0x10000u : count);
   FbCloseFile();
   FbFreeBlock(input);
 }

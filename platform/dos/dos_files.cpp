@@ -166,7 +166,11 @@ uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t coun
   if (file == nullptr) return 0;
   // A read that stays inside the window lands in place; one that runs past its end is staged
   // through a buffer so that the bytes land through the wrapping window writes.
-  if (uint32_t{off} + count <= 0x10000u) return ReadBytes(*file, dosmem::Window(seg) + off, count);
+  if (uint32_t{off} + count <= 0x10000u) {
+    const uint32_t got = ReadBytes(*file, dosmem::Window(seg) + off, count);
+    dosmem::NoteWrite(seg, off, got);
+    return got;
+  }
   static uint8_t staging[0x10000];
   uint32_t total = 0;
   while (total < count) {

@@ -6,6 +6,9 @@
 #include <map>
 
 namespace dosmem {
+
+platform::FrameChanges gWatchedChanges;
+
 namespace {
 
 constexpr uint32_t kWindowBytes = 0x10000;
@@ -42,6 +45,40 @@ uint32_t ToParagraphs(uint64_t bytes) { return static_cast<uint32_t>((bytes + kP
 
 uint8_t* At(Segment seg, uint16_t off) { return gMemory + seg * kParagraph + off; }
 
+constexpr uint32_t kDisplayLinear = uint32_t{kDisplaySegment} * kParagraph;
+constexpr uint32_t kFrameBytes = platform::FrameChanges::kFrameBytes;
+
+struct Watch {
+  bool on = false;
+  uint32_t linear = 0;  // of the watched frame's first byte
+  platform::FrameChanges& changes = gWatchedChanges;
+};
+
+Watch& TheWatch() {
+  static Watch watch;
+  return watch;
+}
+
+// Bytes [linear, linear + count) of the address space were written.
+inline void NoteLinear(uint32_t linear, uint32_t count) {
+  Watch& w = TheWatch();
+  if (!w.on || count == 0) return;
+  for (const uint32_t frame : {w.linear, kDisplayLinear}) {
+    if (linear < frame + kFrameBytes && linear + count > frame) {
+      const uint32_t from = std::max(linear, frame);
+      w.changes.MarkBytes(from - frame, std::min(linear + count, frame + kFrameBytes) - from);
+    }
+  }
+}
+
+// A write of `count` bytes (at most a window) at seg:off, wrapping at the window's end.
+inline void NoteWindow(Segment seg, uint16_t off, uint32_t count) {
+  const uint32_t base = uint32_t{seg} * kParagraph;
+  const uint32_t first = std::min<uint32_t>(count, kWindowBytes - off);
+  NoteLinear(base + off, first);
+  if (count > first) NoteLinear(base, count - first);
+}
+
 // Bytes from `off` to the end of the window.
 uint32_t ToWindowEnd(uint16_t off) { return kWindowBytes - off; }
 
@@ -63,6 +100,7 @@ uint32_t HeapCeiling(const Allocator& a) { return a.blocks.empty() ? a.top : a.b
 
 void Reset(uint32_t conventionalKB) {
   std::memset(gMemory, 0, sizeof gMemory);
+  TheWatch().changes.MarkAll();
   Allocator& a = State();
   a.conventionalKB = std::clamp(conventionalKB, kMinConventionalKB, kMaxConventionalKB);
   a.top = a.conventionalKB * 64;
@@ -75,7 +113,10 @@ uint32_t ConventionalKB() { return State().conventionalKB; }
 
 uint8_t Peek(Segment seg, uint16_t off) { return *At(seg, off); }
 
-void Poke(Segment seg, uint16_t off, uint8_t value) { *At(seg, off) = value; }
+void Poke(Segment seg, uint16_t off, uint8_t value) {
+  *At(seg, off) = value;
+  NoteLinear(uint32_t{seg} * kParagraph + off, 1);
+}
 
 uint16_t PeekWord(Segment seg, uint16_t off) {
   return static_cast<uint16_t>(Peek(seg, off) | (Peek(seg, static_cast<uint16_t>(off + 1)) << 8));
@@ -100,6 +141,7 @@ void Read(Segment seg, uint16_t off, void* dst, uint32_t count) {
 void Write(Segment seg, uint16_t off, const void* src, uint32_t count) {
   uint32_t skipped;
   KeepLastWindow(&off, &count, &skipped);
+  NoteWindow(seg, off, count);
   const auto* in = static_cast<const uint8_t*>(src) + skipped;
   const uint32_t first = std::min(count, ToWindowEnd(off));
   std::memcpy(At(seg, off), in, first);
@@ -108,6 +150,7 @@ void Write(Segment seg, uint16_t off, const void* src, uint32_t count) {
 
 void Fill(Segment seg, uint16_t off, uint8_t value, uint32_t count) {
   count = std::min(count, kWindowBytes);
+  NoteWindow(seg, off, count);
   const uint32_t first = std::min(count, ToWindowEnd(off));
   std::memset(At(seg, off), value, first);
   std::memset(At(seg, 0), value, count - first);
@@ -118,6 +161,7 @@ void Move(Segment dstSeg, uint16_t dstOff, Segment srcSeg, uint16_t srcOff, uint
   KeepLastWindow(&dstOff, &count, &skipped);
   srcOff = static_cast<uint16_t>(srcOff + skipped);
   if (count <= ToWindowEnd(dstOff) && count <= ToWindowEnd(srcOff)) {
+    NoteWindow(dstSeg, dstOff, count);
     std::memmove(At(dstSeg, dstOff), At(srcSeg, srcOff), count);
     return;
   }
@@ -128,6 +172,17 @@ void Move(Segment dstSeg, uint16_t dstOff, Segment srcSeg, uint16_t srcOff, uint
 }
 
 uint8_t* Window(Segment seg) { return gMemory + seg * kParagraph; }
+
+void WatchFrame(Segment seg) {
+  Watch& w = TheWatch();
+  w.on = seg != 0;
+  w.linear = uint32_t{seg} * kParagraph;
+  w.changes.MarkAll();
+}
+
+void NoteWrite(Segment seg, uint16_t off, uint32_t count) {
+  NoteWindow(seg, off, std::min(count, kWindowBytes));
+}
 
 Segment Allocate(uint16_t paragraphs) {
   // A zero-size block would share its segment with whatever follows it; refuse it.

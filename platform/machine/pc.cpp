@@ -35,6 +35,8 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
                    [](const Screenshot& a, const Screenshot& b) { return a.retrace < b.retrace; });
   showing_ = options_.replayScript.empty() || options_.replayFromStart;
   if (showing_) backend_->StartShowing();
+  // Nothing has been presented yet.
+  displayChanges_.MarkAll();
   // Input due at the very start (a key scripted for retrace 0) is taken before the program runs.
   TakeInput();
 }
@@ -78,21 +80,41 @@ void Machine::SetMode(uint16_t ax) {
   ++modeSets_;
   mode_ = ax & 0xFF;
   std::memset(DisplayMemory(), 0, kFrameBytes);
+  dosmem::NoteWrite(dosmem::kDisplaySegment, 0, kFrameBytes);
   if (mode_ == 0x13) DefaultColours(colours_);
+  displayChanges_.MarkAll();
   changed_ = true;
   // A mode set shows at once: the window appears with the picture mode, not a retrace later.
   PresentIfChanged();
 }
 
 void Machine::WriteFrame(const uint8_t* frame) {
-  if (frame != DisplayMemory()) std::memcpy(DisplayMemory(), frame, kFrameBytes);
+  if (frame != DisplayMemory()) {
+    std::memcpy(DisplayMemory(), frame, kFrameBytes);
+    dosmem::NoteWrite(dosmem::kDisplaySegment, 0, kFrameBytes);
+  }
+  FrameChanges all;
+  all.MarkAll();
+  WriteFrame(all);
+}
+
+void Machine::WriteFrame(const FrameChanges& changed) {
+  displayChanges_.Add(changed);
   ++framesWritten_;
   changed_ = true;
 }
 
 void Machine::WriteColours(const uint8_t* rgb) {
   // The colour table keeps six bits of each value, as the hardware does.
-  for (int i = 0; i < kPaletteBytes; ++i) colours_[i] = rgb[i] & 63;
+  // Eight values a step: a byte at a time, the mask costs more than the rest of a fade step.
+  for (int i = 0; i < kPaletteBytes; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, rgb + i, sizeof eight);
+    eight &= 0x3F3F3F3F3F3F3F3Full;
+    std::memcpy(colours_ + i, &eight, sizeof eight);
+  }
+  // Every pixel may look different now.
+  displayChanges_.MarkAll();
   ++colourWrites_;
   changed_ = true;
 }
@@ -266,6 +288,7 @@ void Machine::PresentIfChanged() {
   if (!changed_) return;
   changed_ = false;
   backend_->Present(DisplayMemory(), colours_, mode_ == 0x13);
+  displayChanges_.Clear();
 }
 
 }  // namespace platform

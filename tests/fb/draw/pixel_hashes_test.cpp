@@ -69,6 +69,10 @@ const Expected kScale[] = {
     {"keyed 16x16 to 40x24", 0xc2581e866708bcb6ull},
     {"keyed by the low byte only, shrinking", 0xf1b12b34fbe52a4full},
     {"keyed key 0, enlarging odd", 0xb63f70936adfde0bull},
+    {"twice the size at odd x, y: 100x60 to 200x120", 0x22fdc51e28ecad11ull},
+    {"three times the size: 50x40 to 150x120", 0xde5d986e8ee1e65dull},
+    {"twice the size keyed: 64x50 to 128x100", 0x5eb36cdfa3f33020ull},
+    {"twice the size across the right edge: 40x20 to 80x40", 0x3b65b7cd3902fd28ull},
 };
 const Expected kRotate[] = {
     {"16x16 at 0", 0x2d7abd41fa20a4a5ull},
@@ -115,6 +119,8 @@ const Expected kRotate[] = {
     {"keyed 31x9 at -2", 0xe2af4fecb5e77705ull},
     {"source in the back buffer, drawn over itself", 0xe1acece3f75c75a4ull},
     {"a sweep of 200 angles from -10 to 10, each on a fresh frame", 0x39512aeef7ffe8eeull},
+    {"a whole turn in 256 steps, each on a fresh frame", 0xe635901864f658ffull},
+    {"a sweep of 1,000 angles of every size, each on a fresh frame", 0x98ad446b3d04a15cull},
 };
 const Expected kPut[] = {
     {"16x16", 0xe15b689c98df8a15ull},
@@ -323,6 +329,10 @@ TEST_F(PixelHashes, ScaledImages) {
       {"keyed 16x16 to 40x24", keyed(16, 16, 50, 50, 40, 24, 3)},
       {"keyed by the low byte only, shrinking", keyed(50, 50, 51, 49, 17, 19, 0x7F00 + 40)},
       {"keyed key 0, enlarging odd", keyed(9, 7, 99, 101, 29, 23, 0)},
+      {"twice the size at odd x, y: 100x60 to 200x120", scale(100, 60, 0, 61, 33, 200, 120)},
+      {"three times the size: 50x40 to 150x120", scale(50, 40, 0, 20, 30, 150, 120)},
+      {"twice the size keyed: 64x50 to 128x100", keyed(64, 50, 40, 51, 128, 100, 7)},
+      {"twice the size across the right edge: 40x20 to 80x40", scale(40, 20, 0, 280, 150, 80, 40)},
   };
   Check(cases, kScale, std::size(kScale));
 }
@@ -405,6 +415,40 @@ TEST_F(PixelHashes, RotatedImages) {
            all = testsupport::FoldHash(all, BlockHash());
          }
          // The sweep's own hash goes into the frame that is hashed.
+         Paint();
+         for (int i = 0; i < 8; ++i) Back()[i] = static_cast<uint8_t>(all >> (8 * i));
+       }},
+      {"a whole turn in 256 steps, each on a fresh frame",
+       [this, img] {
+         uint64_t all = 0;
+         Place(img, 0, 16, 16);
+         for (int k = 0; k < 256; ++k) {
+           Paint();
+           FbRotateImage(160, 100, static_cast<float>(k) * (2 * kPi / 256), img, 0);
+           all = testsupport::FoldHash(all, BlockHash());
+         }
+         Paint();
+         for (int i = 0; i < 8; ++i) Back()[i] = static_cast<uint8_t>(all >> (8 * i));
+       }},
+      // Floats of every size from 2^-20 to 2^30, both signs, drawn keyed and plain, near and
+      // across the frame's edges.
+      {"a sweep of 1,000 angles of every size, each on a fresh frame",
+       [this, img] {
+         uint64_t all = 0;
+         Place(img, 0, 13, 9);
+         Lcg lcg{7};
+         for (int k = 0; k < 1000; ++k) {
+           Paint();
+           const int exponent = lcg.Between(-19, 31);
+           const float fraction = static_cast<float>(lcg.Between(1, 32767)) / 32768.0f;
+           const float angle = std::ldexp(fraction, exponent) * (k % 2 ? 1.0f : -1.0f);
+           const int16_t x = lcg.Between(-8, 328), y = lcg.Between(-8, 208);
+           if (k % 3 == 0)
+             FbRotateImageTransparent(x, y, angle, img, 0, k);
+           else
+             FbRotateImage(x, y, angle, img, 0);
+           all = testsupport::FoldHash(all, BlockHash());
+         }
          Paint();
          for (int i = 0; i < 8; ++i) Back()[i] = static_cast<uint8_t>(all >> (8 * i));
        }},
@@ -604,12 +648,20 @@ TEST_F(PixelHashes, FilledTriangles) {
       {"a sweep of 400 triangles in and around the frame, each on a fresh frame", sweep([](const auto& draw) {
          Lcg rng{12345};
          auto point = [&rng] { return FbPoint{rng.Between(-40, 360), rng.Between(0, 230)}; };
-         for (int k = 0; k < 400; ++k) draw(point(), point(), point());
+         // The points are drawn last first, in sequence, so that every compiler makes the same
+         // triangles (the order in which a call's arguments are worked out is not fixed).
+         for (int k = 0; k < 400; ++k) {
+           const FbPoint c = point(), b = point(), a = point();
+           draw(a, b, c);
+         }
        })},
       {"a sweep of 100 triangles with x anywhere in 16 bits", sweep([](const auto& draw) {
          Lcg rng{777};
          auto point = [&rng] { return FbPoint{rng.Between(-32768, 32767), rng.Between(0, 400)}; };
-         for (int k = 0; k < 100; ++k) draw(point(), point(), point());
+         for (int k = 0; k < 100; ++k) {
+           const FbPoint c = point(), b = point(), a = point();
+           draw(a, b, c);
+         }
        })},
   };
   Check(cases, kTriangle, std::size(kTriangle));
