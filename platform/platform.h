@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/frame_size.h"
 #include "platform/frame_changes.h"
+#include "platform/frame_size.h"
 #include "platform/options.h"
 
 namespace platform {
