@@ -55,6 +55,7 @@ void PlayerKeys() {
     // Period behaviour, kept on purpose: the pause is a word that is 0 or -1 (every bit set) and
     // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
+    host::ShowPaused(G.Paused != 0);
   }
 }
 
@@ -144,6 +145,8 @@ State PlayFrame() {
 }
 
 State GameEnd() {
+  // A game ended while paused is paused no more.
+  if (G.Paused != 0) host::ShowPaused(false);
   const int16_t before = G.Record;
   CountGameForRecord();
   // A new record is kept the moment it is made, not only when the program is left: a crash, a

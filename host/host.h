@@ -19,6 +19,9 @@ std::string UpperCase(const std::string& s);
 // Takes every key waiting in the queue, so that the next key read is one typed after this.
 void DropQueuedKeys();
 
+// The program is paused (true) or goes on, for a machine that shows it beside the picture.
+void ShowPaused(bool paused);
+
 // Seconds since midnight, in hundredths, from the machine's clock; falls back to 0 at midnight.
 float SecondsTimer();
 // n > 0: n seconds or until a key is queued; n = 0: until a key is queued. The key stays queued.

@@ -19,6 +19,8 @@ void DropQueuedKeys() {
   while (!PollKey().empty()) {}
 }
 
+void ShowPaused(bool paused) { platform::Current().ShowPaused(paused); }
+
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
 
 void SleepOrKey(int32_t seconds) {

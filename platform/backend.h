@@ -72,6 +72,9 @@ class Backend {
   virtual bool QuitRequested() = 0;
   // The program moved the mouse pointer (driver units); a window moves the visible pointer.
   virtual void MovePointer(int16_t x, int16_t y) = 0;
+  // The program says it is paused, or goes on; a machine may say so beside the picture (the
+  // picture itself stays as the program draws it).
+  virtual void ShowPaused(bool) {}
 };
 
 }  // namespace platform

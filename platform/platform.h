@@ -92,6 +92,8 @@ class Machine {
   // A request to end the program from outside (window closed, SIGINT, SIGTERM).
   bool QuitRequested();
   void RequestQuit() { quitRequested_ = true; }
+  // The program is paused, or goes on (see Backend::ShowPaused).
+  void ShowPaused(bool paused) { backend_->ShowPaused(paused); }
 
   // Takes in the input that has arrived: typed keys into the buffer, scan codes to the
   // keyboard vector, the pointer into the mouse driver. Every input passes here.

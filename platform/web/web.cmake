@@ -1,8 +1,12 @@
 # The browser build: the game and the library's demo compiled to WebAssembly, the PC over the
 # page's backend in place of the window, and one static folder, site/, to serve.
-# Needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
+# Needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen, and
+# GR_ICON_DIR: its icons.
 if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
   message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
+endif()
+if(NOT GR_ICON_DIR OR NOT EXISTS ${GR_ICON_DIR}/256x256/apps/giftrelay.png)
+  message(FATAL_ERROR "GR_ICON_DIR must name a folder with the drawn icons (a native build's icons/)")
 endif()
 set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
@@ -74,7 +78,20 @@ set_target_properties(giftrelay fbtool PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${GR_SITE_DIR} SUFFIX .js
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/platform/web/web_library.js")
 
-# The pages and their script, as written.
-foreach(page index.html demo.html page.js page.css)
-  configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${page} ${GR_SITE_DIR}/${page} COPYONLY)
+# The pages, their script and style, the manifest and the service worker, as written; the
+# game's icons for the manifest and the favicon.
+file(GLOB site_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/site/*)
+foreach(path IN LISTS site_files)
+  get_filename_component(name ${path} NAME)
+  configure_file(${path} ${GR_SITE_DIR}/${name} COPYONLY)
 endforeach()
+foreach(size 32 48 128 256)
+  configure_file(${GR_ICON_DIR}/${size}x${size}/apps/giftrelay.png ${GR_SITE_DIR}/icons/${size}.png COPYONLY)
+endforeach()
+
+# The list of the site's files with their sizes and the build's version, once all are made.
+add_custom_target(web_site_files ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${GR_SITE_DIR} -P ${PROJECT_SOURCE_DIR}/platform/web/site_files.cmake
+  COMMENT "Listing the site's files"
+  VERBATIM)
+add_dependencies(web_site_files giftrelay fbtool web_data)

@@ -1,6 +1,7 @@
 // The browser build in headless Chromium: the same pixels and trace as the native headless
-// machine, the real-time page with keys, the record kept across a reload, and a start error
-// shown on the page.
+// machine, the real-time page with keys, the record kept across a reload and between tabs,
+// start errors shown on the page, a hidden page that stands still, what the canvas shows and
+// how often it is drawn, the touch controls, and the site working offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync, execFileSync } from 'node:child_process';
@@ -18,7 +19,8 @@ const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
 const packager = process.env.GR_FILE_PACKAGER || '/usr/share/emscripten/tools/file_packager.py';
 const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // A static server over `dir` on a free loopback port, as any web server would serve the folder.
 function serve(dir) {
@@ -206,7 +208,7 @@ test('in real time the title shows at once, keys reach the menu and a game, and 
   await press('ArrowLeft', 300);
   await press('Escape', 3000);           // ends the game; the map
   await press('Space', 2500);            // back to the menu
-  await press('KeyL', 100);              // quit
+  await press('KeyL', 100);              // leaves the menu: the program starts again at its title
   await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 15000 });
   const result = await page.evaluate(() => window.giftRelay);
   assert.equal(result.status, 0);
@@ -215,7 +217,6 @@ test('in real time the title shows at once, keys reach the menu and a game, and 
   const play = trace.filter((l) => l.state === 'PlayFrame');
   assert.ok(play.length > 0, 'a game was played');
   assert.deepEqual(laneChanges(play), [0, 1, 2, 1]);
-  assert.equal(await page.$eval('#again', (e) => e.hidden), false, 'the play-again button shows');
   await page.close();
 });
 
@@ -257,7 +258,7 @@ test('without peli.pcx in the data the page shows the program\'s one-line error'
   const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-site-'));
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-data-'));
   temporary.push(broken, data);
-  for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(broken, f));
+  fs.cpSync(site, broken, { recursive: true });
   for (const f of fs.readdirSync(pictures)) if (f !== 'peli.pcx') fs.copyFileSync(path.join(pictures, f), path.join(data, f));
   execFileSync('python3', [packager, 'data.data', '--preload', `${data}@/data`, '--js-output=data.js'],
     { cwd: broken, env: { ...process.env, NODE_PATH: '/usr/share/nodejs' }, stdio: 'pipe' });
@@ -277,10 +278,9 @@ test('without peli.pcx in the data the page shows the program\'s one-line error'
 
 test('a browser without storage or without WebAssembly gets one line on the page', async () => {
   const cases = [
-    // As in a private window whose browser gives no IndexedDB: the game runs and says once
-    // that the record will not be kept.
-    { lacks: 'indexedDB', status: 0,
-      message: 'giftrelay: cannot write enkka.dat in /game (Permission denied): the record will not be kept' },
+    // As in a private window whose browser gives no IndexedDB: the game runs, and the page says
+    // at the start that the record will not be kept.
+    { lacks: 'indexedDB', status: 0, message: 'This browser keeps nothing for this page: the record will not be kept.' },
     { lacks: 'WebAssembly', status: 1, message: 'This browser cannot run WebAssembly, which the game needs.' },
   ];
   for (const c of cases) {
@@ -298,17 +298,17 @@ test('a browser without storage or without WebAssembly gets one line on the page
 test('on a touch screen the buttons give the menu keys and the halves of the picture the arrows', async () => {
   const desktop = await freshPage();
   await desktop.goto(urlOf(server) + 'index.html');
-  assert.equal(await desktop.$eval('#touch', (e) => e.hidden), true, 'no touch buttons without a touch screen');
+  assert.equal(await desktop.$$eval('.pad button', (bs) => bs.every((b) => b.offsetParent === null)), true,
+    'no touch buttons without a touch screen');
   await desktop.close();
 
   const page = await freshPage();
   await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
   await page.goto(urlOf(server) + 'index.html?trace=1');
-  await page.waitForSelector('#touch:not([hidden])');
+  await page.waitForSelector('.pad button', { visible: true });
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  const button = async (label, wait) => {
-    const labels = await page.$$eval('#touch button', (bs) => bs.map((b) => b.textContent));
-    await (await page.$$('#touch button'))[labels.indexOf(label)].tap();
+  const button = async (code, wait) => {
+    await (await page.$(`.pad button[data-code="${code}"]`)).tap();
     await pause(wait);
   };
   const canvas = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
@@ -317,13 +317,13 @@ test('on a touch screen the buttons give the menu keys and the halves of the pic
     await pause(wait);
   };
   await pause(1500);
-  await button('U', 5500);     // skips the title and acts in the menu: a game
+  await button('KeyU', 5500);     // skips the title and acts in the menu: a game
   await half(true, 300);
   await half(true, 300);
   await half(false, 300);
-  await button('Esc', 3000);   // the game ends; the map
-  await button('Esc', 2500);   // back to the menu
-  await button('L', 100);      // quit
+  await button('Escape', 3000);   // the game ends; the map
+  await button('Escape', 2500);   // back to the menu
+  await button('Escape', 100);    // leaves the menu
   await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 15000 });
   const result = await page.evaluate(() => window.giftRelay);
   assert.equal(result.status, 0);
