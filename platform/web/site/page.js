@@ -9,6 +9,7 @@
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
 //   runAgain                  false: a run that ends well does not start again at the title
+//   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
   'use strict';
   var body = document.body;
@@ -189,7 +190,7 @@
   clearPicture();
 
   function show(frame, colours, picture) {
-    display = { frame: frame, colours: colours, picture: picture };
+    display = page.display = { frame: frame, colours: colours, picture: picture };
     requestPaint();
   }
 
@@ -265,7 +266,7 @@
   function keyForControl(code) {
     if (code === 'Tab') return true;
     var a = document.activeElement;
-    var control = a && a !== canvas && a !== body && a.matches('button, summary, a, input, select, textarea');
+    var control = a && a !== canvas && a !== body && a.matches('button, a, input, select, textarea');
     return !!control && (code === 'Enter' || code === 'NumpadEnter' || code === 'Space');
   }
 
@@ -322,14 +323,25 @@
     });
   });
 
-  // --- How to play: open on a first visit ------------------------------------------------------
+  // --- How to play: shown on a first visit ----------------------------------------------------
   var help = document.getElementById('help');
+  var helpButton = document.getElementById('help-button');
+  function showHelp(shown) {
+    help.hidden = !shown;
+    if (helpButton) helpButton.setAttribute('aria-expanded', String(shown));
+    fitCanvas();
+  }
   if (help) {
     var seenKey = 'help-seen:' + location.pathname;
-    var seen = false;
-    try { seen = localStorage.getItem(seenKey) === '1'; localStorage.setItem(seenKey, '1'); } catch (e) { seen = true; }
-    help.open = !seen && !testMode;
-    help.addEventListener('toggle', fitCanvas);
+    var seen = true;
+    try {
+      seen = localStorage.getItem(seenKey) === '1';
+      localStorage.setItem(seenKey, '1');
+    } catch (e) { /* no storage: no first visit to tell */ }
+    showHelp(!seen && !testMode);
+    if (helpButton) helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+    var helpClose = document.getElementById('help-close');
+    if (helpClose) helpClose.addEventListener('click', function () { showHelp(false); canvas.focus(); });
   }
 
   // --- paused --------------------------------------------------------------------------------
