@@ -39,7 +39,8 @@ target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
 
 set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
-    ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/key_names.cpp
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
 add_executable(fbtool ${fbtool_srcs} ${web_entry})
 target_include_directories(fbtool PRIVATE ${PROJECT_SOURCE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(fbtool PRIVATE framebuffer)
