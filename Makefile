@@ -23,6 +23,9 @@ bench:
 	cmake --build --preset bench -j$$(nproc)
 	for b in build-bench/*_bench; do $$b --benchmark_min_time=0.2 --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
 	build-bench/speed_table build-bench/*_bench.json
+	scripts/setup.sh --tests
+	scripts/web.sh
+	node bench/page_cpu.mjs
 
 pictures:
 	cmake --preset default >/dev/null && cmake --build --preset default -j$$(nproc) --target picture-previews

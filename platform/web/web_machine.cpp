@@ -1,11 +1,12 @@
 // The page's backend: the retrace clock from the page's visible time (it stands still while the
-// page is hidden), the display handed to the page to draw when the browser paints, keys and the
+// page is hidden), a changed display handed to the page to draw when the browser paints, keys and the
 // pointer from the page's events, and every sleep a pause that hands the browser its turn
 // (ASYNCIFY), never a spin. The PC model above does the rest.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -57,14 +58,17 @@ class WebBackend : public Backend {
     gr_web_paused(0);
   }
 
-  // The page compares what it drew last with display memory itself when the browser paints, so
-  // a change the program makes and then sleeps on is on the canvas by the next paint.
   void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
-    gr_web_show(frame, colours, picture ? 1 : 0);
+    frame_ = frame;
+    colours_ = colours;
+    picture_ = picture;
+    NoteChanges();
   }
   int64_t Now() override { return static_cast<int64_t>((gr_web_clock() - start_) * kTicksPerMillisecond); }
   double TimeOfDay(int64_t) override { return gr_web_time_of_day(); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
+    // Whatever the program changed before it sleeps is on the canvas by the browser's next paint.
+    NoteChanges();
     while (true) {
       if (gr_web_hidden()) {
         emscripten_sleep(kHiddenCheckMilliseconds);
@@ -90,6 +94,21 @@ class WebBackend : public Backend {
   void ShowPaused(bool paused) override { gr_web_paused(paused ? 1 : 0); }
 
  private:
+  // The page is told only when display memory or the colours differ from what it was last
+  // told of, and draws at its next paint: at most once a paint, and never for a still picture.
+  void NoteChanges() {
+    if (!frame_) return;
+    const bool changed =
+        picture_ != notifiedPicture_ ||
+        (picture_ && (std::memcmp(frame_, notified_.data(), kFrameBytes) != 0 ||
+                      std::memcmp(colours_, notified_.data() + kFrameBytes, kPaletteBytes) != 0));
+    if (!changed) return;
+    std::memcpy(notified_.data(), frame_, kFrameBytes);
+    std::memcpy(notified_.data() + kFrameBytes, colours_, kPaletteBytes);
+    notifiedPicture_ = picture_;
+    gr_web_show(frame_, colours_, picture_ ? 1 : 0);
+  }
+
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     return static_cast<WebBackend*>(self)->Key(type == EMSCRIPTEN_EVENT_KEYDOWN, *e);
   }
@@ -149,6 +168,11 @@ class WebBackend : public Backend {
   }
 
   double start_;
+  const uint8_t* frame_ = nullptr;
+  const uint8_t* colours_ = nullptr;
+  bool picture_ = false;
+  std::array<uint8_t, kFrameBytes + kPaletteBytes> notified_{};
+  std::optional<bool> notifiedPicture_;
   sdl::KeyboardInput keys_;
   std::deque<InputEvent> events_;
 };

@@ -170,17 +170,16 @@
 
   // --- the picture ---------------------------------------------------------------------------
   // The canvas is the 320 x 200 picture itself; the browser scales it to the 4:3 box without
-  // smoothing. At each paint the display is compared with what was last drawn, and drawn only
-  // when display memory or the colours changed.
+  // smoothing. The machine says when display memory or the colours changed; the picture is then
+  // drawn at the browser's next paint, at most once a paint, and not while the page is hidden.
   canvas.width = 320;
   canvas.height = 200;
   var screen = canvas.getContext('2d', { alpha: false });
   var image = screen.createImageData(320, 200);
   var pixels = new Uint32Array(image.data.buffer);
   var lookup = new Uint32Array(256);
-  var drawn = new Uint8Array(64000 + 768);
-  var drawnPicture = null;
   var display = { frame: 0, colours: 0, picture: false };
+  var changed = false;
   var paintPending = false;
 
   function clearPicture() {
@@ -191,44 +190,33 @@
 
   function show(frame, colours, picture) {
     display = page.display = { frame: frame, colours: colours, picture: picture };
+    changed = true;
     requestPaint();
   }
 
   function requestPaint() {
-    if (paintPending || document.hidden || !display.frame) return;
+    if (paintPending || !changed || document.hidden) return;
     paintPending = true;
     requestAnimationFrame(paint);
   }
 
-  function same(heap, from, offset, length) {
-    for (var i = 0; i < length; i++) if (heap[from + i] !== drawn[offset + i]) return false;
-    return true;
-  }
-
   function paint() {
     paintPending = false;
-    if (!display.frame || !Module.HEAPU8) return;
-    var heap = Module.HEAPU8;
-    var f = display.frame, c = display.colours;
-    var changed = display.picture !== drawnPicture;
-    if (display.picture && !changed) changed = !same(heap, f, 0, 64000) || !same(heap, c, 64000, 768);
-    if (changed) {
-      drawnPicture = display.picture;
-      if (display.picture) {
-        drawn.set(heap.subarray(f, f + 64000), 0);
-        drawn.set(heap.subarray(c, c + 768), 64000);
-        for (var i = 0; i < 256; i++) {
-          var r = drawn[64000 + i * 3] & 63, g = drawn[64000 + i * 3 + 1] & 63, b = drawn[64000 + i * 3 + 2] & 63;
-          lookup[i] = (0xff000000 | (((b << 2) | (b >> 4)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 2) | (r >> 4))) >>> 0;
-        }
-        for (var p = 0; p < 64000; p++) pixels[p] = lookup[drawn[p]];
-        screen.putImageData(image, 0, 0);
-      } else {
-        clearPicture();
+    if (!changed) return;
+    changed = false;
+    if (display.picture && Module.HEAPU8) {
+      var heap = Module.HEAPU8;
+      var f = display.frame, c = display.colours;
+      for (var i = 0; i < 256; i++) {
+        var r = heap[c + i * 3] & 63, g = heap[c + i * 3 + 1] & 63, b = heap[c + i * 3 + 2] & 63;
+        lookup[i] = (0xff000000 | (((b << 2) | (b >> 4)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 2) | (r >> 4))) >>> 0;
       }
-      page.draws++;
+      for (var p = 0; p < 64000; p++) pixels[p] = lookup[heap[f + p]];
+      screen.putImageData(image, 0, 0);
+    } else {
+      clearPicture();
     }
-    requestPaint();
+    page.draws++;
   }
 
   // The largest 4:3 box that fits the stage, on whole device pixels.
