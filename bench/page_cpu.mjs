@@ -101,7 +101,7 @@ async function measurePage() {
     await pause(4000);
     results.push(await scene('menu'));
     await page.keyboard.press('KeyD');
-    await pause(4000);
+    await pause(8000);  // past the fades, the gifts in the picture
     results.push(await scene('demo'));
     await page.keyboard.press('Escape');
     await pause(4000);
@@ -156,7 +156,7 @@ async function measureWindow() {
     await pause(4000);
     results.push({ name: 'menu', ...(await measure([game.pid])) });
     key('d');
-    await pause(4000);
+    await pause(8000);
     results.push({ name: 'demo', ...(await measure([game.pid])) });
     key('Escape');
     await pause(4000);
