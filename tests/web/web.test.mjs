@@ -657,3 +657,17 @@ test('after one visit the site starts with the network off, and a new build repl
   offlineServer.close();
   await context.close();
 });
+
+test('the library demo\'s end returns to its start, as the game\'s does', async () => {
+  const page = await freshPage();
+  await page.goto(urlOf(server) + 'demo.html');
+  await page.waitForFunction(() => window.giftRelayPage?.display !== undefined, { timeout: 20000 });
+  await pause(1000);
+  await press(page, 'Escape', 100);
+  await page.waitForFunction(() => window.giftRelayPage.runs === 1 && window.giftRelay?.status === 0, { timeout: 10000 });
+  const draws = await page.evaluate(() => window.giftRelayPage.draws);
+  await pause(1000);
+  assert.ok(await page.evaluate(() => window.giftRelayPage.draws) > draws + 10, 'the demo runs again');
+  assert.equal(await page.$eval('#message', (e) => e.innerText.trim()), '');
+  await page.close();
+});
