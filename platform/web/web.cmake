@@ -70,8 +70,8 @@ add_custom_target(web_data ALL DEPENDS ${GR_SITE_DIR}/data.data ${GR_SITE_DIR}/d
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sMINIFY_HTML=0 -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sMALLOC=emmalloc -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
+  -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sMALLOC=emmalloc
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   --js-library ${PROJECT_SOURCE_DIR}/platform/web/web_library.js)
 target_link_options(giftrelay PRIVATE ${web_link_options})
 target_link_options(fbtool PRIVATE ${web_link_options})

@@ -671,3 +671,24 @@ test('the library demo\'s end returns to its start, as the game\'s does', async 
   assert.equal(await page.$eval('#message', (e) => e.innerText.trim()), '');
   await page.close();
 });
+
+test('a record kept by the page\'s earlier store is taken over', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await freshPage(context);
+  await page.goto(urlOf(server) + 'files.json');
+  // As the earlier page kept it: a file system store of the folder /save.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    open.onsuccess = () => {
+      const t = open.result.transaction('FILE_DATA', 'readwrite');
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array([7, 0]) }, '/save/enkka.dat');
+      t.oncomplete = () => { open.result.close(); resolve(); };
+      t.onerror = reject;
+    };
+    open.onerror = reject;
+  }));
+  const got = await runTestMode(page, urlOf(server), { keys: '450 Esc\n' });
+  assert.equal(lines(got.trace)[0].record, 7);
+  await context.close();
+});
