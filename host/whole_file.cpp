@@ -46,10 +46,12 @@ void SyncFolder(const std::string& folder) {
 }
 
 // The mode a file made by open(..., 0644) would get: mkstemp makes its file for its owner only.
+// The owner keeps reading and writing whatever the mask says (the browser's file system starts
+// with 0777), since the next save opens the file again.
 mode_t NewFileMode() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  return 0644 & ~mask;
+  return (0644 & ~mask) | 0600;
 }
 
 bool NoHardLinksHere(int reason) {

@@ -72,7 +72,8 @@ class Backend {
   virtual bool QuitRequested() = 0;
   // The program moved the mouse pointer (driver units); a window moves the visible pointer.
   virtual void MovePointer(int16_t x, int16_t y) = 0;
-  // The program's status changed ("paused", or "" for none); a window shows it in its title.
+  // The program's status changed ("paused", or "" for none); a window shows it in its title, a
+  // page beside the picture. The picture itself stays as the program draws it.
   virtual void ShowStatus(const std::string& /*status*/) {}
   // The program's first game starts: the part of a run that a replay shows begins here.
   virtual void StartShowing() {}

@@ -34,3 +34,11 @@ for round in 1 2 3; do
   done
 done
 build-bench/speed_table build-bench/*_bench.*.json
+
+# What the page's renderer costs beside the native window, from the same run: the site is built
+# and played in headless Chromium.
+scripts/setup.sh --tests
+[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
+cmake --build build -j"$jobs" --target giftrelay
+GR_JOBS=$jobs scripts/web.sh
+node bench/page_cpu.mjs

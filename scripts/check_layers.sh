@@ -18,7 +18,6 @@ allowed=(
   "platform/web/web_machine.cpp platform/sdl/sdl_keys.h"
   "platform/web/web_machine.cpp platform/sdl/sdl_layout.h"
   "platform/web/web_machine.cpp platform/sdl/sdl_mouse.h"
-  "platform/web/web_replay_machine.cpp platform/sdl/sdl_layout.h"
   # The page's test mode is the headless machine with pauses for the browser, and the replay
   # viewers of the window and the page run on its scripted clock; that clock and the run's
   # preparation have not yet left the headless machine's folder.

@@ -200,8 +200,8 @@ CMAKE
     { cat "$work/pages.log" >&2; echo "web: the two pages did not build" >&2; exit 1; }
   local site=$work/pages/site
   for want in '<title>Touch &amp; go</title>' 'data-program="hello-touch" data-args="-C /data fonts/font8x8.fnt"' \
-              '<button data-code="KeyX" data-key="x">X</button>' '<button data-code="Escape" data-key="Escape">Esc</button>' \
-              '<button data-code="Space" data-key=" ">Space</button>'; do
+              '<button type="button" data-code="KeyX" data-key="x">X</button>' '<button type="button" data-code="Escape" data-key="Escape">Esc</button>' \
+              '<button type="button" data-code="Space" data-key=" ">Space</button>'; do
     grep -qF "$want" "$site/index.html" || { echo "web: the touch page has no $want" >&2; exit 1; }
   done
   grep -qF 'data-program="hello-own" data-args="-C /data fonts/font8x8.fnt"' "$site/own.html" ||

@@ -8,8 +8,9 @@ jobs=${GR_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # The native build draws the pictures; an existing one is used as it is configured.
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build build -j"$jobs" --target pictures
+cmake --build build -j"$jobs" --target pictures icons
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DGR_WERROR="${GR_WERROR:-OFF}" \
-  -DGR_PICTURE_DIR="$PWD/build/pictures" >/dev/null
+  -DGR_PICTURE_DIR="$PWD/build/pictures" \
+  -DGR_ICON_DIR="$PWD/build/icons" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "site: build-web/site ($(du -sb build-web/site | cut -f1) bytes); serve it with: python3 -m http.server -d build-web/site"

@@ -40,9 +40,13 @@ if(NOT GR_PROGRAMS)
   return()
 endif()
 
-# The site needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen.
+# The site needs GR_PICTURE_DIR: the pictures and font drawn by a native build's artgen, and
+# GR_ICON_DIR: its icons, for the manifest and the favicon.
 if(NOT GR_PICTURE_DIR OR NOT EXISTS ${GR_PICTURE_DIR}/peli.pcx)
   message(FATAL_ERROR "GR_PICTURE_DIR must name a folder with the drawn pictures (a native build's pictures/)")
+endif()
+if(NOT GR_ICON_DIR OR NOT EXISTS ${GR_ICON_DIR}/256x256/apps/giftrelay.png)
+  message(FATAL_ERROR "GR_ICON_DIR must name a folder with the drawn icons (a native build's icons/)")
 endif()
 set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
@@ -52,7 +56,8 @@ target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
 
 set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
-    ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/key_names.cpp
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
 add_executable(fbtool ${fbtool_srcs})
 target_include_directories(fbtool PRIVATE ${PROJECT_SOURCE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(fbtool PRIVATE framebuffer)
@@ -67,3 +72,6 @@ giftrelay_add_web_page(giftrelay FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR
                        DATA ${web_data_files})
 giftrelay_add_web_page(fbtool FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/demo.html
                        DATA ${web_data_files})
+foreach(size 32 48 128 256)
+  configure_file(${GR_ICON_DIR}/${size}x${size}/apps/giftrelay.png ${GR_SITE_DIR}/icons/${size}.png COPYONLY)
+endforeach()

@@ -1,19 +1,31 @@
-// What the web machine asks of the page; the page (site/page.js) does the drawing.
+// What the web machine asks of the page; the page (site/page.js) draws, keeps the clock that
+// stands still while the page is hidden, and decides whether a program that ended runs again.
 mergeInto(LibraryManager.library, {
-  gr_web_present: function (rgba, shown, stageW, stageH, x, y, w, h) {
-    var pixels = shown ? HEAPU8.subarray(rgba, rgba + 320 * 200 * 4) : null;
-    Module['present'](pixels, stageW, stageH, x, y, w, h);
+  // The display: 64,000 colour indices and 768 six-bit colour values, valid for the machine's
+  // life. The page reads them when the browser next paints and draws only what changed.
+  gr_web_show: function (frame, colours, picture) {
+    Module['show'](frame, colours, picture !== 0);
   },
-  gr_web_canvas_size: function (w, h) {
-    var size = Module['canvasSize']();
-    HEAP32[w >> 2] = size[0];
-    HEAP32[h >> 2] = size[1];
+  // Milliseconds the page has been visible since it loaded.
+  gr_web_clock: function () {
+    return Module['clock']();
   },
-  gr_web_pixel_ratio: function () {
-    return window.devicePixelRatio || 1;
+  gr_web_hidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+  // The program's own keys stop where a page control (a focused button) takes its own.
+  gr_web_key_for_control: function (code) {
+    return Module['keyForControl'](UTF8ToString(code)) ? 1 : 0;
   },
   gr_web_toggle_fullscreen: function () {
     Module['toggleFullscreen']();
+  },
+  gr_web_paused: function (paused) {
+    Module['showPaused'](paused !== 0);
+  },
+  // Whether a program that ended with `status` starts again at its title.
+  gr_web_run_again: function (status) {
+    return Module['runAgain'](status) ? 1 : 0;
   },
   // Seconds since local midnight in whole hundredths, as the PC's clock gives them.
   gr_web_time_of_day: function () {

@@ -1,15 +1,16 @@
-// The page's backend: the retrace clock from performance.now(), the picture on a canvas, keys
-// and the pointer from the page's events, and every sleep a pause that hands the browser its
-// turn (ASYNCIFY), never a spin. The PC model above does the rest.
+// The page's backend: the retrace clock from the page's visible time (it stands still while the
+// page is hidden), a changed display handed to the page to draw when the browser paints, keys and the
+// pointer from the page's events, and every sleep a pause that hands the browser its turn
+// (ASYNCIFY), never a spin. The PC model above does the rest.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_input.h"
@@ -21,11 +22,13 @@
 
 extern "C" {
 // From web_library.js.
-void gr_web_present(const uint8_t* rgba, int shown, int stageW, int stageH, int x, int y, int w, int h);
-void gr_web_canvas_size(int* w, int* h);
+void gr_web_show(const uint8_t* frame, const uint8_t* colours, int picture);
+double gr_web_clock();
+int gr_web_hidden();
+int gr_web_key_for_control(const char* code);
 double gr_web_time_of_day();
-double gr_web_pixel_ratio();
 void gr_web_toggle_fullscreen();
+void gr_web_paused(int paused);
 }
 
 namespace platform::web {
@@ -33,10 +36,12 @@ namespace {
 
 constexpr char kCanvas[] = "#screen";
 constexpr double kTicksPerMillisecond = kTicksPerSecond / 1000.0;
+// A hidden page looks this often whether it is shown again; its clock stands still meanwhile.
+constexpr unsigned kHiddenCheckMilliseconds = 200;
 
 class WebBackend : public Backend {
  public:
-  WebBackend() : start_(emscripten_get_now()) {
+  WebBackend() : start_(gr_web_clock()) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_mousemove_callback(kCanvas, this, true, OnMouse);
@@ -49,28 +54,32 @@ class WebBackend : public Backend {
     emscripten_set_mousemove_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_mouseup_callback(kCanvas, nullptr, true, nullptr);
-    gr_web_present(nullptr, 0, 0, 0, 0, 0, 0, 0);
+    gr_web_show(nullptr, nullptr, 0);
+    gr_web_paused(0);
   }
 
   void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
     frame_ = frame;
     colours_ = colours;
     picture_ = picture;
-    Draw();
+    NoteChanges();
   }
-  int64_t Now() override {
-    return static_cast<int64_t>((emscripten_get_now() - start_) * kTicksPerMillisecond);
-  }
+  int64_t Now() override { return static_cast<int64_t>((gr_web_clock() - start_) * kTicksPerMillisecond); }
   double TimeOfDay(int64_t) override { return gr_web_time_of_day(); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
+    // Whatever the program changed before it sleeps is on the canvas by the browser's next paint.
+    NoteChanges();
     while (true) {
+      if (gr_web_hidden()) {
+        emscripten_sleep(kHiddenCheckMilliseconds);
+        continue;
+      }
       int64_t now = Now();
       if (now >= ticks || (wakeOnInput && !events_.empty())) break;
       double ms = static_cast<double>(ticks - now) / kTicksPerMillisecond;
       // Events are handled only while the program gives the browser its turn, here.
       emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::ceil(ms))));
     }
-    RedrawIfResized();
   }
   std::optional<InputEvent> NextEvent() override {
     if (events_.empty()) return std::nullopt;
@@ -82,29 +91,23 @@ class WebBackend : public Backend {
   bool QuitRequested() override { return false; }
   // A page cannot move the visible pointer.
   void MovePointer(int16_t, int16_t) override {}
+  // The game's one status is its pause, which the page says beside the picture.
+  void ShowStatus(const std::string& status) override { gr_web_paused(status.empty() ? 0 : 1); }
 
  private:
-  void RedrawIfResized() {
-    int w = 0, h = 0;
-    gr_web_canvas_size(&w, &h);
-    if (w == canvasW_ && h == canvasH_) return;
-    canvasW_ = w;
-    canvasH_ = h;
-    if (frame_) Draw();
-  }
-
-  void Draw() {
-    if (canvasW_ == 0) gr_web_canvas_size(&canvasW_, &canvasH_);
-    layout_ = sdl::LayoutPicture(std::max(canvasW_, 1), std::max(canvasH_, 1), false);
-    if (picture_) {
-      for (int i = 0; i < kFrameBytes; ++i) {
-        const uint8_t* c = &colours_[frame_[i] * 3];
-        for (int k = 0; k < 3; ++k) rgba_[i * 4 + k] = Expand6(c[k]);
-        rgba_[i * 4 + 3] = 255;
-      }
-    }
-    const sdl::Rect& d = layout_.dest;
-    gr_web_present(rgba_.data(), picture_, layout_.stageW, layout_.stageH, d.x, d.y, d.w, d.h);
+  // The page is told only when display memory or the colours differ from what it was last
+  // told of, and draws at its next paint: at most once a paint, and never for a still picture.
+  void NoteChanges() {
+    if (!frame_) return;
+    const bool changed =
+        picture_ != notifiedPicture_ ||
+        (picture_ && (std::memcmp(frame_, notified_.data(), kFrameBytes) != 0 ||
+                      std::memcmp(colours_, notified_.data() + kFrameBytes, kPaletteBytes) != 0));
+    if (!changed) return;
+    std::memcpy(notified_.data(), frame_, kFrameBytes);
+    std::memcpy(notified_.data() + kFrameBytes, colours_, kPaletteBytes);
+    notifiedPicture_ = picture_;
+    gr_web_show(frame_, colours_, picture_ ? 1 : 0);
   }
 
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -113,6 +116,8 @@ class WebBackend : public Backend {
 
   // The key goes through the window machine's own rules, as the SDL events it stands for.
   bool Key(bool down, const EmscriptenKeyboardEvent& e) {
+    // Tab moves between the page's buttons, and Enter or Space press the one that has focus.
+    if (gr_web_key_for_control(e.code)) return false;
     std::optional<SDL_Scancode> scancode = ScancodeForCode(e.code);
     if (!scancode) return false;
     std::string key = e.key;
@@ -145,11 +150,15 @@ class WebBackend : public Backend {
     return !shortcut && !functionKey;
   }
 
+  // The canvas is the picture and nothing else, whatever size the page gives it.
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
-    double ratio = gr_web_pixel_ratio();
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    const sdl::Rect picture{0, 0, std::max(1, static_cast<int>(std::lround(w))),
+                            std::max(1, static_cast<int>(std::lround(h)))};
     int x = 0, y = 0;
-    sdl::PixelsToMouseUnits(e->targetX * ratio, e->targetY * ratio, backend->layout_.dest, &x, &y);
+    sdl::PixelsToMouseUnits(e->targetX, e->targetY, picture, &x, &y);
     backend->events_.push_back(InputEvent::Pointer(static_cast<int16_t>(x), static_cast<int16_t>(y)));
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
       if (int16_t bit = sdl::MouseButtonBit(e->button + 1)) {
@@ -163,9 +172,8 @@ class WebBackend : public Backend {
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
-  int canvasW_ = 0, canvasH_ = 0;
-  sdl::PictureLayout layout_;
-  std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kFrameBytes * 4);
+  std::array<uint8_t, kFrameBytes + kPaletteBytes> notified_{};
+  std::optional<bool> notifiedPicture_;
   sdl::KeyboardInput keys_;
   std::deque<InputEvent> events_;
 };

@@ -33,7 +33,7 @@ function(gr_web_touch_buttons out)
     set(${out} "" PARENT_SCOPE)
     return()
   endif()
-  set(html "  <div id=\"touch\" hidden>\n")
+  set(html "  <div class=\"pad\" id=\"pad-right\">\n")
   foreach(item ${ARGN})
     if(NOT item MATCHES "^([A-Za-z0-9]+)(=(.+))?$")
       message(FATAL_ERROR "giftrelay_add_web_page: touch key '${item}' is not CODE or CODE=LABEL")
@@ -53,7 +53,7 @@ function(gr_web_touch_buttons out)
       set(label ${code})
     endif()
     gr_web_html_escape(label "${label}")
-    string(APPEND html "    <button data-code=\"${code}\" data-key=\"${key}\">${label}</button>\n")
+    string(APPEND html "    <button type=\"button\" data-code=\"${code}\" data-key=\"${key}\">${label}</button>\n")
   endforeach()
   string(APPEND html "  </div>\n")
   set(${out} "${html}" PARENT_SCOPE)
@@ -92,8 +92,8 @@ function(giftrelay_add_web_page target)
   # makes, the file system to preload into and keep the record in, and the status at the end.
   target_link_options(${target} PRIVATE
     -sEXIT_RUNTIME=1 -sMINIFY_HTML=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
-    -sMALLOC=emmalloc -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']")
+    -sMALLOC=emmalloc
+    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']")
   # Debian's Emscripten runs its JavaScript tools on Debian's node modules (acorn), which node
   # finds only through NODE_PATH.
   if(EXISTS /usr/share/nodejs/acorn)
@@ -146,6 +146,18 @@ function(giftrelay_add_web_page target)
       configure_file(${gr_web_dir}/site/${file} ${folder}/${file} COPYONLY)
     endforeach()
   endif()
+
+  # The folder's list of its files, their sizes and its version (files.json), for the page's
+  # loading bar and its service worker's cache: made once every program of the folder is.
+  string(MAKE_C_IDENTIFIER "${folder}" folder_id)
+  set(lister gr_web_files_${folder_id})
+  if(NOT TARGET ${lister})
+    add_custom_target(${lister} ALL
+      COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder} -P ${gr_web_dir}/site_files.cmake
+      COMMENT "Listing the files of ${folder}"
+      VERBATIM)
+  endif()
+  add_dependencies(${lister} ${target})
 
   # The data package, once a folder: the pages in it share it.
   set(data)

@@ -6,23 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/headless/headless_machine.h"
-#include "platform/sdl/sdl_layout.h"
 #include "platform/web/web_machines.h"
 
 EM_JS(double, gr_replay_pace, (), { return Module['replayPace'] ? Module['replayPace']() : 1; });
-EM_JS(void, gr_replay_present,
-      (const uint8_t* rgba, int shown, int stageW, int stageH, int x, int y, int w, int h), {
-        var pixels = shown ? HEAPU8.subarray(rgba, rgba + 320 * 200 * 4) : null;
-        Module['present'](pixels, stageW, stageH, x, y, w, h);
-      });
-EM_JS(void, gr_replay_canvas_size, (int* w, int* h), {
-  var size = Module['canvasSize']();
-  HEAP32[w >> 2] = size[0];
-  HEAP32[h >> 2] = size[1];
-});
+
+extern "C" {
+void gr_web_show(const uint8_t* frame, const uint8_t* colours, int picture);  // web_library.js
+}
 
 namespace platform::web {
 namespace {
@@ -85,20 +77,11 @@ class WebReplayBackend : public HeadlessBackend {
     baseTicks_ = Now();
   }
 
+  // The page reads display memory and the colours when it next paints, so it shows the latest
+  // frame however many retraces passed since it last painted.
   void Draw() {
     if (!frame_) return;
-    int w = 0, h = 0;
-    gr_replay_canvas_size(&w, &h);
-    const sdl::PictureLayout layout = sdl::LayoutPicture(std::max(w, 1), std::max(h, 1), false);
-    if (picture_) {
-      for (int i = 0; i < kFrameBytes; ++i) {
-        const uint8_t* c = &colours_[frame_[i] * 3];
-        for (int k = 0; k < 3; ++k) rgba_[i * 4 + k] = Expand6(c[k]);
-        rgba_[i * 4 + 3] = 255;
-      }
-    }
-    const sdl::Rect& d = layout.dest;
-    gr_replay_present(rgba_.data(), picture_, layout.stageW, layout.stageH, d.x, d.y, d.w, d.h);
+    gr_web_show(frame_, colours_, picture_ ? 1 : 0);
     lastDraw_ = emscripten_get_now();
     unshown_ = false;
   }
@@ -108,7 +91,6 @@ class WebReplayBackend : public HeadlessBackend {
   int64_t baseTicks_ = 0;
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
-  std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kFrameBytes * 4);
 };
 
 }  // namespace

@@ -71,12 +71,20 @@ TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
 }
 
 TEST_F(WholeFileTest, ANewFileGetsTheModeAnOrdinaryCreationWould) {
-  const mode_t mask = ::umask(027);
-  ASSERT_EQ(host::WriteFileWhole("f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Written);
-  ::umask(mask);
-  struct stat st = {};
-  ASSERT_EQ(::stat("f", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // The browser's file system starts with a mask of 0777; the file must still be one its owner
+  // can open again, as the record's next save does.
+  const struct {
+    mode_t mask, mode;
+  } cases[] = {{027, 0640}, {022, 0644}, {077, 0600}, {0777, 0600}};
+  for (const auto& c : cases) {
+    fs::remove("f");
+    const mode_t mask = ::umask(c.mask);
+    ASSERT_EQ(host::WriteFileWhole("f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Written);
+    ::umask(mask);
+    struct stat st = {};
+    ASSERT_EQ(::stat("f", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << c.mask;
+  }
 }
 
 TEST_F(WholeFileTest, AFolderThatIsNotThereFailsAndSaysWhy) {

@@ -10,7 +10,8 @@ import puppeteer from 'puppeteer-core';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const [out, pageName = 'index.html'] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png' };
 const server = http.createServer((req, res) => {
   const file = path.join(site, path.normalize(new URL(req.url, 'http://x').pathname));
   if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return res.writeHead(404).end();
@@ -26,6 +27,8 @@ const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', he
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
+  // How to play stays closed, as on every visit after the first.
+  await page.evaluateOnNewDocument(() => localStorage.setItem('help-seen:' + location.pathname, '1'));
   await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}`);
   if (pageName === 'index.html') {
     await new Promise((r) => setTimeout(r, 1500));

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "tools/fbtool/commands.h"
+#include "tools/fbtool/key_names.h"
 #include "tools/fbtool/session.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr const char* kDemoSummary =
 constexpr uint16_t kFontBytes = 1792;
 constexpr char kEscape = 27;
 constexpr uint8_t kWhite = 15;
+// Characters of the "Keys held:" line the names may take, up to the panel's edge.
+constexpr size_t kHeldKeysRoom = 27;
 
 // The shell hands over UTF-8; the font is indexed by Latin-1 codes. Characters past U+00FF
 // have no glyph and become '?'.
@@ -214,12 +217,12 @@ struct Demo {
 
   void Input(int y) const {
     Panel(2, y, 316, 44, "Input");
+    // Whole names only, as many as the line has room for.
     std::string held;
     for (int16_t code = 1; code < 128; ++code) {
       if (!KbKeyDown(code)) continue;
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X ", code);
-      if (held.size() < 27) held += hex;
+      const std::string name = fbtool::KeyName(code);
+      if (held.size() + name.size() <= kHeldKeysRoom) held += name + " ";
     }
     Write(8, y + 16, kWhite, "Keys held: " + (held.empty() ? std::string("none") : held));
     MouseRecord m;

@@ -1,72 +1,238 @@
-// The page around the program: storage for the record, the canvas the machine draws on, the
-// test mode's results, touch buttons and messages. The program runs from /game (the game) or
-// /data (the library demo), whose pictures are the preloaded data.
+// The page around a program of the library: loading with a progress bar, the canvas the
+// machine's display is painted on, the clock that stands still while the page is hidden, the
+// record's storage, touch buttons, messages, and the test mode's results. The page is set up by
+// the body's data: data-program (the program's .js and .wasm), data-args, and, for a program
+// that keeps a record, data-record-file (a file of one 16-bit number, the higher kept).
+//
+// Other scripts loaded after this one may add to the page through window.giftRelayPage:
+//   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
+//   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
+//   onRunEnd(hook)            hook({status, trace}) after every run
+//   runAgain                  false: a run that ends well does not start again at the title
+//   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
   'use strict';
   var body = document.body;
   var program = body.dataset.program;
+  var recordFile = body.dataset.recordFile || '';
   var params = new URLSearchParams(location.search);
   var testOptions = ['keys', 'start-time', 'screenshots', 'max-retraces'];
   var testMode = testOptions.some(function (name) { return params.has(name); });
   var canvas = document.getElementById('screen');
   var message = document.getElementById('message');
-  var again = document.getElementById('again');
-  var shown = 0;
-  // Replays (replay.js), when the page has them.
+  var buttonRow = document.getElementById('buttons');
+  var said = {};
+  // Replays (replay.js), when the page has them: it is loaded first and leaves its hooks here.
   var replay = window.giftRelayReplayHooks || null;
 
+  var page = window.giftRelayPage = {
+    draws: 0,
+    runs: 0,
+    runAgain: !testMode,
+    buttons: buttonRow,
+    addButton: addButton,
+    beforeRun: function (hook) { beforeRunHooks.push(hook); },
+    onRunEnd: function (hook) { runEndHooks.push(hook); },
+  };
+  var beforeRunHooks = [];
+  var runEndHooks = [];
+
+  // One line on the page; the same line is said once.
   function say(line) {
+    if (said[line]) return;
+    said[line] = true;
     var div = document.createElement('div');
     div.textContent = line;
     message.appendChild(div);
-    shown++;
   }
 
-  if (typeof WebAssembly !== 'object') {
-    say('This browser cannot run WebAssembly, which the game needs.');
+  function fail(line) {
+    say(line);
+    hideLoading();
     window.giftRelay = { status: 1, screenshots: {}, trace: [] };
+  }
+
+  function addButton(label, action) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.addEventListener('click', function (e) {
+      action(e);
+      canvas.focus();
+    });
+    buttonRow.appendChild(button);
+    return button;
+  }
+
+  // --- loading -------------------------------------------------------------------------------
+  var loading = document.getElementById('loading');
+  var loadingBar = document.getElementById('loading-bar');
+  function hideLoading() { if (loading) loading.hidden = true; }
+
+  if (typeof WebAssembly !== 'object') {
+    fail('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
 
-  // --- the picture ---------------------------------------------------------------------------
-  var source = document.createElement('canvas');
-  source.width = 320;
-  source.height = 200;
-  var stage = document.createElement('canvas');
-  var screen = canvas.getContext('2d');
+  // The build lists its files, their sizes and its version (files.json); without the list the
+  // page still loads, with a bar that only knows what the server says.
+  function siteFiles() {
+    return fetch('files.json', { cache: 'no-cache' }).then(function (response) {
+      return response.ok ? response.json() : { version: '', files: {} };
+    }).catch(function () { return { version: '', files: {} }; });
+  }
 
+  function download(name, expected, progress) {
+    return fetch(name).catch(function () {
+      throw new Error(name + ' could not be loaded: no connection to the site.');
+    }).then(function (response) {
+      if (!response.ok) throw new Error(name + ' could not be loaded (HTTP ' + response.status + ').');
+      var total = Number(response.headers.get('Content-Length')) || expected || 0;
+      progress(0, total);
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function (b) { progress(b.byteLength, b.byteLength); return b; });
+      }
+      var reader = response.body.getReader();
+      var parts = [];
+      var got = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var all = new Uint8Array(got);
+            var at = 0;
+            parts.forEach(function (p) { all.set(p, at); at += p.length; });
+            progress(got, got);
+            return all.buffer;
+          }
+          parts.push(step.value);
+          got += step.value.length;
+          progress(got, Math.max(total, got));
+          return next();
+        });
+      }
+      return next();
+    }).catch(function (e) {
+      throw new Error(e.message.indexOf(name) === 0 ? e.message : name + ' could not be loaded: ' + e.message);
+    });
+  }
+
+  function loadScript(src) {
+    return new Promise(function (resolve, reject) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.async = false;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error(src + ' could not be loaded.')); };
+      document.body.appendChild(script);
+    });
+  }
+
+  function loadAll(list) {
+    var names = ['data.data', program + '.wasm'];
+    var state = names.map(function (n) { return { got: 0, total: list.files[n] || 0 }; });
+    function progress(i) {
+      return function (got, total) {
+        state[i] = { got: got, total: total };
+        var sum = state.reduce(function (s, x) { return { got: s.got + x.got, total: s.total + x.total }; }, { got: 0, total: 0 });
+        if (loadingBar && sum.total > 0) loadingBar.value = Math.min(1, sum.got / sum.total);
+      };
+    }
+    return Promise.all(names.map(function (n, i) { return download(n, list.files[n], progress(i)); }))
+      .then(function (buffers) {
+        Module.getPreloadedPackage = function () { return buffers[0]; };
+        Module.wasmBinary = buffers[1];
+        return loadScript('data.js');
+      }).then(function () { return loadScript(program + '.js'); });
+  }
+
+  // Cached by the build's version: after one visit the site starts without the network, and a
+  // new build's files replace the old at the next visit. Only over HTTPS or on localhost.
+  function keepOffline(version) {
+    if (!version || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js?v=' + encodeURIComponent(version)).catch(function (e) {
+      console.warn('the site will not work offline:', e.message);
+    });
+  }
+
+  // --- the clock -----------------------------------------------------------------------------
+  // The program's time is the time the page has been visible: a hidden page's game stands still.
+  var hiddenSince = document.hidden ? performance.now() : null;
+  var hiddenTotal = 0;
+  function clock() { return (hiddenSince !== null ? hiddenSince : performance.now()) - hiddenTotal; }
+  document.addEventListener('visibilitychange', function () {
+    var now = performance.now();
+    if (document.hidden) {
+      if (hiddenSince === null) hiddenSince = now;
+    } else if (hiddenSince !== null) {
+      hiddenTotal += now - hiddenSince;
+      hiddenSince = null;
+      requestPaint();
+    }
+  });
+
+  // --- the picture ---------------------------------------------------------------------------
+  // The canvas is the 320 x 200 picture itself; the browser scales it to the 4:3 box without
+  // smoothing. The machine says when display memory or the colours changed; the picture is then
+  // drawn at the browser's next paint, at most once a paint, and not while the page is hidden.
+  canvas.width = 320;
+  canvas.height = 200;
+  var screen = canvas.getContext('2d', { alpha: false });
+  var image = screen.createImageData(320, 200);
+  var pixels = new Uint32Array(image.data.buffer);
+  var lookup = new Uint32Array(256);
+  var display = { frame: 0, colours: 0, picture: false };
+  var changed = false;
+  var paintPending = false;
+
+  function clearPicture() {
+    screen.fillStyle = '#000';
+    screen.fillRect(0, 0, 320, 200);
+  }
+  clearPicture();
+
+  function show(frame, colours, picture) {
+    display = page.display = { frame: frame, colours: colours, picture: picture };
+    changed = true;
+    requestPaint();
+  }
+
+  function requestPaint() {
+    if (paintPending || !changed || document.hidden) return;
+    paintPending = true;
+    requestAnimationFrame(paint);
+  }
+
+  function paint() {
+    paintPending = false;
+    if (!changed) return;
+    changed = false;
+    if (display.picture && Module.HEAPU8) {
+      var heap = Module.HEAPU8;
+      var f = display.frame, c = display.colours;
+      for (var i = 0; i < 256; i++) {
+        var r = heap[c + i * 3] & 63, g = heap[c + i * 3 + 1] & 63, b = heap[c + i * 3 + 2] & 63;
+        lookup[i] = (0xff000000 | (((b << 2) | (b >> 4)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 2) | (r >> 4))) >>> 0;
+      }
+      for (var p = 0; p < 64000; p++) pixels[p] = lookup[heap[f + p]];
+      screen.putImageData(image, 0, 0);
+    } else {
+      clearPicture();
+    }
+    page.draws++;
+  }
+
+  // The largest 4:3 box that fits the stage, on whole device pixels.
+  var stage = document.getElementById('stage');
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
-    var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
+    var w = Math.min(stage.clientWidth, stage.clientHeight * 4 / 3);
+    var h = w * 3 / 4;
+    canvas.style.width = Math.floor(w * ratio) / ratio + 'px';
+    canvas.style.height = Math.floor(h * ratio) / ratio + 'px';
   }
+  if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(stage);
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
-
-  function present(pixels, stageW, stageH, x, y, w, h) {
-    screen.fillStyle = '#000';
-    screen.fillRect(0, 0, canvas.width, canvas.height);
-    if (!pixels) return;
-    source.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), 320, 200), 0, 0);
-    var from = source;
-    if (stageW > 0) {
-      // Whole multiples by nearest neighbour first, so only the last step is filtered.
-      if (stage.width !== stageW || stage.height !== stageH) {
-        stage.width = stageW;
-        stage.height = stageH;
-      }
-      var s = stage.getContext('2d');
-      s.imageSmoothingEnabled = false;
-      s.drawImage(source, 0, 0, stageW, stageH);
-      from = stage;
-    }
-    screen.imageSmoothingEnabled = stageW > 0;
-    screen.drawImage(from, x, y, w, h);
-  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -76,25 +242,57 @@
     }
     canvas.focus();
   }
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  document.addEventListener('fullscreenchange', fitCanvas);
+  var fullscreenButton = document.getElementById('fullscreen');
+  if (fullscreenButton) fullscreenButton.addEventListener('click', toggleFullscreen);
 
-  // --- focus, touch ----------------------------------------------------------------------------
+  // --- focus, keys for the page's controls, touch ---------------------------------------------
   canvas.focus();
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
+  document.querySelectorAll('#bar button').forEach(function (button) {
+    button.addEventListener('click', function () { canvas.focus(); });
+  });
+
+  // Tab is always the page's; Enter and Space are a focused control's.
+  function keyForControl(code) {
+    if (code === 'Tab') return true;
+    var a = document.activeElement;
+    var control = a && a !== canvas && a !== body && a.matches('button, a, input, select, textarea');
+    return !!control && (code === 'Enter' || code === 'NumpadEnter' || code === 'Space');
+  }
 
   function tap(code, key) {
     window.dispatchEvent(new KeyboardEvent('keydown', { code: code, key: key, bubbles: true }));
     window.dispatchEvent(new KeyboardEvent('keyup', { code: code, key: key, bubbles: true }));
   }
-  var touch = document.getElementById('touch');
-  if (touch && ('ontouchstart' in window || navigator.maxTouchPoints > 0)) {
-    touch.hidden = false;
-    touch.querySelectorAll('button').forEach(function (button) {
+  var touchScreen = 'ontouchstart' in window || navigator.maxTouchPoints > 0;
+  if (touchScreen) {
+    body.classList.add('touch');
+    // A button acts when a single finger lifts on it: a pinch or a slide over the row presses nothing.
+    var fingers = 0;
+    var spoilt = false;
+    document.querySelectorAll('.pad button').forEach(function (button) {
       button.addEventListener('pointerdown', function (e) {
         e.preventDefault();
-        tap(button.dataset.code, button.dataset.key);
+        fingers++;
+        if (fingers > 1) spoilt = true;
+        button.setPointerCapture(e.pointerId);
+        button.classList.add('down');
       });
+      button.addEventListener('pointerup', function (e) {
+        e.preventDefault();
+        var r = button.getBoundingClientRect();
+        var inside = e.clientX >= r.left && e.clientX <= r.right && e.clientY >= r.top && e.clientY <= r.bottom;
+        if (inside && !spoilt) tap(button.dataset.code, button.dataset.key);
+        button.classList.remove('down');
+        fingers = Math.max(0, fingers - 1);
+        if (fingers === 0) spoilt = false;
+      });
+      button.addEventListener('pointercancel', function () {
+        button.classList.remove('down');
+        fingers = Math.max(0, fingers - 1);
+        if (fingers === 0) spoilt = false;
+      });
+      button.addEventListener('click', function (e) { e.preventDefault(); });
     });
     canvas.addEventListener('touchstart', function (e) {
       e.preventDefault();
@@ -105,35 +303,210 @@
       }
     }, { passive: false });
   }
-  again.addEventListener('click', function () { location.reload(); });
+  // Keys the pads stand for still work from a keyboard, so that a keyboard user can press them too.
+  document.querySelectorAll('.pad button').forEach(function (button) {
+    button.addEventListener('keydown', function (e) {
+      if (e.code !== 'Enter' && e.code !== 'Space') return;
+      e.preventDefault();
+      tap(button.dataset.code, button.dataset.key);
+      canvas.focus();
+    });
+  });
 
-  // --- the record's storage ----------------------------------------------------------------------
-  var storage = false;
-  var syncs = Promise.resolve();
-  function syncRecord() {
-    syncs = syncs.then(function () {
-      return new Promise(function (done) {
-        Module.FS.syncfs(false, function (err) {
-          if (err) console.warn('record not stored:', err);
-          done();
-        });
-      });
+  // --- How to play: shown on a first visit ----------------------------------------------------
+  var help = document.getElementById('help');
+  var helpButton = document.getElementById('help-button');
+  function showHelp(shown) {
+    help.hidden = !shown;
+    if (helpButton) helpButton.setAttribute('aria-expanded', String(shown));
+    fitCanvas();
+  }
+  if (help) {
+    var seenKey = 'help-seen:' + location.pathname;
+    var seen = true;
+    try {
+      seen = localStorage.getItem(seenKey) === '1';
+      localStorage.setItem(seenKey, '1');
+    } catch (e) { /* no storage: no first visit to tell */ }
+    showHelp(!seen && !testMode);
+    if (helpButton) helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+    var helpClose = document.getElementById('help-close');
+    if (helpClose) helpClose.addEventListener('click', function () { showHelp(false); canvas.focus(); });
+  }
+
+  // --- paused --------------------------------------------------------------------------------
+  var pausedNote = document.getElementById('paused');
+  function showPaused(paused) { if (pausedNote) pausedNote.hidden = !paused; }
+
+  // --- the record ----------------------------------------------------------------------------
+  // Kept in the browser's IndexedDB, one entry per site folder and file. A save reads the stored
+  // record in the same transaction and keeps the higher, so a tab with an older record never
+  // writes over a better one set meanwhile in another tab; the other tabs hear of it at once.
+  var recordNote = document.getElementById('record');
+  var recordKey = location.pathname.replace(/[^/]*$/, '') + recordFile;
+  var database = null;
+  var storedBytes = null;   // the bytes last read from or written to storage
+  var saves = Promise.resolve();
+  var channel = null;
+
+  function recordValue(bytes) {
+    if (!bytes || bytes.length === 0) return 0;
+    var v = bytes[0] | ((bytes.length > 1 ? bytes[1] : 0) << 8);
+    return v >= 0x8000 ? v - 0x10000 : v;
+  }
+
+  function showRecord(bytes) {
+    if (!recordNote || !recordFile) return;
+    var n = recordValue(bytes);
+    var text = (n === 1 ? recordNote.dataset.one : recordNote.dataset.many) || 'Record: {n}';
+    recordNote.textContent = text.replace('{n}', String(n)) + (database ? '' : ' (not kept)');
+  }
+
+  function openDatabase() {
+    return new Promise(function (resolve) {
+      if (!recordFile || typeof indexedDB === 'undefined' || !window.indexedDB) return resolve(null);
+      var request;
+      try {
+        request = indexedDB.open('records', 1);
+      } catch (e) {
+        return resolve(null);
+      }
+      request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function (e) { e.preventDefault(); resolve(null); };
+      request.onblocked = function () { resolve(null); };
     });
   }
 
-  function mountStorage() {
-    var FS = Module.FS;
-    FS.mkdir('/save');
-    if (typeof indexedDB === 'undefined' || !window.indexedDB) return;
+  function readStored() {
+    return new Promise(function (resolve) {
+      var request = database.transaction('files').objectStore('files').get(recordKey);
+      request.onsuccess = function () { resolve(request.result ? new Uint8Array(request.result) : null); };
+      request.onerror = function (e) { e.preventDefault(); resolve(null); };
+    });
+  }
+
+  // The record this browser kept before the record had a store of its own.
+  function readOlderStore() {
+    if (!indexedDB.databases) return Promise.resolve(null);
+    return indexedDB.databases().then(function (list) {
+      if (!list.some(function (d) { return d.name === '/save'; })) return null;
+      return new Promise(function (resolve) {
+        var request = indexedDB.open('/save');
+        request.onsuccess = function () {
+          var db = request.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return resolve(null); }
+          var get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/' + recordFile);
+          get.onsuccess = function () {
+            db.close();
+            resolve(get.result && get.result.contents ? new Uint8Array(get.result.contents) : null);
+          };
+          get.onerror = function (e) { e.preventDefault(); db.close(); resolve(null); };
+        };
+        request.onerror = function (e) { e.preventDefault(); resolve(null); };
+      });
+    }).catch(function () { return null; });
+  }
+
+  function fileBytes() {
+    var path = '/game/' + recordFile;
     try {
-      FS.mount(Module.IDBFS, {}, '/save');
+      return Module.FS.analyzePath(path).exists ? Module.FS.readFile(path) : null;
     } catch (e) {
-      return;
+      return null;
     }
-    Module.addRunDependency('record');
-    FS.syncfs(true, function (err) {
-      storage = !err;
-      Module.removeRunDependency('record');
+  }
+
+  function putFile(bytes) {
+    try { Module.FS.writeFile('/game/' + recordFile, bytes); } catch (e) { /* the game says what it cannot do */ }
+  }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return a === b;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The program wrote its record file (or may have): keep it unless storage holds a higher one.
+  function recordWritten() {
+    if (!recordFile) return;
+    var bytes = fileBytes();
+    if (!bytes || sameBytes(bytes, storedBytes)) return;
+    bytes = new Uint8Array(bytes);
+    showRecord(bytes);
+    if (!database) return;
+    storedBytes = bytes;
+    saves = saves.then(function () { return save(bytes); });
+  }
+
+  function save(bytes) {
+    return new Promise(function (resolve) {
+      var kept = bytes;
+      var transaction;
+      try {
+        transaction = database.transaction('files', 'readwrite');
+      } catch (e) {
+        say('The record could not be stored: ' + e.message);
+        return resolve();
+      }
+      var store = transaction.objectStore('files');
+      var get = store.get(recordKey);
+      get.onsuccess = function () {
+        var stored = get.result ? new Uint8Array(get.result) : null;
+        if (stored && recordValue(stored) > recordValue(bytes)) kept = stored;
+        else store.put(bytes.buffer.slice(0), recordKey);
+      };
+      transaction.oncomplete = function () {
+        if (kept !== bytes) {
+          // Another tab set a better record meanwhile: it stands, here too.
+          storedBytes = kept;
+          putFile(kept);
+        } else if (channel) {
+          channel.postMessage(recordKey);
+        }
+        showRecord(kept);
+        resolve();
+      };
+      transaction.onerror = transaction.onabort = function (e) {
+        if (e && e.preventDefault) e.preventDefault();
+        say('The record could not be stored: ' + ((transaction.error && transaction.error.message) || 'storage refused it'));
+        resolve();
+      };
+    });
+  }
+
+  // Another tab stored a record: a higher one is this tab's too.
+  function heardOfRecord(key) {
+    if (key !== recordKey || !database) return;
+    saves = saves.then(readStored).then(function (stored) {
+      var current = fileBytes();
+      if (stored && recordValue(stored) > recordValue(current)) {
+        storedBytes = stored;
+        putFile(stored);
+        showRecord(stored);
+      }
+    });
+  }
+
+  function prepareRecord() {
+    if (!recordFile) return Promise.resolve();
+    return openDatabase().then(function (db) {
+      database = db;
+      if (!db) {
+        showRecord(null);
+        say((recordNote && recordNote.dataset.unkept) || 'This browser keeps nothing for this page: the record will not be kept.');
+        return;
+      }
+      if (window.BroadcastChannel) {
+        channel = new BroadcastChannel('records');
+        channel.onmessage = function (e) { heardOfRecord(e.data); };
+      }
+      return readStored().then(function (stored) {
+        return stored ? stored : readOlderStore();
+      }).then(function (stored) {
+        storedBytes = stored;
+        showRecord(stored);
+      });
     });
   }
 
@@ -144,40 +517,40 @@
     FS.readdir('/data').forEach(function (name) {
       if (name !== '.' && name !== '..') FS.symlink('/data/' + name, '/game/' + name);
     });
-    if (storage) {
-      if (!FS.analyzePath('/save/enkka.dat').exists) FS.writeFile('/save/enkka.dat', new Uint8Array(0));
-      FS.symlink('/save/enkka.dat', '/game/enkka.dat');
-      var write = FS.write;
-      FS.write = function (stream) {
-        var n = write.apply(this, arguments);
-        if (stream.path && stream.path.indexOf('/save/') === 0) syncRecord();
-        return n;
+    if (!recordFile) return;
+    if (storedBytes) FS.writeFile('/game/' + recordFile, storedBytes);
+    // However the program writes its record (in place, or a new file put in its place), it has
+    // closed or renamed a file when it is done.
+    ['close', 'rename'].forEach(function (name) {
+      var original = FS[name];
+      FS[name] = function () {
+        var result = original.apply(this, arguments);
+        recordWritten();
+        return result;
       };
-    } else {
-      // Without storage the folder cannot take a record file, and the game says so itself.
-      FS.chmod('/game', 0o555);
-    }
+    });
   }
 
-  // --- running ---------------------------------------------------------------------------------
+  // --- running -------------------------------------------------------------------------------
   function argumentsFor() {
     var args = body.dataset.args.split(' ');
     if (!testMode) {
       if (params.has('trace')) args.push('--trace', '/test/trace.jsonl');
-      return replay && replay.active() ? replay.args(args, Module.FS) : args;
+    } else {
+      var FS = Module.FS;
+      args.unshift('--headless');
+      args.push('--trace', '/test/trace.jsonl');
+      if (params.has('keys')) {
+        FS.writeFile('/test/keys.txt', params.get('keys'));
+        args.push('--keys', '/test/keys.txt');
+      }
+      if (params.has('start-time')) args.push('--start-time', params.get('start-time'));
+      if (params.has('max-retraces')) args.push('--max-retraces', params.get('max-retraces'));
+      screenshotRetraces().forEach(function (n) { args.push('--screenshot', n + ':/test/shot-' + n + '.png'); });
+      if (program !== 'giftrelay') args.splice(args.indexOf('--trace'), 2);
     }
-    var FS = Module.FS;
-    args.unshift('--headless');
-    args.push('--trace', '/test/trace.jsonl');
-    if (params.has('keys')) {
-      FS.writeFile('/test/keys.txt', params.get('keys'));
-      args.push('--keys', '/test/keys.txt');
-    }
-    if (params.has('start-time')) args.push('--start-time', params.get('start-time'));
-    if (params.has('max-retraces')) args.push('--max-retraces', params.get('max-retraces'));
-    screenshotRetraces().forEach(function (n) { args.push('--screenshot', n + ':/test/shot-' + n + '.png'); });
-    if (program !== 'giftrelay') args.splice(args.indexOf('--trace'), 2);
-    return args;
+    beforeRunHooks.forEach(function (hook) { args = hook(args, Module.FS) || args; });
+    return replay && replay.active() ? replay.args(args, Module.FS) : args;
   }
 
   function screenshotRetraces() {
@@ -207,47 +580,70 @@
     return { status: status, screenshots: shots, trace: readTrace() };
   }
 
+  // A run ended. One that ended well starts again at its title, unless this is the test mode.
+  function runEnded(status) {
+    page.runs++;
+    recordWritten();
+    if (replay && replay.finished(status, Module.FS)) return false;
+    var again = page.runAgain && status === 0;
+    var trace = readTrace();
+    runEndHooks.forEach(function (hook) { hook({ status: status, trace: trace }); });
+    if (again) {
+      saves.then(function () {
+        window.giftRelay = { status: status, screenshots: {}, trace: trace, runs: page.runs };
+        if (replay) replay.publish();
+      });
+      if (params.has('trace')) Module.FS.writeFile('/test/trace.jsonl', '');
+    }
+    return again;
+  }
+
   function finished(status) {
-    syncs.then(function () {
+    saves.then(function () {
       if (replay && replay.finished(status, Module.FS)) return;
       if (testMode) {
         window.giftRelay = results(status);
         return;
       }
-      window.giftRelay = { status: status, screenshots: {}, trace: readTrace() };
+      window.giftRelay = { status: status, screenshots: {}, trace: readTrace(), runs: page.runs };
       if (replay) replay.publish();
-      if (status === 0) {
-        again.hidden = false;
-        again.focus();
-      } else if (shown === 0) {
-        say('The program stopped with status ' + status + '.');
-      }
+      if (message.childElementCount === 0) say('The program stopped with status ' + status + '.');
     });
   }
 
   window.Module = {
     noInitialRun: true,
     print: function (line) { console.log(line); },
-    printErr: function (line) { console.warn(line); say(line); },
-    preRun: [mountStorage, function () { if (replay) replay.preRun(Module, say); }],
+    printErr: function (line) {
+      // How to ask the program for help is no help on a page.
+      if (/^Try '.*--help'/.test(line)) return;
+      console.warn(line);
+      say(line);
+    },
+    preRun: [function () { if (replay) replay.preRun(Module, say); }],
     onRuntimeInitialized: function () {
       Module.FS.mkdir('/test');
       prepareFolder();
+      hideLoading();
       Module.callMain(argumentsFor());
     },
     onExit: finished,
-    onAbort: function (what) { say('The program failed: ' + what); window.giftRelay = { status: 1, screenshots: {}, trace: [] }; },
-    present: present,
-    canvasSize: function () { fitCanvas(); return [canvas.width, canvas.height]; },
+    onAbort: function (what) {
+      say('The program failed: ' + what);
+      window.giftRelay = { status: 1, screenshots: {}, trace: [] };
+    },
+    show: show,
+    clock: clock,
+    keyForControl: keyForControl,
     toggleFullscreen: toggleFullscreen,
+    showPaused: showPaused,
+    runAgain: runEnded,
     readTrace: function () { return readTrace(); },
   };
   var Module = window.Module;
 
-  ['data.js', program + '.js'].forEach(function (src) {
-    var script = document.createElement('script');
-    script.src = src;
-    script.async = false;
-    document.body.appendChild(script);
-  });
+  Promise.all([siteFiles(), prepareRecord()]).then(function (got) {
+    var list = got[0];
+    return loadAll(list).then(function () { keepOffline(list.version); });
+  }).catch(function (e) { fail(e.message); });
 })();

@@ -156,6 +156,7 @@
   }
 
   // --- the hooks page.js calls ------------------------------------------------------------------
+  var passDone = false;
   window.giftRelayReplayHooks = {
     active: function () { return recording !== null; },
     preRun: function (Module, say) {
@@ -194,7 +195,9 @@
     },
     // True when the page is to do no more with the end.
     finished: function (status, FS) {
+      if (firstPass && passDone) return true;
       if (firstPass) {
+        passDone = true;
         var last = null;
         if (FS.analyzePath('/test/pass.jsonl').exists) {
           var lines = FS.readFile('/test/pass.jsonl', { encoding: 'utf8' }).split('\n').filter(Boolean);
@@ -208,6 +211,8 @@
         } }, '*');
         return true;
       }
+      // A watched replay ends on its last frame, with the controls to watch it again or play.
+      if (recording !== null && window.giftRelayPage) window.giftRelayPage.runAgain = false;
       return false;
     },
     publish: function () { if (summary) publish(); },

@@ -1,0 +1,30 @@
+# Writes SITE_DIR/files.json: every file of the site folder (but the list itself and the
+# service worker, which the browser fetches on its own) with its size, and the build's version,
+# a hash of them all. The page's loading bar and the service worker's cache read it.
+# Run as: cmake -DSITE_DIR=... -P site_files.cmake
+file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+list(SORT files)
+set(entries "")
+set(hashes "")
+foreach(name IN LISTS files)
+  if(name STREQUAL "files.json" OR name STREQUAL "sw.js")
+    continue()
+  endif()
+  file(SIZE ${SITE_DIR}/${name} size)
+  file(SHA256 ${SITE_DIR}/${name} hash)
+  string(APPEND hashes "${name} ${hash}\n")
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "    \"${name}\": ${size}")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+set(text "{\n  \"version\": \"${version}\",\n  \"files\": {\n${entries}\n  }\n}\n")
+# Written only when it changes, so that an unchanged build stays unchanged.
+if(EXISTS ${SITE_DIR}/files.json)
+  file(READ ${SITE_DIR}/files.json old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${SITE_DIR}/files.json "${text}")
+endif()
