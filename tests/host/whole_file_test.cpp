@@ -73,9 +73,7 @@ TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
 TEST_F(WholeFileTest, ANewFileGetsTheModeAnOrdinaryCreationWould) {
   // The browser's file system starts with a mask of 0777; the file must still be one its owner
   // can open again, as the record's next save does.
-  const struct {
-    mode_t mask, mode;
-  } cases[] = {{027, 0640}, {022, 0644}, {077, 0600}, {0777, 0600}};
+  const struct { mode_t mask, mode; } cases[] = {{027, 0640}, {022, 0644}, {077, 0600}, {0777, 0600}};
   for (const auto& c : cases) {
     fs::remove("f");
     const mode_t mask = ::umask(c.mask);
