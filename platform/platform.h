@@ -77,6 +77,12 @@ class Machine {
   // Typed keys: 1 character, or 0 followed by the PC scan code for extended keys.
   std::optional<std::string> PollKey();
 
+  // The program is at a point from which, without another key, it would only repeat what it
+  // has shown (`where`: the game at its menu, whose demos start by themselves). A run whose
+  // key script is spent, with no key waiting and every screenshot taken, ends here (status 3)
+  // unless --max-retraces sets its end; a machine whose input never ends goes on.
+  void AtRest(const std::string& where);
+
   // Keyboard interrupt vector stand-in: raw scan-code bytes go to the handler the vector names.
   uint32_t KeyboardVector() const { return keyboardVector_; }
   void SetKeyboardVector(uint32_t farAddress) { keyboardVector_ = farAddress; }
@@ -106,6 +112,11 @@ class Machine {
   int FramesWritten() const { return framesWritten_; }
   int ColourWrites() const { return colourWrites_; }
   int ModeSets() const { return modeSets_; }
+  // Screenshots asked for at retraces the run has not reached (yet).
+  size_t UnreachedScreenshots() const { return screenshots_.size() - nextScreenshot_; }
+  // For a run that has ended: one line on standard error for each screenshot it never
+  // reached, each counted as a picture not written (PngWriteFailures).
+  void ReportUnreachedScreenshots();
   Backend& backend() { return *backend_; }
 
  protected:

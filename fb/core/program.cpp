@@ -58,6 +58,9 @@ int FbRunProgram(const char* name, const platform::HostOptions& options, const s
     std::fprintf(stderr, "%s: %s\n", name, limit.reason.c_str());
     status = limit.status;
   }
+  // A run that ended as it should still owes the screenshots it never reached: it says so.
+  if (ownMachine && status == platform::kExitOk && platform::HasCurrent())
+    platform::Current().ReportUnreachedScreenshots();
   std::fflush(stderr);
   if (ownMachine) FbStopMachine();
   return status;

@@ -199,12 +199,12 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
   return platform::kExitOk;
 }
 
-// Until a key or a request to quit; headless, until the last screenshot asked for is taken.
+// Until a key or a request to quit; headless, until the last screenshot asked for is taken
+// (with --max-retraces, until that retrace or a key).
 void WaitForViewer(const platform::HostOptions& host) {
   platform::Machine& machine = platform::Current();
-  if (host.headless) {
-    int64_t last = 0;
-    for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
+  if (host.headless && host.maxRetraces < 0) {
+    const int64_t last = std::max<int64_t>(0, fbtool::LastRetraceShown(host));
     machine.SleepOrKey(static_cast<double>((last + 1) * platform::kTicksPerRetrace) /
                        static_cast<double>(platform::kTicksPerSecond));
     return;

@@ -3,6 +3,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <system_error>
 
@@ -121,6 +123,13 @@ ShortName::~ShortName() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
   std::filesystem::remove_all(folder_, ec);
+}
+
+int64_t LastRetraceShown(const platform::HostOptions& host) {
+  if (host.maxRetraces >= 0) return INT64_MAX;
+  int64_t last = -1;
+  for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
+  return last;
 }
 
 std::string Thousands(uint64_t v) {

@@ -40,6 +40,11 @@ class Session {
   bool open_ = false;
 };
 
+// The last retrace a command that shows something keeps showing it, headless: that of the
+// last screenshot asked for (-1 when none is), or with --max-retraces none at all, so that the
+// machine ends the command at that retrace (status 3).
+int64_t LastRetraceShown(const platform::HostOptions& host);
+
 // A count as people read it: 64000 as "64,000".
 std::string Thousands(uint64_t v);
 

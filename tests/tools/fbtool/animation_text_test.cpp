@@ -15,9 +15,8 @@ using namespace fbtool_test;
 using FbtoolAnimation = Fbtool;
 using FbtoolText = Fbtool;
 
-// Every run that waits on the clock gets a limit, so a command that never ends fails the
-// test with status 3 instead of hanging it.
-const std::vector<std::string> kHeadless = {"--headless", "--max-retraces", "400"};
+// Headless, a command that shows something ends by itself once its last screenshot is taken.
+const std::vector<std::string> kHeadless = {"--headless"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
