@@ -149,6 +149,11 @@ struct PcxExamination {
   int64_t paletteMarkerAt = -1;    // where the palette marker would be; -1: the file is too short
   uint8_t paletteMarker = 0;       // the byte found there
   bool hasPalette = false;
+  uint8_t planes = 0;  // the header's plane count and bytes per line (a whole header only)
+  uint16_t bytesPerLine = 0;
+  bool layoutDiffers = false;  // the header passes and is whole, but describes more than one plane
+                               // or lines other than `width` bytes: the loader decodes it into a
+                               // picture other than the one described (stripes, or sheared)
 };
 PcxExamination FbExaminePcx(const std::string& name);
 

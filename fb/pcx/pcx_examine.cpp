@@ -12,7 +12,7 @@ PcxExamination FbExaminePcx(const std::string& name) {
   if (handle == dosfile::kNoHandle) return e;
   e.opened = true;
   e.fileSize = dosfile::Size(handle);
-  e.header.resize(static_cast<size_t>(pcx::kDataOffset));
+  e.header.resize(pcx::kHeaderBytes);
   e.header.resize(dosfile::Read(handle, e.header.data(), static_cast<uint32_t>(e.header.size())));
 
   auto readByte = [handle](uint8_t* byte) { return dosfile::Read(handle, byte, 1) == 1; };
@@ -34,6 +34,12 @@ PcxExamination FbExaminePcx(const std::string& name) {
                       [&] { return dosfile::Read(handle, input.get(), pcx::kInputBytes); });
     }
     e.decodedPixels = count - decoder.left();
+    if (e.header.size() == pcx::kHeaderBytes) {
+      e.planes = e.header[pcx::kPlanesAt];
+      e.bytesPerLine =
+          static_cast<uint16_t>(e.header[pcx::kBytesPerLineAt] | e.header[pcx::kBytesPerLineAt + 1] << 8);
+      e.layoutDiffers = pcx::LayoutDiffers(e.header.data(), e.width);
+    }
   }
   e.hasPalette = pcx::FindPaletteMarker(handle, readByte, &e.paletteMarkerAt, &e.paletteMarker);
   dosfile::Close(handle);
