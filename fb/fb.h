@@ -252,6 +252,8 @@ enum class FliFrameVerdict {
   SteppedOver,   // a frame of another type (a prefix frame), skipped by its size
   UnknownChunk,  // the last chunk listed is of a type the player does not decode: the pass ends
   Malformed,     // a size that points backwards or past its frame or the file: the pass ends
+  BadData,       // the last chunk listed holds data its decoder cannot follow (a count or a size
+                 // that runs past the data, a row or colour past the last): the pass ends
 };
 struct FliFrameFacts {
   uint32_t offset = 0, size = 0;
@@ -266,5 +268,8 @@ struct FliExamination {
   uint32_t sizeField = 0;
   uint16_t magic = 0, frameCount = 0, width = 0, height = 0, speed = 0;
   std::vector<FliFrameFacts> frames;
+  // The frames of a pass FbFliNextFrame decodes before it returns 0: frameCount when the whole
+  // pass plays. Found by the player's own decoders, run on copies of their own.
+  uint32_t framesPlayed = 0;
 };
 FliExamination FbFliExamine(const std::string& name);

@@ -40,6 +40,11 @@ bool TakeArguments(const std::vector<std::string>& args, size_t count, const cha
 // The library reads any bytes as an animation; the tool checks the header's type word first
 // so that a wrong file gets a reason instead of a black screen.
 bool CheckAnimation(const std::string& path, uint16_t* frames) {
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) {
+    Fail(path, unreadable);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Fail(path, "cannot open it");

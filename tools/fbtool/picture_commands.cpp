@@ -105,6 +105,8 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   int status = 0;
   if (!fbtool::TakeArguments(args, 1, 1, "info", kInfoUsage, kInfoSummary, &plain, &status)) return status;
   const std::string& path = plain[0];
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) return Fail(path, unreadable);
   if (fbtool::LooksLikeAnimation(path)) return fbtool::ExplainAnimation(path);
   fbtool::PcxFacts f;
   std::string error;
@@ -181,6 +183,8 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
                               kEnlargeUsage);
   }
   int w = 0, h = 0, channels = 0;
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) return Fail(path, unreadable);
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Fail(path, std::string("cannot open: ") + std::strerror(errno));
   uint8_t* shot = stbi_load_from_file(file, &w, &h, &channels, 3);

@@ -1,10 +1,15 @@
 // fbtool's shared command plumbing: errors, the session, short names.
 #include "tools/fbtool/session.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -123,6 +128,20 @@ ShortName::~ShortName() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
   std::filesystem::remove_all(folder_, ec);
+}
+
+std::string NotAReadableFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
+  struct stat info;
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!known) return "cannot open it";
+  if (S_ISREG(info.st_mode)) return "";
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(info.st_mode)) return "is not a regular file (a pipe)";
+  if (S_ISSOCK(info.st_mode)) return "is not a regular file (a socket)";
+  return "is not a regular file (a device)";
 }
 
 int64_t LastRetraceShown(const platform::HostOptions& host) {
