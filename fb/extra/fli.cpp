@@ -2,7 +2,6 @@
 // chunks straight to the display's colour table.
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "fb/draw/short_runs.h"
@@ -325,14 +324,18 @@ FliExamination FbFliExamine(const std::string& name) {
   const uint16_t handle = dosfile::OpenRead(name);
   if (handle == dosfile::kNoHandle) return facts;
   // The player's decoders, run into copies: a frame plays here exactly when it plays there.
-  auto state = std::make_unique<FbState>();
-  std::vector<uint8_t> frameCopy(kFrameBytes), chunkCopy(kChunkBufferBytes), colours(platform::kPaletteBytes);
+  // Scratch that holds nothing from one call to the next: kept, so that examining a file
+  // costs no allocation (a fuzzer examines hundreds of thousands).
+  static FbState state;
+  static uint8_t frameCopy[kFrameBytes], chunkCopy[kChunkBufferBytes], colours[platform::kPaletteBytes];
+  state = FbState{};
+  std::memset(colours, 0, sizeof colours);
   Decoding d;
   d.handle = handle;
-  d.state = state.get();
-  d.frame = frameCopy.data();
-  d.chunkData = chunkCopy.data();
-  d.colours = colours.data();
+  d.state = &state;
+  d.frame = frameCopy;
+  d.chunkData = chunkCopy;
+  d.colours = colours;
   facts.opened = true;
   facts.fileSize = dosfile::Size(handle);
   uint8_t header[kFirstFrame] = {};

@@ -1,6 +1,5 @@
 // The examination of a PCX file for tools: the loader's own header check, decode and palette
 // test, run on a copy of the data in host memory so that nothing of the library is touched.
-#include <memory>
 
 #include "fb/fb.h"
 #include "fb/pcx/pcx_rules.h"
@@ -25,13 +24,13 @@ PcxExamination FbExaminePcx(const std::string& name) {
     e.height = static_cast<uint16_t>(check.ymax + 1);
     e.pixels = uint32_t{e.width} * e.height;
     const auto count = static_cast<uint16_t>(e.pixels);
-    // Decoded into a window of its own: the loader's decoder, counting what it writes.
-    auto window = std::make_unique<uint8_t[]>(0x10000);
-    auto input = std::make_unique<uint8_t[]>(0x10000);
-    pcx::RunDecoder decoder(window.get(), 4, count);
+    // Decoded into a window of its own: the loader's decoder, counting what it writes. The
+    // scratch holds nothing from one call to the next; kept, so that an examination costs no
+    // allocation.
+    static uint8_t window[0x10000], input[0x10000];
+    pcx::RunDecoder decoder(window, 4, count);
     if (dosfile::Seek(handle, pcx::kDataOffset, dosfile::Whence::Start) == pcx::kDataOffset) {
-      pcx::DecodeData(decoder, input.get(),
-                      [&] { return dosfile::Read(handle, input.get(), pcx::kInputBytes); });
+      pcx::DecodeData(decoder, input, [&] { return dosfile::Read(handle, input, pcx::kInputBytes); });
     }
     e.decodedPixels = count - decoder.left();
     if (e.header.size() == pcx::kHeaderBytes) {

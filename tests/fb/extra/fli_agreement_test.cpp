@@ -36,7 +36,8 @@ Bytes ReadAll(const std::string& path) {
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(GR_SOURCE_DIR) + "/tests/fuzz/corpus_fli"))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(GR_SOURCE_DIR) + "/tests/fuzz/corpus_fli"))
     files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   return files;
@@ -52,7 +53,8 @@ TEST_F(FliAgreement, TheExaminationAndThePlayerAgreeOnEveryMutatedFile) {
     const Bytes original = ReadAll(source);
     const size_t positions = std::min<size_t>(original.size(), 300);
     for (size_t at = 0; at < positions; ++at) {
-      for (uint8_t value : {uint8_t{0}, uint8_t{7}, uint8_t{0x80}, uint8_t{0xFF}, static_cast<uint8_t>(original[at] + 1)}) {
+      for (uint8_t value :
+           {uint8_t{0}, uint8_t{7}, uint8_t{0x80}, uint8_t{0xFF}, static_cast<uint8_t>(original[at] + 1)}) {
         if (value == original[at]) continue;
         Bytes mutated = original;
         mutated[at] = value;
@@ -63,8 +65,9 @@ TEST_F(FliAgreement, TheExaminationAndThePlayerAgreeOnEveryMutatedFile) {
         if (e.framesPlayed != played) {
           ++disagreements;
           if (disagreements <= 5)
-            ADD_FAILURE() << source << " with byte " << at << " set to " << int(value) << ": the examination says "
-                          << e.framesPlayed << " frames, the player decodes " << played;
+            ADD_FAILURE() << source << " with byte " << at << " set to " << int(value)
+                          << ": the examination says " << e.framesPlayed << " frames, the player decodes "
+                          << played;
         }
       }
     }

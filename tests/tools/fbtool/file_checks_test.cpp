@@ -27,10 +27,10 @@ TEST_F(FbtoolFileChecks, InfoAndPlayAgreeOnAnimationsWhoseDataTheDecodersCannotF
     size_t at;
     uint8_t value;
   } cases[] = {
-      {"line_delta.fli", 144, 7},    // the line count: more lines than the data holds
-      {"line_delta.fli", 145, 0xFF}, // a line count beyond the last row
-      {"line_delta.fli", 142, 0x7F}, // the first line beyond the last row
-      {"mixed.fli", 7, 0x00},        // a frame count of 0: nothing to play, both say so alike
+      {"line_delta.fli", 144, 7},     // the line count: more lines than the data holds
+      {"line_delta.fli", 145, 0xFF},  // a line count beyond the last row
+      {"line_delta.fli", 142, 0x7F},  // the first line beyond the last row
+      {"mixed.fli", 7, 0x00},         // a frame count of 0: nothing to play, both say so alike
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.corpus) + " byte " + std::to_string(c.at));
@@ -54,8 +54,12 @@ TEST_F(FbtoolFileChecks, APipeIsRefusedAtOnceByEveryCommandThatReadsAFile) {
   for (const char* name : {"p.fli", "p.pcx", "p.png"}) {
     ASSERT_EQ(::mkfifo(Path(name).c_str(), 0644), 0);
     const std::vector<std::vector<std::string>> commands = {
-        {"info", Path(name)},          {"--headless", "play", Path(name)},   {"frames", Path(name), Path("out")},
-        {"topng", Path(name), Path("o.png")}, {"--headless", "view", Path(name)}, {"enlarge", Path(name), Path("o.png")},
+        {"info", Path(name)},
+        {"--headless", "play", Path(name)},
+        {"frames", Path(name), Path("out")},
+        {"topng", Path(name), Path("o.png")},
+        {"--headless", "view", Path(name)},
+        {"enlarge", Path(name), Path("o.png")},
     };
     for (const auto& command : commands) {
       SCOPED_TRACE(command[command[0] == "--headless" ? 1 : 0] + " " + name);
