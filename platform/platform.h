@@ -145,6 +145,13 @@ class Machine {
   int16_t mouseXMin_ = 0, mouseXMax_ = 639, mouseYMin_ = 0, mouseYMax_ = 199;
 };
 
+// Why the display went away during the run, "" while it has not: the window's connection to
+// its display was lost (the X server killed, a logout, a dropped remote link). The machine then
+// asks the program to end, and the program's envelope says so in one line and ends with
+// status 1. A new machine starts with none.
+const std::string& DisplayLoss();
+void NoteDisplayLoss(const std::string& why);
+
 // The machine the program runs on; set once at start-up.
 Machine& Current();
 bool HasCurrent();

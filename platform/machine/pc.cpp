@@ -90,7 +90,7 @@ bool Machine::InRetrace() {
 bool Machine::QuitRequested() {
   // A signal is taken in as input, so that an observer (a recording) sees where it came.
   if (QuitSignalled() && !quitRequested_) TakeInput();
-  return quitRequested_ || backend_->QuitRequested() || QuitSignalled();
+  return quitRequested_ || backend_->QuitRequested() || QuitSignalled() || !DisplayLoss().empty();
 }
 
 void Machine::WaitRetraceStart() {

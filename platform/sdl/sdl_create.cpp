@@ -9,6 +9,7 @@
 #include "platform/quit_signal.h"
 #include "platform/recorder.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform {
 namespace {
@@ -76,6 +77,8 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     sdl::ReleaseVideo();
     return fail(reason);
   }
+  // A display that goes away during the run ends it in order, with the record saved.
+  sdl::WatchX11Connection(video->Window());
   // The run's clock starts at the time of day now, as a PC's did, unless one is given.
   const double startTime = options.startTimeGiven ? options.startTime : sdl::LocalTimeOfDay();
   Machine::InputObserver observer;

@@ -34,7 +34,8 @@ std::vector<int64_t> Answers(uint16_t handle, const std::vector<Op>& ops) {
       case Op::kReadToMemory: {
         const uint32_t got = dosfile::ReadToMemory(handle, seg, static_cast<uint16_t>(op.offset), op.count);
         out.push_back(got);
-        for (uint32_t i = 0; i < got; ++i) out.push_back(dosmem::Peek(seg, static_cast<uint16_t>(op.offset + i)));
+        for (uint32_t i = 0; i < got; ++i)
+          out.push_back(dosmem::Peek(seg, static_cast<uint16_t>(op.offset + i)));
         break;
       }
       case Op::kSeek: out.push_back(dosfile::Seek(handle, op.offset, op.whence)); break;
@@ -51,15 +52,16 @@ TEST(MemoryFile, AnswersAsTheSameBytesOnTheDiskDo) {
   std::mt19937 random(7);
   std::vector<uint8_t> bytes(100000);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  std::ofstream("disk.bin", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream("disk.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::vector<Op> ops = {
       {Op::kRead, 0, 10, {}},
       {Op::kSeek, 5, 0, dosfile::Whence::Current},
       {Op::kRead, 0, 3, {}},
       {Op::kSeek, -769, 0, dosfile::Whence::End},
-      {Op::kRead, 0, 1000, {}},  // runs into the end
-      {Op::kRead, 0, 10, {}},    // at the end: nothing
-      {Op::kSeek, -1, 0, dosfile::Whence::Start},  // refused, the position stays
+      {Op::kRead, 0, 1000, {}},                        // runs into the end
+      {Op::kRead, 0, 10, {}},                          // at the end: nothing
+      {Op::kSeek, -1, 0, dosfile::Whence::Start},      // refused, the position stays
       {Op::kSeek, 200000, 0, dosfile::Whence::Start},  // past the end is a position
       {Op::kRead, 0, 10, {}},
       {Op::kSeek, 128, 0, dosfile::Whence::Start},
