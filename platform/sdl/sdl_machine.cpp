@@ -12,6 +12,12 @@
 #include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
+namespace {
+
+// A window left as it was when its display went away (see ~SdlBackend).
+Video* volatile gAbandonedVideo = nullptr;
+
+}  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
     : video_(std::move(video)), startTime_(startTime) {
@@ -20,10 +26,11 @@ SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
 }
 
 SdlBackend::~SdlBackend() {
-  // A window whose display is gone is left as it is: taking it down would call the dead
-  // connection, and the process is about to end anyway.
+  // A window whose display is gone is left as it is, and so is SDL's video: taking either down
+  // would call the dead connection, and the process is about to end anyway. It stays reachable
+  // here, for what it still holds is kept on purpose.
   if (DisplayGone()) {
-    (void)video_.release();
+    gAbandonedVideo = video_.release();
     return;
   }
   SDL_StopTextInput();

@@ -36,7 +36,8 @@ struct OwnX {
   bool Start() {
     for (int attempt = 0; attempt < 8; ++attempt) {
       const int number = 300 + static_cast<int>((::getpid() * 7 + attempt * 131 + std::time(nullptr)) % 600);
-      const std::string name = ":" + std::to_string(number), dpi = std::to_string(70 + (number + attempt) % 100);
+      const std::string name = ":" + std::to_string(number),
+                        dpi = std::to_string(70 + (number + attempt) % 100);
       pid = ::fork();
       if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -47,8 +48,8 @@ struct OwnX {
                  "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
       }
-      const std::string ask = "xdpyinfo -display " + name + " 2>/dev/null | grep -q 'resolution: *" + dpi +
-                              "x" + dpi + " dots'";
+      const std::string ask =
+          "xdpyinfo -display " + name + " 2>/dev/null | grep -q 'resolution: *" + dpi + "x" + dpi + " dots'";
       for (int tries = 0; tries < 100; ++tries) {
         if (::waitpid(pid, nullptr, WNOHANG) == pid) break;  // the number was taken
         if (std::system(ask.c_str()) == 0) {
@@ -91,8 +92,12 @@ TEST(LostDisplay, TheServerKilledMidGameSavesTheRecordAndEndsAtOnceWithOneLine) 
   testpics::PutPictureSet(dir.path());
   testpics::WriteBytes(dir / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
 
+  // What SDL's video keeps of the desktop's message bus is left unfreed on purpose once the
+  // display is gone (freeing it means calling the dead connection): a leak checker is told so.
+  testpics::WriteBytes(dir / "leaks.supp", testpics::Bytes("leak:libdbus\n"));
   const pid_t game = ::fork();
   if (game == 0) {
+    ::setenv("LSAN_OPTIONS", ("print_suppressions=0:suppressions=" + (dir / "leaks.supp")).c_str(), 1);
     ::setenv("DISPLAY", x.display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
