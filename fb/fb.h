@@ -157,6 +157,11 @@ struct PcxExamination {
   int64_t paletteMarkerAt = -1;    // where the palette marker would be; -1: the file is too short
   uint8_t paletteMarker = 0;       // the byte found there
   bool hasPalette = false;
+  uint8_t planes = 0;  // the header's plane count and bytes per line (a whole header only)
+  uint16_t bytesPerLine = 0;
+  bool layoutDiffers = false;  // the header passes and is whole, but describes more than one plane
+                               // or lines other than `width` bytes: the loader decodes it into a
+                               // picture other than the one described (stripes, or sheared)
 };
 PcxExamination FbExaminePcx(const std::string& name);
 
@@ -257,6 +262,8 @@ enum class FliFrameVerdict {
   SteppedOver,   // a frame of another type (a prefix frame), skipped by its size
   UnknownChunk,  // the last chunk listed is of a type the player does not decode: the pass ends
   Malformed,     // a size that points backwards or past its frame or the file: the pass ends
+  BadData,       // the last chunk listed holds data its decoder cannot follow (a count or a size
+                 // that runs past the data, a row or colour past the last): the pass ends
 };
 struct FliFrameFacts {
   uint32_t offset = 0, size = 0;
@@ -271,5 +278,8 @@ struct FliExamination {
   uint32_t sizeField = 0;
   uint16_t magic = 0, frameCount = 0, width = 0, height = 0, speed = 0;
   std::vector<FliFrameFacts> frames;
+  // The frames of a pass FbFliNextFrame decodes before it returns 0: frameCount when the whole
+  // pass plays. Found by the player's own decoders, run on copies of their own.
+  uint32_t framesPlayed = 0;
 };
 FliExamination FbFliExamine(const std::string& name);

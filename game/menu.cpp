@@ -82,6 +82,8 @@ State MenuEnter() {
 }
 
 State MenuFrame() {
+  // Left alone, the menu only ever runs the same demos again: a run out of keys ends here.
+  host::AtRest("the game is at the menu");
   Parade();
   Snowfall();
   G.KeyText = host::UpperCase(host::PollKey());

@@ -87,6 +87,8 @@ Dimensions ClaimedDimensions(const std::string& name) {
   const Dimensions d{static_cast<uint32_t>(limits[0] | limits[1] << 8) + 1u,
                      static_cast<uint32_t>(limits[2] | limits[3] << 8) + 1u};
   if (FbPcxSize(name) != static_cast<uint16_t>(d.pixels() + 4)) PictureFailure(name, NotAPicture(name));
+  // The loader would decode it, but into stripes or sheared rows: not the picture drawn.
+  if (FbExaminePcx(name).layoutDiffers) PictureFailure(name, "is not an 8-bit, one-plane PCX file");
   return d;
 }
 

@@ -25,6 +25,11 @@ float SecondsTimer();
 // n > 0: n seconds or until a key is queued; n = 0: until a key is queued. The key stays queued.
 void SleepOrKey(int32_t seconds);
 
+// The program is where, without another key, it would only repeat itself (`where` says where,
+// for the one line of a run that ends there): a scripted run whose keys are all spent ends
+// here with the run-limit status; any other run goes on at once.
+void AtRest(const std::string& where);
+
 // Uniform in [0, 1): never 1.0, also once stored as a single.
 float Random();
 void SeedRandom(double seed);

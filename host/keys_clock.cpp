@@ -19,6 +19,8 @@ void DropQueuedKeys() {
   while (!PollKey().empty()) {}
 }
 
+void AtRest(const std::string& where) { platform::Current().AtRest(where); }
+
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
 
 void ShowStatus(const std::string& status) { platform::Current().ShowStatus(status); }

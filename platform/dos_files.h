@@ -34,6 +34,12 @@ int64_t Size(uint16_t handle);
 bool Close(uint16_t handle);
 int OpenCount();  // files open now, for tests that every path closes its file
 void CloseAll();
+// A file held in memory: while served, opening `name` (exactly as given) reads `size` bytes at
+// `bytes` instead of anything on the disk, as a regular file of that size. The bytes must stay
+// as they are until the file is served no more (an empty name) and its handles are closed.
+// For fuzzing, where every input would otherwise go through a file.
+void ServeFromMemory(const std::string& name, const uint8_t* bytes, size_t size);
+
 // Whether files opened from now on read through a buffer (the default) or straight from the
 // kernel, for tests and benchmarks that compare the two.
 void SetReadBuffering(bool on);

@@ -81,6 +81,12 @@ class Machine {
   // Typed keys: 1 character, or 0 followed by the PC scan code for extended keys.
   std::optional<std::string> PollKey();
 
+  // The program is at a point from which, without another key, it would only repeat what it
+  // has shown (`where`: the game at its menu, whose demos start by themselves). A run whose
+  // key script is spent, with no key waiting and every screenshot taken, ends here (status 3)
+  // unless --max-retraces sets its end; a machine whose input never ends goes on.
+  void AtRest(const std::string& where);
+
   // Keyboard interrupt vector stand-in: raw scan-code bytes go to the handler the vector names.
   uint32_t KeyboardVector() const { return keyboardVector_; }
   void SetKeyboardVector(uint32_t farAddress) { keyboardVector_ = farAddress; }
@@ -115,6 +121,11 @@ class Machine {
   int FramesWritten() const { return framesWritten_; }
   int ColourWrites() const { return colourWrites_; }
   int ModeSets() const { return modeSets_; }
+  // Screenshots asked for at retraces the run has not reached (yet).
+  size_t UnreachedScreenshots() const { return screenshots_.size() - nextScreenshot_; }
+  // For a run that has ended: one line on standard error for each screenshot it never
+  // reached, each counted as a picture not written (PngWriteFailures).
+  void ReportUnreachedScreenshots();
   Backend& backend() { return *backend_; }
   const HostOptions& Options() const { return options_; }
 
@@ -160,6 +171,13 @@ class Machine {
   MouseReading mouse_{320, 100, 0};
   int16_t mouseXMin_ = 0, mouseXMax_ = 639, mouseYMin_ = 0, mouseYMax_ = 199;
 };
+
+// Why the display went away during the run, "" while it has not: the window's connection to
+// its display was lost (the X server killed, a logout, a dropped remote link). The machine then
+// asks the program to end, and the program's envelope says so in one line and ends with
+// status 1. A new machine starts with none.
+const std::string& DisplayLoss();
+void NoteDisplayLoss(const std::string& why);
 
 // The machine the program runs on; set once at start-up.
 Machine& Current();

@@ -10,5 +10,7 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
 // How many WritePng calls have failed since the program started: a program whose machine takes
 // screenshots learns from it whether each was written.
 int PngWriteFailures();
+// Counts a picture that was due but never came to be written (a screenshot the run did not reach).
+void CountPngNotWritten();
 
 }  // namespace platform

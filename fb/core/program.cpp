@@ -58,6 +58,15 @@ int FbRunProgram(const char* name, const platform::HostOptions& options, const s
     std::fprintf(stderr, "%s: %s\n", name, limit.reason.c_str());
     status = limit.status;
   }
+  // A display that went away ended the run as a quit request would: the program saved what it
+  // keeps, and the run is a failure all the same, said in one line.
+  if (!platform::DisplayLoss().empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, platform::DisplayLoss().c_str());
+    status = platform::kExitStartFailure;
+  }
+  // A run that ended as it should still owes the screenshots it never reached: it says so.
+  if (ownMachine && status == platform::kExitOk && platform::HasCurrent())
+    platform::Current().ReportUnreachedScreenshots();
   std::fflush(stderr);
   if (ownMachine) FbStopMachine();
   return status;

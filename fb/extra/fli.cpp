@@ -2,10 +2,12 @@
 // chunks straight to the display's colour table.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
+#include "fb/fb_state.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/platform.h"
@@ -73,58 +75,75 @@ void FillRun(uint8_t* row, int x, uint8_t value, int count) {
   fbdraw::FillShort(row + x, value, static_cast<size_t>(std::min(count, kRow - x)));
 }
 
+// Where the decoders read a file and put what they decode. The player decodes into the back
+// buffer and the display's colour table, through its chunk buffer in DOS memory, and keeps its
+// decoding state in the library's record. The examination runs the very same decoders into
+// copies of its own, so that whether a frame plays is decided in one place for both.
+struct Decoding {
+  uint16_t handle = 0;
+  FbState* state = nullptr;      // chunk and packet fields
+  uint8_t* frame = nullptr;      // 64,000 bytes
+  uint16_t frameSegment = 0;     // the back buffer's segment, read into straight; 0: read into `frame`
+  uint16_t chunkSegment = 0;     // the chunk buffer's segment; 0: read into `chunkData`
+  uint8_t* chunkData = nullptr;  // the chunk buffer's 65,536 bytes
+  uint8_t* colours = nullptr;    // for the examination: its colour table; null: the display's
+};
+
 // Reads the chunk's data (its size minus the header) into the chunk buffer with one read. A
 // size the 64 KB buffer cannot hold ends the frame: reading only part of it would leave the
 // file inside the chunk and take its remaining bytes for the next chunk's header.
-bool ReadChunkData(const FliPlayer& player, uint32_t* got) {
-  const uint32_t size = gFb.ChunkSize - kChunkHeader;
+bool ReadChunkData(const Decoding& d, uint32_t* got) {
+  const uint32_t size = d.state->ChunkSize - kChunkHeader;
   if (size > kChunkBufferBytes) return false;
-  *got = dosfile::ReadToMemory(player.fileHandle, player.buffer, 0, size);
+  *got = d.chunkSegment != 0 ? dosfile::ReadToMemory(d.handle, d.chunkSegment, 0, size)
+                             : dosfile::Read(d.handle, d.chunkData, size);
   return true;
 }
 
-bool DecodeColours(const FliPlayer& player) {
-  if (gFb.ChunkSize < kChunkHeader) return false;
-  uint32_t left = gFb.ChunkSize - kChunkHeader;  // data bytes the chunk still holds
+bool DecodeColours(const Decoding& d) {
+  FbState& s = *d.state;
+  if (s.ChunkSize < kChunkHeader) return false;
+  uint32_t left = s.ChunkSize - kChunkHeader;  // data bytes the chunk still holds
   uint8_t word[2];
-  if (left < 2 || !ReadExactly(player.fileHandle, word, 2)) return false;
+  if (left < 2 || !ReadExactly(d.handle, word, 2)) return false;
   left -= 2;
-  gFb.PacketCount = Le16(word);
-  uint8_t table[platform::kPaletteBytes];
-  platform::Current().ReadColours(table);
+  s.PacketCount = Le16(word);
+  uint8_t display[platform::kPaletteBytes];
+  uint8_t* table = d.colours != nullptr ? d.colours : display;
+  if (d.colours == nullptr) platform::Current().ReadColours(table);
   int entry = 0;
-  for (uint32_t p = 0; p < gFb.PacketCount; ++p) {
+  for (uint32_t p = 0; p < s.PacketCount; ++p) {
     uint8_t head[2];
-    if (left < 2 || !ReadExactly(player.fileHandle, head, 2)) return false;
+    if (left < 2 || !ReadExactly(d.handle, head, 2)) return false;
     left -= 2;
-    gFb.PacketSkip = head[0];
-    gFb.PacketChange = head[1];
-    const int count = gFb.PacketChange == 0 ? 256 : gFb.PacketChange;
-    entry += gFb.PacketSkip;
+    s.PacketSkip = head[0];
+    s.PacketChange = head[1];
+    const int count = s.PacketChange == 0 ? 256 : s.PacketChange;
+    entry += s.PacketSkip;
     // A packet that would pass entry 255, or the end of its chunk, ends the frame before
     // any of its colours are set.
     const auto bytes = static_cast<uint32_t>(count * 3);
     if (entry + count > 256 || left < bytes) return false;
-    if (!ReadExactly(player.fileHandle, gFb.ColourBuffer, bytes)) return false;
+    if (!ReadExactly(d.handle, s.ColourBuffer, bytes)) return false;
     left -= bytes;
-    std::memcpy(table + entry * 3, gFb.ColourBuffer, bytes);
-    platform::Current().WriteColours(table);
+    std::memcpy(table + entry * 3, s.ColourBuffer, bytes);
+    if (d.colours == nullptr) platform::Current().WriteColours(table);
     entry += count;
   }
   return true;
 }
 
-bool DecodeLineDelta(const FliPlayer& player) {
+bool DecodeLineDelta(const Decoding& d) {
   uint32_t got = 0;
-  if (!ReadChunkData(player, &got)) return false;
+  if (!ReadChunkData(d, &got)) return false;
   // The packets are walked with one pointer checked against the data's end, by the same rules
   // as ChunkReader: a count or size that passes the end stops the frame where it stands.
-  const uint8_t* p = dosmem::Window(player.buffer);
+  const uint8_t* p = d.chunkData;
   const uint8_t* const end = p + got;
   if (got < 4) return false;
   const uint16_t first = Le16(p), lines = Le16(p + 2);
   p += 4;
-  uint8_t* frame = FbBackBuffer();
+  uint8_t* frame = d.frame;
   for (uint32_t i = 0; i < lines; ++i) {
     const uint32_t y = first + i;
     if (y >= static_cast<uint32_t>(kRows)) return false;
@@ -160,14 +179,14 @@ bool DecodeLineDelta(const FliPlayer& player) {
   return true;
 }
 
-bool DecodeByteRun(const FliPlayer& player) {
+bool DecodeByteRun(const Decoding& d) {
   uint32_t got = 0;
-  if (!ReadChunkData(player, &got)) return false;
-  ChunkReader in(dosmem::Window(player.buffer), got);
-  uint8_t* frame = FbBackBuffer();
+  if (!ReadChunkData(d, &got)) return false;
+  ChunkReader in(d.chunkData, got);
+  uint8_t* frame = d.frame;
   // Every line of the frame is written (a stop half-way marks more than it wrote, which costs
   // only copying).
-  FbChangedAll();
+  if (frame == FbBackBuffer()) FbChangedAll();
   for (int y = 0; y < kRows; ++y) {
     uint8_t* row = frame + y * kRow;
     uint8_t ignoredCount = 0;  // the line's packet count; the line ends by its width instead
@@ -195,10 +214,12 @@ bool DecodeByteRun(const FliPlayer& player) {
   return true;
 }
 
-bool DecodeCopy(const FliPlayer& player) {
+bool DecodeCopy(const Decoding& d) {
   // A copy chunk too small for a whole frame would read on into the next chunk.
-  if (gFb.ChunkSize < kChunkHeader + kFrameBytes) return false;
-  return dosfile::ReadToMemory(player.fileHandle, gFb.BufferSegment, 0, kFrameBytes) == kFrameBytes;
+  if (d.state->ChunkSize < kChunkHeader + kFrameBytes) return false;
+  const uint32_t got = d.frameSegment != 0 ? dosfile::ReadToMemory(d.handle, d.frameSegment, 0, kFrameBytes)
+                                           : dosfile::Read(d.handle, d.frame, kFrameBytes);
+  return got == kFrameBytes;
 }
 
 bool Handled(uint16_t type) {
@@ -236,76 +257,76 @@ bool ReadFrameHeader(uint16_t handle, int64_t frameStart, int64_t fileSize, Fram
 
 // Decodes the chunk at `*chunkStart` and leaves the file at its end: the chunk's start plus its
 // size, whatever its decoder read, so that a pad byte after an odd-length chunk or bytes its
-// packets did not use are stepped over.
-bool DecodeChunk(const FliPlayer& player, int64_t* chunkStart, int64_t frameEnd) {
-  if (frameEnd - *chunkStart < static_cast<int64_t>(kChunkHeader)) return false;
+// packets did not use are stepped over. `facts`, when given, gets the chunk's header.
+FliFrameVerdict DecodeChunk(const Decoding& d, int64_t* chunkStart, int64_t frameEnd,
+                            std::vector<FliChunkFacts>* facts) {
+  FbState& s = *d.state;
   uint8_t header[kChunkHeader];
-  if (!ReadExactly(player.fileHandle, header, kChunkHeader)) return false;
-  gFb.ChunkSize = Le32(header);
-  gFb.ChunkType = Le16(header + 4);
+  if (frameEnd - *chunkStart < static_cast<int64_t>(kChunkHeader) ||
+      !ReadExactly(d.handle, header, kChunkHeader))
+    return FliFrameVerdict::Malformed;
+  s.ChunkSize = Le32(header);
+  s.ChunkType = Le16(header + 4);
+  if (facts != nullptr) {
+    facts->push_back(
+        FliChunkFacts{static_cast<uint32_t>(*chunkStart), s.ChunkSize, s.ChunkType, Handled(s.ChunkType)});
+  }
   // Later variants' chunks are not handled: the frame ends here.
-  if (!Handled(gFb.ChunkType) || !ChunkFits(gFb.ChunkType, gFb.ChunkSize, frameEnd - *chunkStart))
-    return false;
+  if (!Handled(s.ChunkType)) return FliFrameVerdict::UnknownChunk;
+  if (!ChunkFits(s.ChunkType, s.ChunkSize, frameEnd - *chunkStart)) return FliFrameVerdict::Malformed;
   bool decoded = false;
-  switch (gFb.ChunkType) {
-    case kColour64: decoded = DecodeColours(player); break;
-    case kLineDelta: decoded = DecodeLineDelta(player); break;
+  switch (s.ChunkType) {
+    case kColour64: decoded = DecodeColours(d); break;
+    case kLineDelta: decoded = DecodeLineDelta(d); break;
     case kBlack:
-      FbClear();
+      std::memset(d.frame, 0, kFrameBytes);
+      if (d.frame == FbBackBuffer()) FbChangedAll();
       decoded = true;
       break;
-    case kByteRun: decoded = DecodeByteRun(player); break;
-    case kCopy: decoded = DecodeCopy(player); break;
+    case kByteRun: decoded = DecodeByteRun(d); break;
+    case kCopy: decoded = DecodeCopy(d); break;
   }
-  if (!decoded) return false;
-  *chunkStart += gFb.ChunkSize;
-  return dosfile::Seek(player.fileHandle, *chunkStart, dosfile::Whence::Start) == *chunkStart;
+  if (!decoded) return FliFrameVerdict::BadData;
+  *chunkStart += s.ChunkSize;
+  const bool there = dosfile::Seek(d.handle, *chunkStart, dosfile::Whence::Start) == *chunkStart;
+  return there ? FliFrameVerdict::Played : FliFrameVerdict::Malformed;
+}
+
+// Decodes the chunks of the picture frame `frame` that starts at `frameStart`, and leaves the
+// file at the next frame: Played, or why the pass ends here.
+FliFrameVerdict DecodeFrameChunks(const Decoding& d, int64_t frameStart, const FrameHeader& frame,
+                                  std::vector<FliChunkFacts>* facts) {
+  d.state->ChunkCount = frame.chunks;
+  int64_t chunkStart = frameStart + kFrameHeader;
+  for (uint32_t c = 0; c < frame.chunks; ++c) {
+    const FliFrameVerdict verdict = DecodeChunk(d, &chunkStart, frame.end, facts);
+    if (verdict != FliFrameVerdict::Played) return verdict;
+  }
+  return dosfile::Seek(d.handle, frame.end, dosfile::Whence::Start) == frame.end ? FliFrameVerdict::Played
+                                                                                 : FliFrameVerdict::Malformed;
 }
 
 // Decodes the frame at the file position and leaves the file at the next frame. Frames of
 // other types (a prefix frame of settings before the first) are stepped over by their size.
 int16_t DecodeFrame(const FliPlayer& player) {
   const uint16_t handle = player.fileHandle;
+  Decoding d;
+  d.handle = handle;
+  d.state = &gFb;
+  d.frame = FbBackBuffer();
+  d.frameSegment = gFb.BufferSegment;
+  d.chunkSegment = player.buffer;
+  d.chunkData = dosmem::Window(player.buffer);
   int64_t frameStart = dosfile::Seek(handle, 0, dosfile::Whence::Current);
   const int64_t fileSize = dosfile::Size(handle);
   while (frameStart >= 0) {
     FrameHeader frame;
     if (!ReadFrameHeader(handle, frameStart, fileSize, &frame)) return 0;
-    if (frame.type == kFrameType) {
-      gFb.ChunkCount = frame.chunks;
-      int64_t chunkStart = frameStart + kFrameHeader;
-      for (uint32_t c = 0; c < gFb.ChunkCount; ++c) {
-        if (!DecodeChunk(player, &chunkStart, frame.end)) return 0;
-      }
-      return dosfile::Seek(handle, frame.end, dosfile::Whence::Start) == frame.end ? 1 : 0;
-    }
+    if (frame.type == kFrameType)
+      return DecodeFrameChunks(d, frameStart, frame, nullptr) == FliFrameVerdict::Played;
     frameStart = dosfile::Seek(handle, frame.end, dosfile::Whence::Start);
   }
   return 0;
-}
-
-// The examination's walk over one frame's chunks: their headers only, by the player's rules.
-FliFrameVerdict ExamineChunks(uint16_t handle, int64_t frameStart, const FrameHeader& frame,
-                              FliFrameFacts* facts) {
-  int64_t chunkStart = frameStart + kFrameHeader;
-  for (uint32_t c = 0; c < frame.chunks; ++c) {
-    uint8_t header[kChunkHeader];
-    if (frame.end - chunkStart < static_cast<int64_t>(kChunkHeader) ||
-        dosfile::Seek(handle, chunkStart, dosfile::Whence::Start) != chunkStart ||
-        !ReadExactly(handle, header, kChunkHeader)) {
-      return FliFrameVerdict::Malformed;
-    }
-    FliChunkFacts chunk;
-    chunk.offset = static_cast<uint32_t>(chunkStart);
-    chunk.size = Le32(header);
-    chunk.type = Le16(header + 4);
-    chunk.handled = Handled(chunk.type);
-    facts->chunks.push_back(chunk);
-    if (!chunk.handled) return FliFrameVerdict::UnknownChunk;
-    if (!ChunkFits(chunk.type, chunk.size, frame.end - chunkStart)) return FliFrameVerdict::Malformed;
-    chunkStart += chunk.size;
-  }
-  return FliFrameVerdict::Played;
 }
 
 }  // namespace
@@ -314,6 +335,19 @@ FliExamination FbFliExamine(const std::string& name) {
   FliExamination facts;
   const uint16_t handle = dosfile::OpenRead(name);
   if (handle == dosfile::kNoHandle) return facts;
+  // The player's decoders, run into copies: a frame plays here exactly when it plays there.
+  // Scratch that holds nothing from one call to the next: kept, so that examining a file
+  // costs no allocation (a fuzzer examines hundreds of thousands).
+  static FbState state;
+  static uint8_t frameCopy[kFrameBytes], chunkCopy[kChunkBufferBytes], colours[platform::kPaletteBytes];
+  state = FbState{};
+  std::memset(colours, 0, sizeof colours);
+  Decoding d;
+  d.handle = handle;
+  d.state = &state;
+  d.frame = frameCopy;
+  d.chunkData = chunkCopy;
+  d.colours = colours;
   facts.opened = true;
   facts.fileSize = dosfile::Size(handle);
   uint8_t header[kFirstFrame] = {};
@@ -328,7 +362,9 @@ FliExamination FbFliExamine(const std::string& name) {
   // the frames it steps over, and the one that ends the pass early if one does.
   int64_t frameStart = kFirstFrame;
   uint32_t pictures = 0;
-  while (facts.headerBytes == kFirstFrame && pictures < facts.frameCount && frameStart < facts.fileSize) {
+  // The player counts a pass in a signed word: a count above 32,767 plays no frame.
+  const uint32_t passFrames = facts.frameCount > 32767 ? 0 : facts.frameCount;
+  while (facts.headerBytes == kFirstFrame && pictures < passFrames && frameStart < facts.fileSize) {
     FliFrameFacts frame;
     frame.offset = static_cast<uint32_t>(frameStart);
     FrameHeader h;
@@ -344,13 +380,14 @@ FliExamination FbFliExamine(const std::string& name) {
     frame.size = h.size;
     frame.type = h.type;
     frame.chunkCount = h.chunks;
-    frame.verdict =
-        h.type == kFrameType ? ExamineChunks(handle, frameStart, h, &frame) : FliFrameVerdict::SteppedOver;
+    frame.verdict = h.type == kFrameType ? DecodeFrameChunks(d, frameStart, h, &frame.chunks)
+                                         : FliFrameVerdict::SteppedOver;
     facts.frames.push_back(frame);
-    if (frame.verdict == FliFrameVerdict::UnknownChunk || frame.verdict == FliFrameVerdict::Malformed) break;
+    if (frame.verdict != FliFrameVerdict::Played && frame.verdict != FliFrameVerdict::SteppedOver) break;
     if (h.type == kFrameType) ++pictures;
     frameStart = h.end;
   }
+  facts.framesPlayed = pictures;
   dosfile::Close(handle);
   return facts;
 }

@@ -1,6 +1,5 @@
 // The examination of a PCX file for tools: the loader's own header check, decode and palette
 // test, run on a copy of the data in host memory so that nothing of the library is touched.
-#include <memory>
 
 #include "fb/fb.h"
 #include "fb/pcx/pcx_rules.h"
@@ -12,7 +11,7 @@ PcxExamination FbExaminePcx(const std::string& name) {
   if (handle == dosfile::kNoHandle) return e;
   e.opened = true;
   e.fileSize = dosfile::Size(handle);
-  e.header.resize(static_cast<size_t>(pcx::kDataOffset));
+  e.header.resize(pcx::kHeaderBytes);
   e.header.resize(dosfile::Read(handle, e.header.data(), static_cast<uint32_t>(e.header.size())));
 
   auto readByte = [handle](uint8_t* byte) { return dosfile::Read(handle, byte, 1) == 1; };
@@ -25,15 +24,21 @@ PcxExamination FbExaminePcx(const std::string& name) {
     e.height = static_cast<uint16_t>(check.ymax + 1);
     e.pixels = uint32_t{e.width} * e.height;
     const auto count = static_cast<uint16_t>(e.pixels);
-    // Decoded into a window of its own: the loader's decoder, counting what it writes.
-    auto window = std::make_unique<uint8_t[]>(0x10000);
-    auto input = std::make_unique<uint8_t[]>(0x10000);
-    pcx::RunDecoder decoder(window.get(), 4, count);
+    // Decoded into a window of its own: the loader's decoder, counting what it writes. The
+    // scratch holds nothing from one call to the next; kept, so that an examination costs no
+    // allocation.
+    static uint8_t window[0x10000], input[0x10000];
+    pcx::RunDecoder decoder(window, 4, count);
     if (dosfile::Seek(handle, pcx::kDataOffset, dosfile::Whence::Start) == pcx::kDataOffset) {
-      pcx::DecodeData(decoder, input.get(),
-                      [&] { return dosfile::Read(handle, input.get(), pcx::kInputBytes); });
+      pcx::DecodeData(decoder, input, [&] { return dosfile::Read(handle, input, pcx::kInputBytes); });
     }
     e.decodedPixels = count - decoder.left();
+    if (e.header.size() == pcx::kHeaderBytes) {
+      e.planes = e.header[pcx::kPlanesAt];
+      e.bytesPerLine =
+          static_cast<uint16_t>(e.header[pcx::kBytesPerLineAt] | e.header[pcx::kBytesPerLineAt + 1] << 8);
+      e.layoutDiffers = pcx::LayoutDiffers(e.header.data(), e.width);
+    }
   }
   e.hasPalette = pcx::FindPaletteMarker(handle, readByte, &e.paletteMarkerAt, &e.paletteMarker);
   dosfile::Close(handle);

@@ -16,6 +16,20 @@ constexpr uint16_t kInputBytes = 65535;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int64_t kPaletteBytes = 768;
 
+constexpr size_t kPlanesAt = 65;
+constexpr size_t kBytesPerLineAt = 66;
+constexpr size_t kHeaderBytes = 128;
+
+// Whether a whole 128-byte `header` describes a picture other than the one the loader makes of
+// it. The loader decodes one stream of width x height bytes: that is the picture only when the
+// header has one plane and lines exactly `width` bytes long. Planes are drawn as stripes side
+// by side, and padded lines come out sheared.
+inline bool LayoutDiffers(const uint8_t* header, uint16_t width) {
+  const uint16_t bytesPerLine =
+      static_cast<uint16_t>(header[kBytesPerLineAt] | header[kBytesPerLineAt + 1] << 8);
+  return header[kPlanesAt] != 1 || bytesPerLine != width;
+}
+
 struct HeaderCheck {
   int mismatch = -1;      // -1: passes; 0..3: that identifying byte is wrong or missing; 4: no limits
   bool byteRead = false;  // at a mismatch of 0..3: whether the file held a byte there

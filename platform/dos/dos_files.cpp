@@ -31,6 +31,8 @@ constexpr uint32_t kBufferBytes = 0x10000;
 // call; every answer is the one the kernel alone would give.
 struct OpenFile {
   int fd = -1;
+  const uint8_t* memory = nullptr;  // a file served from memory: no descriptor, `at` its position
+  int64_t at = 0;
   int64_t size = 0;
   bool buffered = false;
   std::unique_ptr<uint8_t[]> bytes;
@@ -43,10 +45,35 @@ std::array<OpenFile, kMaxOpen> gFiles;
 bool gBufferNewFiles = true;
 std::vector<std::string> gSearchFolders;
 
+struct MemoryFile {
+  std::string name;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+} gMemoryFile;
+
+bool InUse(const OpenFile& file) { return file.fd >= 0 || file.memory != nullptr; }
+
 OpenFile* Slot(uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kMaxOpen) return nullptr;
   OpenFile* file = &gFiles[handle - kFirstHandle];
-  return file->fd >= 0 ? file : nullptr;
+  return InUse(*file) ? file : nullptr;
+}
+
+uint32_t ReadMemory(OpenFile& file, uint8_t* dst, uint32_t count) {
+  if (file.at >= file.size) return 0;
+  const auto n = static_cast<uint32_t>(std::min<int64_t>(count, file.size - file.at));
+  std::memcpy(dst, file.memory + file.at, n);
+  file.at += n;
+  return n;
+}
+
+int64_t SeekMemory(OpenFile& file, int64_t offset, Whence whence) {
+  // As lseek: any position from the start on, past the end included; one before it is refused.
+  const int64_t base = whence == Whence::Start ? 0 : whence == Whence::Current ? file.at : file.size;
+  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset) return -1;
+  if (base + offset < 0) return -1;
+  file.at = base + offset;
+  return file.at;
 }
 
 void Release(OpenFile& file) {
@@ -64,6 +91,7 @@ uint32_t ReadOnce(int fd, uint8_t* dst, uint32_t count) {
 }
 
 uint32_t ReadBytes(OpenFile& file, uint8_t* dst, uint32_t count) {
+  if (file.memory != nullptr) return ReadMemory(file, dst, count);
   // A read error ends the transfer like the end of the file.
   if (!file.buffered) return static_cast<uint32_t>(platform::ReadFully(file.fd, dst, count));
   uint32_t done = 0;
@@ -135,8 +163,15 @@ std::string Locate(const std::string& name) {
 }
 
 uint16_t OpenRead(const std::string& name) {
-  auto freeSlot = std::find_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd < 0; });
+  auto freeSlot = std::find_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return !InUse(f); });
   if (freeSlot == gFiles.end() || name.empty()) return kNoHandle;
+  if (name == gMemoryFile.name) {
+    // A zero-length file still needs a non-null place to read from.
+    static const uint8_t kEmpty = 0;
+    freeSlot->memory = gMemoryFile.bytes != nullptr ? gMemoryFile.bytes : &kEmpty;
+    freeSlot->size = static_cast<int64_t>(gMemoryFile.size);
+    return static_cast<uint16_t>(kFirstHandle + (freeSlot - gFiles.begin()));
+  }
   // Opened without blocking, so that a pipe or a socket of that name cannot hold the program
   // up; what is no file to read (a folder, a pipe, a socket) is refused on the descriptor.
   const int fd = ::open(Locate(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -186,6 +221,7 @@ uint32_t ReadToMemory(uint16_t handle, uint16_t seg, uint16_t off, uint32_t coun
 int64_t Seek(uint16_t handle, int64_t offset, Whence whence) {
   OpenFile* file = Slot(handle);
   if (file == nullptr) return -1;
+  if (file->memory != nullptr) return SeekMemory(*file, offset, whence);
   if (file->buffered) return SeekBuffered(*file, offset, whence);
   int how = SEEK_SET;
   if (whence == Whence::Current) how = SEEK_CUR;
@@ -207,15 +243,16 @@ bool Close(uint16_t handle) {
   return true;
 }
 
-int OpenCount() {
-  return static_cast<int>(
-      std::count_if(gFiles.begin(), gFiles.end(), [](const OpenFile& f) { return f.fd >= 0; }));
-}
+int OpenCount() { return static_cast<int>(std::count_if(gFiles.begin(), gFiles.end(), InUse)); }
 
 void CloseAll() {
   for (OpenFile& file : gFiles) Release(file);
 }
 
 void SetReadBuffering(bool on) { gBufferNewFiles = on; }
+
+void ServeFromMemory(const std::string& name, const uint8_t* bytes, size_t size) {
+  gMemoryFile = MemoryFile{name, bytes, size};
+}
 
 }  // namespace dosfile

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/machines.h"
+#include "platform/quit_signal.h"
 #include "platform/recorder.h"
 #include "platform/run_clock.h"
 
@@ -23,6 +24,11 @@ void HeadlessBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
 }
 
 std::optional<InputEvent> HeadlessBackend::NextEvent() {
+  // SIGINT or SIGTERM is input as closing a window is: a recording then ends where it came.
+  if (QuitSignalled() && !signalSeen_) {
+    signalSeen_ = true;
+    return InputEvent::Of(InputEvent::Kind::kQuit);
+  }
   if (pending_.empty()) ReleaseDueKeys();
   if (pending_.empty()) {
     if (nextScripted_ < script_.size() || endSent_) return std::nullopt;

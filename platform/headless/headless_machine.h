@@ -38,6 +38,7 @@ class HeadlessBackend : public Backend {
   size_t nextScripted_ = 0;
   std::deque<InputEvent> pending_;
   bool endSent_ = false;
+  bool signalSeen_ = false;
   int64_t ticks_ = 0;
 };
 

@@ -71,6 +71,19 @@ void Machine::PassShownRetraces(int64_t uptoTicks) {
   shownUpTo_ = end;
 }
 
+void Machine::ReportUnreachedScreenshots() {
+  if (nextScreenshot_ >= screenshots_.size()) return;
+  const int64_t reached = Retraces();
+  for (size_t i = nextScreenshot_; i < screenshots_.size(); ++i) {
+    const Screenshot& shot = screenshots_[i];
+    std::fprintf(stderr, "screenshot: %s: not written: the run ended at retrace %lld, before retrace %lld\n",
+                 shot.path.c_str(), static_cast<long long>(reached), static_cast<long long>(shot.retrace));
+    CountPngNotWritten();
+  }
+  nextScreenshot_ = screenshots_.size();
+  std::fflush(stderr);
+}
+
 const uint8_t* Machine::Frame() const { return DisplayMemory(); }
 
 void Machine::SetMode(uint16_t ax) {
@@ -137,7 +150,11 @@ void Machine::ShowStatus(const std::string& status) {
   backend_->ShowStatus(status);
 }
 
-bool Machine::QuitRequested() { return quitRequested_ || backend_->QuitRequested() || QuitSignalled(); }
+bool Machine::QuitRequested() {
+  // A signal is taken in as input, so that an observer (a recording) sees where it came.
+  if (QuitSignalled() && !quitRequested_) TakeInput();
+  return quitRequested_ || backend_->QuitRequested() || QuitSignalled() || !DisplayLoss().empty();
+}
 
 void Machine::WaitRetraceStart() {
   TakeInput();
@@ -196,6 +213,14 @@ std::optional<std::string> Machine::PollKey() {
   std::string typed = std::move(keys_.front());
   keys_.pop_front();
   return typed;
+}
+
+void Machine::AtRest(const std::string& where) {
+  TakeInput();
+  if (!inputEnded_ || !keys_.empty() || options_.maxRetraces >= 0 || QuitRequested()) return;
+  if (UnreachedScreenshots() > 0) return;
+  throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) + ": " + where +
+                                           " and the key script has no more keys"};
 }
 
 void Machine::TakeInput() {

@@ -15,6 +15,11 @@ std::unique_ptr<Machine>& CurrentSlot() {
   return machine;
 }
 
+std::string& DisplayLossSlot() {
+  static std::string why;
+  return why;
+}
+
 // Handler n lives at the fake far address (kHandlerSegment + n):0000, well away from the BIOS
 // vector, so a saved vector can always be told apart from a registered one.
 constexpr uint32_t kHandlerSegment = 0xC800;
@@ -46,8 +51,16 @@ Machine& Current() {
   return *CurrentSlot();
 }
 
+const std::string& DisplayLoss() { return DisplayLossSlot(); }
+void NoteDisplayLoss(const std::string& why) {
+  if (DisplayLossSlot().empty()) DisplayLossSlot() = why;
+}
+
 bool HasCurrent() { return CurrentSlot() != nullptr; }
-void SetCurrent(std::unique_ptr<Machine> machine) { CurrentSlot() = std::move(machine); }
+void SetCurrent(std::unique_ptr<Machine> machine) {
+  CurrentSlot() = std::move(machine);
+  DisplayLossSlot().clear();
+}
 void ClearCurrent() { CurrentSlot().reset(); }
 
 void DefaultColours(uint8_t* rgb) {

@@ -52,5 +52,6 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
 }
 
 int PngWriteFailures() { return gFailures; }
+void CountPngNotWritten() { ++gFailures; }
 
 }  // namespace platform

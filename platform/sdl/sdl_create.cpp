@@ -11,6 +11,7 @@
 #include "platform/recorder.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sdl_replay.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform {
 namespace {
@@ -78,6 +79,8 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
     sdl::ReleaseVideo();
     return fail(reason);
   }
+  // A display that goes away during the run ends it in order, with the record saved.
+  sdl::WatchX11Connection(video->Window());
   if (!options.replayScript.empty()) {
     // A replay runs on the headless machine's clock and keys; the window only shows it.
     HeadlessRun run;

@@ -28,9 +28,10 @@ void SdlBackend::PumpEvents() {
     signalSeen_ = true;
     events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
   }
+  if (DisplayGone()) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
-  RestoreTitleWhenDue();
+  while (!DisplayGone() && SDL_PollEvent(&event)) HandleEvent(event);
+  if (!DisplayGone()) RestoreTitleWhenDue();
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
@@ -90,7 +91,11 @@ void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   const bool wake = wakeOnInput || ticks == INT64_MAX;
   const uint64_t frequency = clock_.Frequency();
   for (;;) {
-    if (quit_ || QuitSignalled()) return;
+    if (quit_ || QuitSignalled()) {
+      // The program's clock still reaches the time asked for, with no wait: the run is ending.
+      if (displayGone_ && ticks != INT64_MAX) ticks_ = std::max(ticks_, ticks);
+      return;
+    }
     if (wake && (!events_.empty() || keysHeld_.HasDue(ticks_))) return;
     // A key on its way ends the sleep at its retrace, as a scripted key ends a headless one.
     int64_t target = ticks;

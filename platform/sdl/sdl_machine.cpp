@@ -9,8 +9,15 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_mouse.h"
 #include "platform/sdl/sdl_screenshot.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
+namespace {
+
+// A window left as it was when its display went away (see ~SdlBackend).
+Video* volatile gAbandonedVideo = nullptr;
+
+}  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
     : video_(std::move(video)), startTime_(startTime) {
@@ -19,19 +26,40 @@ SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
 }
 
 SdlBackend::~SdlBackend() {
+  // A window whose display is gone is left as it is, and so is SDL's video: taking either down
+  // would call the dead connection, and the process is about to end anyway. It stays reachable
+  // here, for what it still holds is kept on purpose.
+  if (DisplayGone()) {
+    gAbandonedVideo = video_.release();
+    return;
+  }
   SDL_StopTextInput();
   pads_.Stop();
   video_.reset();
   ReleaseVideo();
 }
 
+bool SdlBackend::DisplayGone() {
+  if (displayGone_) return true;
+  const std::string& lost = X11ConnectionLost();
+  if (lost.empty()) return false;
+  displayGone_ = true;
+  quit_ = true;
+  // Passed on as input, so that a recording ends where the run did.
+  events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
+  NoteDisplayLoss("lost the display " + lost + " (its X server went away)");
+  return true;
+}
+
 void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture) {
+  if (DisplayGone()) return;
   // The window opens only with the picture mode, so a start that fails before it shows nothing.
   if (picture && !picture_) video_->Reveal();
   frame_ = frame;
   colours_ = colours;
   picture_ = picture;
   video_->Show(frame, colours, picture);
+  DisplayGone();
 }
 
 std::optional<InputEvent> SdlBackend::NextEvent() {
@@ -57,6 +85,7 @@ void SdlBackend::Push(InputEvent event) {
 }
 
 void SdlBackend::MovePointer(int16_t x, int16_t y) {
+  if (DisplayGone()) return;
   SDL_Window* window = video_->Window();
   // Only a pointer over our window is ours to move.
   if (SDL_GetMouseFocus() != window) return;

@@ -40,6 +40,9 @@ class SdlBackend : public Backend {
   void Push(InputEvent event);
   // Input from here on is let in at the retrace this gives.
   void NoteArrival() { arrival_ = InputGate::RetraceFor(ticks_, clock_.Ticks()); }
+  // Whether the connection to the display is gone; the first time, the run is asked to end.
+  // Once it is, nothing here calls the display again.
+  bool DisplayGone();
   // A program that falls far behind the real clock is not made to race to catch up.
   void KeepUp();
   // F12: saves what the window shows and says where in the title bar for two seconds.
@@ -60,6 +63,7 @@ class SdlBackend : public Backend {
   std::deque<InputEvent> events_;  // the rest, taken as it comes
   bool quit_ = false;              // the window was closed, and the program has taken that in
   bool signalSeen_ = false;
+  bool displayGone_ = false;
   // What was shown last, to show again when the window loses its picture.
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;

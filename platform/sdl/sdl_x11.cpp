@@ -22,7 +22,53 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
 }
 #endif
 
+// The display whose loss was noted, or "" while none was lost.
+std::string& LostDisplay() {
+  static std::string lost;
+  return lost;
+}
+std::string& WatchedDisplay() {
+  static std::string name;
+  return name;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+void NoteLoss(Display* display) {
+  if (!LostDisplay().empty()) return;
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  LostDisplay() = name != nullptr && *name != 0 ? name : WatchedDisplay();
+  if (LostDisplay().empty()) LostDisplay() = "the X server";
+}
+
+// Called first: says nothing (the program says it in its own words) and returns.
+int OnConnectionLost(Display* display) {
+  NoteLoss(display);
+  return 0;
+}
+
+// Called next, in the place of the default that calls exit(): returning leaves the connection
+// marked dead, and every later call on it returns at once without asking the server.
+void OnConnectionLostExit(Display* display, void*) { NoteLoss(display); }
+#endif
+
 }  // namespace
+
+void WatchX11Connection(SDL_Window* window) {
+  LostDisplay().clear();
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, &display, &xwindow)) return;
+  const char* name = DisplayString(display);
+  WatchedDisplay() = name != nullptr ? name : "";
+  XSetIOErrorHandler(OnConnectionLost);
+  XSetIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
+#else
+  (void)window;
+#endif
+}
+
+const std::string& X11ConnectionLost() { return LostDisplay(); }
 
 bool X11WindowSize(SDL_Window* window, int* w, int* h) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -1,69 +1,75 @@
 // libFuzzer target for the FLI player: the input is a whole file, played for two passes.
 // Besides the sanitizers it checks what they cannot see inside the emulated memory: the back
-// buffer's tail and the block right after the chunk buffer stay as they were.
+// buffer's tail and the block right after the chunk buffer stay as they were; and the
+// examination counts the frames the player decodes. The input is served to the library's
+// file layer from memory, so that no input goes through the disk.
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
-const std::string& Path() {
-  static const testsupport::TempFolder folder("fuzz_fli_");
-  static const std::string path = folder / "in.fli";
-  return path;
-}
-
-// The library stays open for the whole run: every input is played on the same program.
-void OpenOnce() {
-  static bool open = false;
-  if (open) return;
-  if (!testsupport::StartHeadlessProgram() || testsupport::OpenLibrary() == 0) abort();
-  FbSetMode(0x13);
-  open = true;
-}
+constexpr const char* kName = "in.fli";
+constexpr uint32_t kTailBytes = 65536 - 64000;  // the back buffer's unseen tail
+constexpr uint32_t kGuardBytes = 4096;
+// A pass of more frames is played this far only; the examination is then not compared.
+constexpr int kMostFrames = 2000;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The library stays open for the whole run: every input is played on the same program.
+  if (!testsupport::StartHeadlessProgram() || testsupport::OpenLibrary() == 0) abort();
+  FbSetMode(0x13);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  OpenOnce();
-  FILE* f = std::fopen(Path().c_str(), "wb");
-  if (f == nullptr) abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  dosfile::ServeFromMemory(kName, data, size);
+  static uint8_t tail[kTailBytes], guardBytes[kGuardBytes];
+  static const bool patterns = [] {
+    for (uint32_t i = 0; i < kTailBytes; ++i) tail[i] = static_cast<uint8_t>(64000 + i);
+    std::memset(guardBytes, 0xA5, sizeof guardBytes);
+    return true;
+  }();
+  (void)patterns;
 
   uint8_t* back = FbBackBuffer();
-  for (int i = 64000; i < 65536; ++i) back[i] = static_cast<uint8_t>(i);
+  std::memcpy(back + 64000, tail, kTailBytes);
   FliPlayer player;
-  if (FbFliOpen(Path(), player) == 0) abort();  // the file exists and memory is free
-  const Segment guard = FbAllocBlock(4096);
-  dosmem::Fill(guard, 0, 0xA5, 4096);
+  if (FbFliOpen(kName, player) == 0) abort();  // the file exists and memory is free
+  const Segment guard = FbAllocBlock(kGuardBytes);
+  std::memcpy(dosmem::Window(guard), guardBytes, kGuardBytes);
 
-  // Two passes: N frames and the 0 that ends each; a frame that fails ends its pass early.
+  // A pass: N frames and the 0 that ends it, or a frame that fails and ends it early. After
+  // one that failed, with the file left inside a chunk, the next call starts again from the
+  // first frame.
   const int frames = player.framesLeft < 0 ? 0 : player.framesLeft;
-  const int calls = 2 * (std::min(frames, 2000) + 1);
-  for (int call = 0; call < calls; ++call) FbFliNextFrame(player);
+  const bool wholePass = frames <= kMostFrames;
+  uint32_t played = 0;
+  while (static_cast<int>(played) < std::min(frames, kMostFrames) && FbFliNextFrame(player) == 1) ++played;
+  if (wholePass && static_cast<int>(played) == frames && FbFliNextFrame(player) != 0)
+    abort();  // the 0 ending it
+  if (wholePass && static_cast<int>(played) < frames) FbFliNextFrame(player);
 
-  for (int i = 64000; i < 65536; ++i) {
-    if (back[i] != static_cast<uint8_t>(i)) abort();
-  }
-  for (int i = 0; i < 4096; ++i) {
-    if (dosmem::Peek(guard, static_cast<uint16_t>(i)) != 0xA5) abort();
-  }
+  if (std::memcmp(back + 64000, tail, kTailBytes) != 0) abort();
+  if (std::memcmp(dosmem::Window(guard), guardBytes, kGuardBytes) != 0) abort();
   FbFreeBlock(guard);
   FbFliClose(player);
-  // The examination walks the same file by the player's rules and closes it again.
-  const FliExamination facts = FbFliExamine(Path());
+  // The examination walks the same file with the player's own decoders: the same frames play.
+  const FliExamination facts = FbFliExamine(kName);
   if (!facts.opened || facts.frames.size() > size / 16 + 1) abort();
+  if (wholePass && facts.framesPlayed != played) abort();
   if (dosfile::OpenCount() != 0) abort();
+  dosfile::ServeFromMemory("", nullptr, 0);
   return 0;
 }

@@ -31,6 +31,9 @@ class GameTest : public ::testing::Test {
   void Start(std::vector<platform::ScriptedKey> keys) {
     platform::HostOptions options;
     options.headless = true;
+    // A limit far off: menu frames are stepped one by one here, and a spent script would
+    // otherwise end the run at the first of them.
+    options.maxRetraces = int64_t{1} << 40;
     FbResetProgram(options);
     platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
     ResetGame();

@@ -111,7 +111,8 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
   const int windowStatus = Play(windowOptions);
   ended = true;
   player.join();
-  ASSERT_EQ(windowStatus, platform::kExitOk);
+  // A screenshot due after the run's end is said and makes the status 5, in both runs alike.
+  ASSERT_TRUE(windowStatus == platform::kExitOk || windowStatus == kExitNotWritten) << windowStatus;
   ASSERT_FALSE(watchdog) << "the run did not end by its steps";
 
   const std::vector<std::string> recording = Lines(window / "run.keys");
@@ -129,7 +130,7 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
 
   std::vector<std::string> replayOptions = RunOptions(replay);
   replayOptions.insert(replayOptions.end(), {"--headless", "--keys", window / "run.keys"});
-  ASSERT_EQ(Play(replayOptions), platform::kExitOk);
+  ASSERT_EQ(Play(replayOptions), windowStatus);
 
   const std::vector<std::string> replayTrace = Lines(replay / "trace.jsonl");
   ASSERT_EQ(replayTrace.size(), windowTrace.size());
@@ -147,6 +148,7 @@ void PlayAndReplay(const std::vector<Step>& steps, bool endsByClosing) {
     EXPECT_EQ(testpics::ReadBytes(replay / name), testpics::ReadBytes(window / name)) << name;
   }
   EXPECT_GT(shots, 0);
+  EXPECT_EQ(windowStatus == kExitNotWritten, shots < kShotCount);
 }
 
 // The game itself starts about four seconds in, after the fades out of the title, into the

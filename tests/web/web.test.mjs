@@ -87,8 +87,9 @@ function nativeRun(keys, startTime, shots) {
   const run = spawnSync(native, args, { encoding: 'utf8' });
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n');
   trace.pop();
-  const screenshots = Object.fromEntries(shots.map((n) => [n, fs.readFileSync(path.join(dir, `shot-${n}.png`))]));
-  return { status: run.status, trace, screenshots };
+  const written = shots.filter((n) => fs.existsSync(path.join(dir, `shot-${n}.png`)));
+  const screenshots = Object.fromEntries(written.map((n) => [n, fs.readFileSync(path.join(dir, `shot-${n}.png`))]));
+  return { status: run.status, trace, screenshots, stderr: run.stderr.trim() };
 }
 
 const pngOf = (dataUrl) => Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64');
@@ -164,6 +165,29 @@ test('a run limit and a bad option end with the native statuses and messages', a
     const text = await page.$eval('#message', (e) => e.innerText.trim());
     if (c.message) assert.equal(text, c.message, c.name);
     else assert.match(text, /^giftrelay: /, c.name);
+    await page.close();
+  }
+});
+
+// Without max-retraces a script that is spent at the menu ends the run there, as natively: the
+// same status, line and trace; a screenshot after that end is said and makes the status 5.
+test('a spent key script ends the page\'s run at the menu as it ends the native one', async () => {
+  const cases = [
+    { name: 'spent at the menu', keys: '400 x\n', shots: [], status: 3 },
+    { name: 'a screenshot never reached', keys: '100 Esc\n', shots: [200, 90000], status: 5 },
+  ];
+  for (const c of cases) {
+    const expected = nativeRun(c.keys, null, c.shots);
+    assert.equal(expected.status, c.status, c.name);
+    const page = await freshPage();
+    const query = { keys: c.keys };
+    if (c.shots.length > 0) query.screenshots = c.shots.join(',');
+    const got = await runTestMode(page, urlOf(server), query);
+    assert.equal(got.status, expected.status, c.name);
+    assert.deepEqual(got.trace, expected.trace, c.name);
+    assert.deepEqual(Object.keys(got.screenshots), Object.keys(expected.screenshots).map(String), c.name);
+    const text = await page.$eval('#message', (e) => e.innerText.trim());
+    assert.equal(text, expected.stderr.split('\n').pop().replace('screenshot: shot-', 'screenshot: /test/shot-'), c.name);
     await page.close();
   }
 });

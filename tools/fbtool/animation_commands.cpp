@@ -40,6 +40,11 @@ bool TakeArguments(const std::vector<std::string>& args, size_t count, const cha
 // The library reads any bytes as an animation; the tool checks the header's type word first
 // so that a wrong file gets a reason instead of a black screen.
 bool CheckAnimation(const std::string& path, uint16_t* frames) {
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) {
+    Fail(path, unreadable);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Fail(path, "cannot open it");
@@ -81,12 +86,6 @@ bool EscapePressed(platform::Machine& machine) {
   return false;
 }
 
-int64_t LastScreenshot(const platform::HostOptions& host) {
-  int64_t last = -1;
-  for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
-  return last;
-}
-
 int64_t Retraces(platform::Machine& machine) { return machine.Ticks() / platform::kTicksPerRetrace; }
 
 int Play(const std::vector<std::string>& args, const platform::HostOptions& host) {
@@ -107,8 +106,8 @@ int Play(const std::vector<std::string>& args, const platform::HostOptions& host
   if (!OpenAnimation(path, &player)) return platform::kExitStartFailure;
   platform::Machine& machine = platform::Current();
   // Headless, a looping animation plays until the last screenshot asked for is taken, and
-  // once when none is.
-  const int64_t lastShot = LastScreenshot(host);
+  // once when none is; with --max-retraces, until that retrace.
+  const int64_t lastShot = fbtool::LastRetraceShown(host);
   if (host.headless && lastShot < 0) loop = false;
   bool stop = false;
   int badFrame = 0;
@@ -128,7 +127,12 @@ int Play(const std::vector<std::string>& args, const platform::HostOptions& host
     if (!loop || badFrame != 0 || decoded == 0) break;
   }
   FbFliClose(player);
-  if (host.headless) {
+  // The last frame stays up for the screenshots still due, and with --max-retraces (in a
+  // window too) until that retrace ends the command; a frame that could not be decoded is
+  // said at once.
+  if (host.maxRetraces >= 0) {
+    while (badFrame == 0 && !stop && !machine.QuitRequested() && !EscapePressed(machine)) FbWaitRetrace();
+  } else if (host.headless) {
     while (Retraces(machine) <= lastShot && !machine.QuitRequested()) FbWaitRetrace();
   }
   FbSetMode(3);

@@ -47,6 +47,7 @@ std::string FrameLine(const FliFrameFacts& f) {
     case FliFrameVerdict::SteppedOver: return line + " - stepped over by its size";
     case FliFrameVerdict::UnknownChunk: return line + " - not played";
     case FliFrameVerdict::Malformed: return line + " - malformed";
+    case FliFrameVerdict::BadData: return line + " - not played: its data cannot be decoded";
   }
   return line;
 }
@@ -101,11 +102,18 @@ int ExplainAnimation(const std::string& path) {
                 Thousands(f.chunks.back().offset) + " is not one the player decodes";
     } else if (f.verdict == FliFrameVerdict::Malformed) {
       problem = where + " is malformed: a size points back into its header or past its frame or the file";
+    } else if (f.verdict == FliFrameVerdict::BadData) {
+      problem = where + " is not played: the data of chunk type " + std::to_string(f.chunks.back().type) +
+                " at offset " + Thousands(f.chunks.back().offset) +
+                " runs past its end or past the picture or the colour table";
     }
   }
-  if (problem.empty() && picture < e.frameCount) {
-    problem =
-        "the file ends after " + std::to_string(picture) + " of " + std::to_string(e.frameCount) + " frames";
+  // The examination's count is the player's: whatever is said above, it decides.
+  if (problem.empty() && e.framesPlayed < e.frameCount) {
+    problem = e.frameCount > 32767 ? "a frame count of " + std::to_string(e.frameCount) +
+                                         " is more than the player counts (32,767): it plays no frame"
+                                   : "the file ends after " + std::to_string(e.framesPlayed) + " of " +
+                                         std::to_string(e.frameCount) + " frames";
   }
   std::cout << "player:          "
             << (problem.empty() ? "plays all " + std::to_string(e.frameCount) + " frames" : problem) << "\n";

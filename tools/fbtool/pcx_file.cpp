@@ -32,21 +32,17 @@ uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
   // Why a file cannot be read at all is the system's to say; what the loader makes of it is
   // the library's, by its own rules.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *error = NotAReadableFile(path);
+  if (!error->empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
-  struct stat info;
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   uint8_t probe = 0;
-  const ssize_t probed = regular && info.st_size > 0 ? ::pread(fd, &probe, 1, 0) : 0;
+  const ssize_t probed = ::pread(fd, &probe, 1, 0);
   const int readError = errno;
   ::close(fd);
-  if (!regular) {
-    *error = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
-    return false;
-  }
   if (probed < 0) {
     *error = std::string("cannot read: ") + std::strerror(readError);
     return false;

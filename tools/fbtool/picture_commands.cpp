@@ -106,6 +106,8 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   int status = 0;
   if (!fbtool::TakeArguments(args, 1, 1, "info", kInfoUsage, kInfoSummary, &plain, &status)) return status;
   const std::string& path = plain[0];
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) return Fail(path, unreadable);
   if (fbtool::LooksLikeAnimation(path)) return fbtool::ExplainAnimation(path);
   fbtool::PcxFacts f;
   std::string error;
@@ -182,6 +184,8 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
                               "enlarge", kEnlargeUsage);
   }
   int w = 0, h = 0, channels = 0;
+  const std::string unreadable = fbtool::NotAReadableFile(path);
+  if (!unreadable.empty()) return Fail(path, unreadable);
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Fail(path, std::string("cannot open: ") + std::strerror(errno));
   uint8_t* shot = stbi_load_from_file(file, &w, &h, &channels, 3);
@@ -200,12 +204,12 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
   return platform::kExitOk;
 }
 
-// Until a key or a request to quit; headless, until the last screenshot asked for is taken.
+// Until a key or a request to quit; headless, until the last screenshot asked for is taken
+// (with --max-retraces, until that retrace or a key).
 void WaitForViewer(const platform::HostOptions& host) {
   platform::Machine& machine = platform::Current();
-  if (host.headless) {
-    int64_t last = 0;
-    for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
+  if (host.headless && host.maxRetraces < 0) {
+    const int64_t last = std::max<int64_t>(0, fbtool::LastRetraceShown(host));
     machine.SleepOrKey(static_cast<double>((last + 1) * platform::kTicksPerRetrace) /
                        static_cast<double>(platform::kTicksPerSecond));
     return;

@@ -1,8 +1,15 @@
 // fbtool's shared command plumbing: errors, the session, short names.
 #include "tools/fbtool/session.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -122,6 +129,27 @@ ShortName::~ShortName() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
   std::filesystem::remove_all(folder_, ec);
+}
+
+std::string NotAReadableFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
+  struct stat info;
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!known) return "cannot open it";
+  if (S_ISREG(info.st_mode)) return "";
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(info.st_mode)) return "is not a regular file (a pipe)";
+  if (S_ISSOCK(info.st_mode)) return "is not a regular file (a socket)";
+  return "is not a regular file (a device)";
+}
+
+int64_t LastRetraceShown(const platform::HostOptions& host) {
+  if (host.maxRetraces >= 0) return INT64_MAX;
+  int64_t last = -1;
+  for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
+  return last;
 }
 
 }  // namespace fbtool

@@ -41,6 +41,16 @@ class Session {
   bool open_ = false;
 };
 
+// "" when `path` is a regular file that opens for reading; else why not, as the end of a
+// one-line error ("is a folder, not a file", "is not a regular file (a pipe)", "cannot open:
+// ..."). Opened without blocking, so that a pipe of that name cannot hold the tool up.
+std::string NotAReadableFile(const std::string& path);
+
+// The last retrace a command that shows something keeps showing it, headless: that of the
+// last screenshot asked for (-1 when none is), or with --max-retraces none at all, so that the
+// machine ends the command at that retrace (status 3).
+int64_t LastRetraceShown(const platform::HostOptions& host);
+
 // A count as people read it: 64000 as "64,000".
 using platform::Thousands;
 

@@ -280,9 +280,9 @@ int RunDemo(const std::vector<std::string>& args, const platform::HostOptions& h
   KbInstall();
   if (MouseReset() == -1) { MouseSetRange(0, 639, 0, 199); }
   platform::Machine& machine = platform::Current();
-  // Headless, the demo runs until its last screenshot is taken (one frame when none is asked for).
-  int64_t last = 0;
-  for (const platform::Screenshot& s : host.screenshots) last = std::max(last, s.retrace);
+  // Headless, the demo runs until its last screenshot is taken (one frame when none is asked
+  // for), or with --max-retraces until that retrace.
+  const int64_t last = std::max<int64_t>(0, fbtool::LastRetraceShown(host));
   bool quit = false;
   while (!quit) {
     demo.Draw();

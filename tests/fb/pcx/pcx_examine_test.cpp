@@ -64,5 +64,36 @@ TEST_F(Examine, TellsWhatTheLoaderMakesOfAFile) {
   EXPECT_FALSE(FbExaminePcx("missing.pcx").opened);
 }
 
+// Whether the picture the loader makes is the one the header describes: one plane, lines of
+// exactly the width. The loader decodes the others all the same; those who show pictures refuse them.
+TEST_F(Examine, SaysWhenTheHeaderDescribesALayoutTheLoaderDoesNotFollow) {
+  const struct {
+    const char* what;
+    uint8_t planes;
+    uint16_t bytesPerLine;
+    bool differs;
+  } cases[] = {
+      {"one plane, lines of the width", 1, 4, false},
+      {"three planes (24 bits)", 3, 4, true},
+      {"no plane", 0, 4, true},
+      {"four planes", 4, 4, true},
+      {"lines padded to 6 bytes", 1, 6, true},
+      {"lines of 2 bytes", 1, 2, true},
+  };
+  FbClose();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Header h = Sized(4, 2);
+    h.planes = c.planes;
+    h.bytesPerLine = c.bytesPerLine;
+    WriteFile("e.pcx", PcxFile(h, Runs(8, 1)));
+    const PcxExamination e = FbExaminePcx("e.pcx");
+    EXPECT_EQ(e.planes, c.planes);
+    EXPECT_EQ(e.bytesPerLine, c.bytesPerLine);
+    EXPECT_EQ(e.layoutDiffers, c.differs);
+    EXPECT_EQ(e.decodedPixels, 8u);  // decoded all the same
+  }
+}
+
 }  // namespace
 }  // namespace pcxtest

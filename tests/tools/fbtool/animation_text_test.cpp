@@ -15,9 +15,8 @@ using namespace fbtool_test;
 using FbtoolAnimation = Fbtool;
 using FbtoolText = Fbtool;
 
-// Every run that waits on the clock gets a limit, so a command that never ends fails the
-// test with status 3 instead of hanging it.
-const std::vector<std::string> kHeadless = {"--headless", "--max-retraces", "400"};
+// Headless, a command that shows something ends by itself once its last screenshot is taken.
+const std::vector<std::string> kHeadless = {"--headless"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -200,13 +199,13 @@ TEST_F(FbtoolAnimation, BadFilesGiveOneLineAndStatusOne) {
     const char* subject;  // the file named in the line
     const char* reason;
   } cases[] = {
-      {"play", "missing.fli", "missing.fli", "cannot open it"},
-      {"frames", "missing.fli", "missing.fli", "cannot open it"},
+      {"play", "missing.fli", "missing.fli", "cannot open: No such file or directory"},
+      {"frames", "missing.fli", "missing.fli", "cannot open: No such file or directory"},
       {"play", "short.fli", "short.fli", "too short for an FLI header (128 bytes)"},
       {"frames", "short.fli", "short.fli", "too short for an FLI header (128 bytes)"},
       {"play", "text.fli", "text.fli", "not an FLI animation (its type word is not AF11h)"},
       {"frames", "flc.fli", "flc.fli", "not an FLI animation (its type word is not AF11h)"},
-      {"play", "folder.fli", "folder.fli", "too short for an FLI header (128 bytes)"},
+      {"play", "folder.fli", "folder.fli", "is a folder, not a file"},
       {"frames", "good.fli", "file/out", "cannot make the folder"},
   };
   for (const auto& c : cases) {
