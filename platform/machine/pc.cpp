@@ -105,7 +105,16 @@ void Machine::SleepOrKey(double seconds) {
 
 void Machine::SleepTo(int64_t ticks, bool wakeOnInput) {
   const int64_t limit = options_.maxRetraces >= 0 ? options_.maxRetraces * kTicksPerRetrace : INT64_MAX;
-  backend_->SleepUntil(std::min(ticks, limit), wakeOnInput);
+  const int64_t until = std::min(ticks, limit);
+  // A picture changed just before a long wait (a flip, then a sleep or a wait for a key) is
+  // shown at the next retrace start, as the adapter would scan it out, not when the wait ends.
+  // Text mode shows no picture of ours, so there is nothing to show early.
+  const int64_t nextRetrace = (backend_->Now() / kTicksPerRetrace + 1) * kTicksPerRetrace;
+  if (changed_ && mode_ == 0x13 && nextRetrace < until) {
+    backend_->SleepUntil(nextRetrace, wakeOnInput);
+    if (backend_->Now() >= nextRetrace) PresentIfChanged();
+  }
+  backend_->SleepUntil(until, wakeOnInput);
   const int64_t now = backend_->Now();
   // Screenshots first: they show the display as the program left it before this moment.
   TakeDueScreenshots(std::min(now, limit));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ class GameTest : public ::testing::Test {
     platform::HostOptions options;
     options.headless = true;
     FbResetProgram(options);
-    platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
+    StartOn(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
+  }
+  // The same on a machine of the test's own, made after FbResetProgram.
+  void StartOn(std::unique_ptr<platform::Machine> machine) {
+    ASSERT_TRUE(machine);
+    platform::SetCurrent(std::move(machine));
     ResetGame();
     ASSERT_NE(testsupport::OpenLibrary(), 0);
     FbSetMode(19);
