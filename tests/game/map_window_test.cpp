@@ -48,7 +48,8 @@ class MapWindowTest : public GameTest {
   // The colours the map fades in to, as the title leaves them for the game.
   static void PutGamePalette() {
     for (uint16_t i = 0; i < 768; ++i)
-      FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), static_cast<uint8_t>(i * 7 % 64));
+      FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i),
+             static_cast<uint8_t>(i * 7 % 64));
   }
 
   testpics::TempDir dir_;
@@ -68,8 +69,7 @@ TEST_F(MapWindowTest, WhileTheMapWaitsForAKeyTheWindowShowsEveryGift) {
     key.retrace = 5000;
     bool taken = false;
     StartOn(std::make_unique<platform::HeadlessMachine>(
-        options, std::vector<platform::ScriptedKey>{key},
-        [&](int64_t, const platform::InputEvent& event) {
+        options, std::vector<platform::ScriptedKey>{key}, [&](int64_t, const platform::InputEvent& event) {
           if (taken || event.kind != platform::InputEvent::Kind::kTyped) return;
           taken = true;
           platform::Current().RenderRgb(expected.data());

@@ -79,8 +79,7 @@ class SdlPresentTest : public testing::Test {
     });
     wait();
     watcher.join();
-    while (machine_->PollKey()) {
-    }
+    while (machine_->PollKey()) {}
   }
 
   std::unique_ptr<Machine> machine_;
