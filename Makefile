@@ -23,6 +23,7 @@ bench:
 	cmake --build --preset bench -j$$(nproc)
 	for b in build-bench/*_bench; do $$b --benchmark_min_time=0.2 --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
 	build-bench/speed_table build-bench/*_bench.json
+	bench/window_cpu.sh build-bench/giftrelay build-bench/pictures
 
 pictures:
 	cmake --preset default >/dev/null && cmake --build --preset default -j$$(nproc) --target picture-previews
