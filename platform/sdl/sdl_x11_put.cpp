@@ -48,8 +48,8 @@ bool X11Put::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
     return false;
   }
   auto* display = static_cast<Display*>(display_);
-  XImage* image = XCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
-                               static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+  XImage* image = XCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
+                               0, static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
                                static_cast<unsigned>(surface->h), 32, surface->pitch);
   if (!image) return false;
   const GC gc = DefaultGC(display, screen_);

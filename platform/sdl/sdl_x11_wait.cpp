@@ -34,7 +34,8 @@ bool X11Wait::Sleep(int64_t nanoseconds) {
   if (XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0) return true;
 #endif
   if (nanoseconds < 0) nanoseconds = 0;
-  const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+  const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                         static_cast<long>(nanoseconds % 1000000000)};
   pollfd connection{fd_, POLLIN, 0};
   return ppoll(&connection, 1, &timeout, nullptr) > 0;
 }
