@@ -311,7 +311,13 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
         }
       }
       if (lock) SDL_UnlockSurface(surface);
-      if (!boxes.empty()) shownFrame_.assign(frame, frame + kFrameBytes);
+      // What is shown now: the frame as it was, with the changed boxes' rows taken anew.
+      if (shownFrame_.size() != static_cast<size_t>(kFrameBytes))
+        shownFrame_.assign(frame, frame + kFrameBytes);
+      for (const Box& box : boxes) {
+        const size_t first = static_cast<size_t>(box.y0) * kWidth, end = static_cast<size_t>(box.y1) * kWidth;
+        std::memcpy(shownFrame_.data() + first, frame + first, end - first);
+      }
     }
   }
   if (!drawn) {
