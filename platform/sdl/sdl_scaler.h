@@ -54,6 +54,8 @@ class SharpScaler {
   // The other source pixels must be as at the last scaling into the same `dst` (with the same
   // colours): the blended output pixels at the box's edges read them from what it kept.
   Box ScaleBox(const uint8_t* src, const uint32_t* colours, Box changed, uint32_t* dst, int dstPitch);
+  // The output rows that read any of the source rows `rows`.
+  RowSpan OutputRows(RowSpan rows) const { return OutputSpan(readers_, rows.first, rows.end); }
 
  private:
   // The output rows or columns that read any of the source ones in `span`.

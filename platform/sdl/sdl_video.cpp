@@ -22,6 +22,38 @@ constexpr int kTileW = 8, kTileH = 8, kJoinTiles = 1;
 // copies those straight, while a box narrower than the window costs it a pixmap of its own.
 constexpr int64_t kMostPutPixels = 40000;
 
+int64_t SentArea(const std::vector<SDL_Rect>& rects) {
+  int64_t area = 0;
+  for (const SDL_Rect& r : rects) area += int64_t{r.w} * r.h;
+  return area;
+}
+
+// The window's rows that show rows in which two frames differ or that hold a recoloured colour,
+// as strips across the whole window; the picture's top row is at `top`.
+std::vector<SDL_Rect> RowStrips(const uint8_t* before, const uint8_t* after, const uint8_t* recoloured,
+                                const SharpScaler& scaler, int top, int width) {
+  std::vector<SDL_Rect> strips;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* row = after + static_cast<size_t>(y) * kWidth;
+    bool changed = std::memcmp(before + static_cast<size_t>(y) * kWidth, row, kWidth) != 0;
+    if (!changed && recoloured) {
+      uint8_t any = 0;
+      for (int x = 0; x < kWidth; ++x) any |= recoloured[row[x]];
+      changed = any != 0;
+    }
+    if (!changed) continue;
+    const RowSpan out = scaler.OutputRows(RowSpan{y, y + 1});
+    if (out.Empty()) continue;
+    if (!strips.empty() && top + out.first <= strips.back().y + strips.back().h) {
+      SDL_Rect& last = strips.back();
+      last.h = std::max(last.y + last.h, top + out.end) - last.y;
+    } else {
+      strips.push_back(SDL_Rect{0, top + out.first, width, out.end - out.first});
+    }
+  }
+  return strips;
+}
+
 // The rows of the window the boxes touch, as strips across the whole window.
 std::vector<SDL_Rect> Strips(std::vector<SDL_Rect> boxes, int width) {
   std::sort(boxes.begin(), boxes.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
@@ -275,6 +307,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     sent.push_back(dest);
   }
   bool drawn = true;
+  std::vector<SDL_Rect> strips;
   if (picture) {
     if (!sameWindow) {
       int stageW = layout.stageW > 0 ? layout.stageW : layout.dest.w;
@@ -284,14 +317,15 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     uint32_t lookup[256];
     ColourPixels(colours, lookup);
     std::vector<Box> boxes;
-    if (sameWindow && shownPicture_) {
+    const bool compared = sameWindow && shownPicture_;
+    uint8_t recoloured[256];
+    uint8_t anyRecoloured = 0;
+    if (compared) {
       // Pixels are drawn again where they changed or one of their colours now looks
       // different: in a fade, black stays black.
-      uint8_t recoloured[256];
-      uint8_t any = 0;
-      for (int i = 0; i < 256; ++i) any |= recoloured[i] = lookup[i] != lookup_[i];
+      for (int i = 0; i < 256; ++i) anyRecoloured |= recoloured[i] = lookup[i] != lookup_[i];
       boxes = ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, kTileW, kTileH, kJoinTiles,
-                           any ? recoloured : nullptr);
+                           anyRecoloured ? recoloured : nullptr);
     } else {
       boxes.push_back(Box{0, 0, kWidth, kHeight});
     }
@@ -311,6 +345,11 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
         }
       }
       if (lock) SDL_UnlockSurface(surface);
+      // Many changes go as strips across the window, of the rows that show changed rows.
+      if (compared && SentArea(sent) > kMostPutPixels) {
+        strips = RowStrips(shownFrame_.data(), frame, anyRecoloured ? recoloured : nullptr, scaler_,
+                           layout.dest.y, surface->w);
+      }
       // What is shown now: the frame as it was, with the changed boxes' rows taken anew.
       if (shownFrame_.size() != static_cast<size_t>(kFrameBytes))
         shownFrame_.assign(frame, frame + kFrameBytes);
@@ -332,13 +371,11 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
   shownPicture_ = picture;
   redraw_ = false;
   if (sent.empty()) return;
-  int64_t area = 0;
-  for (const SDL_Rect& r : sent) area += int64_t{r.w} * r.h;
-  if (sameWindow && area <= kMostPutPixels && x11Put_ &&
+  if (sameWindow && SentArea(sent) <= kMostPutPixels && x11Put_ &&
       x11Put_->Send(surface, sent.data(), static_cast<int>(sent.size()))) {
     return;
   }
-  if (sameWindow) sent = Strips(std::move(sent), surface->w);
+  if (sameWindow) sent = strips.empty() ? Strips(std::move(sent), surface->w) : std::move(strips);
   if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) redraw_ = true;
 }
 
