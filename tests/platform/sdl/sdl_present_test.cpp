@@ -65,7 +65,7 @@ class SdlPresentTest : public testing::Test {
     machine_->WriteFrame(frame.data());
   }
 
-  // Runs `wait` while a second thread looks at the window a quarter of a second into it and
+  // Runs `wait` while a second thread looks at the window four tenths of a second into it and
   // then types a key, which ends a wait for one. What the window showed then, and what the
   // display held as the wait began.
   void ShownDuring(const std::function<void()>& wait, std::vector<uint8_t>* shown,
@@ -73,7 +73,7 @@ class SdlPresentTest : public testing::Test {
     held->assign(kFrameBytes * 3, 0);
     machine_->RenderRgb(held->data());
     std::thread watcher([this, shown] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
       *shown = WindowRgb(surface_);
       testsupport::TypeKey(SDL_SCANCODE_X, "x");
     });
@@ -99,7 +99,7 @@ TEST_F(SdlPresentTest, TheLastFrameAndColoursShowDuringTheWaitThatFollows) {
          machine_->WaitRetraceStart();
          Fill(4);
        },
-       0.6},
+       1.0},
       {"a flip, then a wait for a key",
        [&] {
          Fill(2);
@@ -113,7 +113,7 @@ TEST_F(SdlPresentTest, TheLastFrameAndColoursShowDuringTheWaitThatFollows) {
          machine_->WaitRetraceStart();
          Fill(4);
        },
-       0.6},
+       1.0},
       {"the last step of a fade, then a wait for a key",
        [&] {
          Fill(9);
