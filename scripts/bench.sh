@@ -35,6 +35,9 @@ for round in 1 2 3; do
 done
 build-bench/speed_table build-bench/*_bench.*.json
 
+# What the window costs, game and X server together, at the menu, in a demo and in a game.
+bench/window_cpu.sh build-bench/giftrelay build-bench/pictures
+
 # What the page's renderer costs beside the native window, from the same run: the site is built
 # and played in headless Chromium.
 scripts/setup.sh --tests

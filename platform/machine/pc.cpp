@@ -186,13 +186,13 @@ void Machine::SleepOrKey(double seconds) {
 void Machine::SleepTo(int64_t ticks, bool wakeOnInput) {
   const int64_t limit = options_.maxRetraces >= 0 ? options_.maxRetraces * kTicksPerRetrace : INT64_MAX;
   const int64_t until = std::min(ticks, limit);
-  // A change shows at the next retrace even when the wait goes on past it, as a display shows
-  // its memory while the program sleeps: a picture drawn before a second's pause is seen during
-  // that second, not after it.
+  // A picture changed just before a long wait (a flip, then a sleep or a wait for a key) is
+  // shown at the next retrace start, as the adapter would scan it out, not when the wait ends.
+  // Text mode shows no picture of ours, so there is nothing to show early.
   const int64_t nextRetrace = (backend_->Now() / kTicksPerRetrace + 1) * kTicksPerRetrace;
-  if (changed_ && until > nextRetrace) {
+  if (changed_ && mode_ == 0x13 && nextRetrace < until) {
     backend_->SleepUntil(nextRetrace, wakeOnInput);
-    PresentIfChanged();
+    if (backend_->Now() >= nextRetrace) PresentIfChanged();
   }
   backend_->SleepUntil(until, wakeOnInput);
   const int64_t now = backend_->Now();

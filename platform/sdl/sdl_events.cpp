@@ -21,7 +21,7 @@ constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
 
 }  // namespace
 
-void SdlBackend::PumpEvents() {
+void SdlBackend::PumpEvents(bool fromDevices) {
   NoteArrival();
   // A signal ends the run at once; it is passed on as input only so that a recording notes where.
   if (QuitSignalled() && !signalSeen_) {
@@ -29,8 +29,22 @@ void SdlBackend::PumpEvents() {
     events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
   }
   if (DisplayGone()) return;
+  // Keys are let in only at retrace starts, so asking the X server and the devices again at
+  // the same clock gains nothing but the pointer's latest moves, which a millisecond's wait
+  // does not hurt. On X the sleeps see the X server's input come and ask for it then; the
+  // rest (a controller plugged in) is asked for a few times a second. What is in SDL's queue
+  // already is taken every time.
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const bool due = SleepsOnX() ? now - pumpedAt_ >= clock_.Frequency() / 10
+                               : ticks_ != pumpedTicks_ || now - pumpedAt_ >= clock_.Frequency() / 1000;
+  if (fromDevices || due) {
+    pumpedTicks_ = ticks_;
+    pumpedAt_ = now;
+    SDL_PumpEvents();
+  }
   SDL_Event event;
-  while (!DisplayGone() && SDL_PollEvent(&event)) HandleEvent(event);
+  while (!DisplayGone() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    HandleEvent(event);
   if (!DisplayGone()) RestoreTitleWhenDue();
 }
 
@@ -106,6 +120,20 @@ void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
       ticks_ = std::max(ticks_, target);
       break;
     }
+    if (SleepsOnX()) {
+      // One wake-up: at the moment itself, or when the X server has input. Waits are cut
+      // into tenths of a second so that a controller plugged in meanwhile is noticed.
+      const uint64_t left = std::min<uint64_t>(until - now, frequency / 10);
+      const bool input = x11Wait_->Sleep(static_cast<int64_t>(left * 1000000000 / frequency));
+      const uint64_t woke = SDL_GetPerformanceCounter();
+      // The counter and the sleep's clock may part by microseconds; that near is there.
+      if (!input && until != UINT64_MAX && woke + frequency / 10000 >= until) {
+        ticks_ = std::max(ticks_, target);
+        break;
+      }
+      PumpEvents(input);
+      continue;
+    }
     uint64_t leftMs = until == UINT64_MAX ? 100 : (until - now) * 1000 / frequency;
     if (leftMs >= 2) {
       // Events wake us early; the last millisecond or two is slept precisely below.
@@ -113,7 +141,7 @@ void SdlBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
       if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint64_t>(leftMs - 1, INT_MAX)))) {
         NoteArrival();
         HandleEvent(event);
-        PumpEvents();
+        PumpEvents(true);
       }
     } else {
       std::this_thread::sleep_for(std::chrono::nanoseconds((until - now) * 1000000000 / frequency));

@@ -35,6 +35,8 @@ class Gamepads {
   // Closes every pad and the subsystem; SDL itself is left to whoever started it.
   void Stop();
 
+  // True while a controller is open: SDL then reads it only when its queue is pumped.
+  bool AnyOpen() const { return !pads_.empty(); }
   // Takes the controller events (plugging, buttons, the stick); appends what they type.
   void OnEvent(const SDL_Event& event, std::vector<std::string>* typed);
 

@@ -20,7 +20,7 @@ Video* volatile gAbandonedVideo = nullptr;
 }  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
-    : video_(std::move(video)), startTime_(startTime) {
+    : video_(std::move(video)), startTime_(startTime), x11Wait_(X11Wait::For(video_->Window())) {
   SDL_StartTextInput();
   pads_.Start();
 }

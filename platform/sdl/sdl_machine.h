@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_x11_wait.h"
 
 namespace platform::sdl {
 
@@ -33,7 +34,13 @@ class SdlBackend : public Backend {
   void ShowStatus(const std::string& status) override;
 
  private:
-  void PumpEvents();
+  // Takes the events in SDL's queue, after SDL has read the X server and the devices when that
+  // is due (`fromDevices`: whatever the time). A program takes input many times a retrace,
+  // and each read of the devices costs system calls.
+  void PumpEvents(bool fromDevices = false);
+  // True when sleeps wait on the X connection itself (no controller open: SDL reads those
+  // only when its queue is pumped).
+  bool SleepsOnX() const { return x11Wait_ && !pads_.AnyOpen(); }
   void HandleEvent(const SDL_Event& event);
   void HandleOne(const SDL_Event& event);
   void OnPointer(int wx, int wy);
@@ -60,8 +67,11 @@ class SdlBackend : public Backend {
   int64_t arrival_ = 1;
   KeyboardInput keys_;
   Gamepads pads_;
-  std::deque<InputEvent> events_;  // the rest, taken as it comes
-  bool quit_ = false;              // the window was closed, and the program has taken that in
+  std::deque<InputEvent> events_;     // the rest, taken as it comes
+  std::unique_ptr<X11Wait> x11Wait_;  // null off X: SDL's own wait is used
+  int64_t pumpedTicks_ = -1;          // the program's clock and the counter at the last read
+  uint64_t pumpedAt_ = 0;
+  bool quit_ = false;  // the window was closed, and the program has taken that in
   bool signalSeen_ = false;
   bool displayGone_ = false;
   // What was shown last, to show again when the window loses its picture.

@@ -75,26 +75,72 @@ std::vector<AxisTap> AxisTaps(int srcN, int stageN, int destN) {
   return taps;
 }
 
-std::vector<RowSpan> ChangedRows(const uint8_t* before, const uint8_t* after, int width, int height,
-                                 const uint8_t* recoloured) {
-  std::vector<RowSpan> spans;
-  const size_t w = static_cast<size_t>(std::max(width, 0));
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = after + static_cast<size_t>(y) * w;
-    bool changed = std::memcmp(before + static_cast<size_t>(y) * w, row, w) != 0;
-    if (!changed && recoloured) {
-      uint8_t any = 0;
-      for (size_t x = 0; x < w; ++x) any |= recoloured[row[x]];
-      changed = any != 0;
+std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int width, int height, int tileW,
+                              int tileH, int joinTiles, const uint8_t* recoloured) {
+  std::vector<Box> boxes;
+  if (width <= 0 || height <= 0 || tileW <= 0 || tileH <= 0) return boxes;
+  const size_t w = static_cast<size_t>(width);
+  const int tiles = (width + tileW - 1) / tileW;
+  std::vector<Box> open;  // the boxes that reach the band above
+  std::vector<uint8_t> marked;
+  for (int band = 0; band * tileH < height; ++band) {
+    const int y0 = band * tileH, y1 = std::min(y0 + tileH, height);
+    marked.assign(static_cast<size_t>(tiles), 0);  // tile k of the band holds a changed pixel
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* was = before + static_cast<size_t>(y) * w;
+      const uint8_t* row = after + static_cast<size_t>(y) * w;
+      if (std::memcmp(was, row, w) != 0) {
+        // Eight pixels at a time; the bytes that differ tell the tiles.
+        size_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+          uint64_t p = 0, q = 0;
+          std::memcpy(&p, was + x, 8);
+          std::memcpy(&q, row + x, 8);
+          for (uint64_t d = p ^ q; d != 0; d &= d - 1) {
+            marked[(x + static_cast<size_t>(__builtin_ctzll(d) / 8)) / static_cast<size_t>(tileW)] = 1;
+          }
+        }
+        for (; x < w; ++x) {
+          if (was[x] != row[x]) marked[x / static_cast<size_t>(tileW)] = 1;
+        }
+      }
+      if (recoloured) {
+        for (int k = 0; k < tiles; ++k) {
+          if (marked[static_cast<size_t>(k)]) continue;
+          const int x = k * tileW, n = std::min(tileW, width - x);
+          uint8_t any = 0;
+          for (int i = 0; i < n; ++i) any |= recoloured[row[x + i]];
+          marked[static_cast<size_t>(k)] = any;
+        }
+      }
     }
-    if (!changed) continue;
-    if (!spans.empty() && spans.back().end == y) {
-      spans.back().end = y + 1;
-    } else {
-      spans.push_back(RowSpan{y, y + 1});
+    // Runs of marked tiles, each going on down a box of the band above with the same columns.
+    std::vector<Box> growing;
+    size_t above = 0;
+    for (int k = 0; k < tiles;) {
+      if (!marked[static_cast<size_t>(k)]) {
+        ++k;
+        continue;
+      }
+      int end = k + 1;  // one past the run's last marked tile
+      for (int next = end; next < tiles && next - end < joinTiles; ++next) {
+        if (marked[static_cast<size_t>(next)]) end = next + 1;
+      }
+      const int x0 = k * tileW, x1 = std::min(end * tileW, width);
+      while (above < open.size() && open[above].x0 < x0) boxes.push_back(open[above++]);
+      if (above < open.size() && open[above].x0 == x0 && open[above].x1 == x1) {
+        growing.push_back(open[above++]);
+        growing.back().y1 = y1;
+      } else {
+        growing.push_back(Box{x0, y0, x1, y1});
+      }
+      k = end;
     }
+    boxes.insert(boxes.end(), open.begin() + static_cast<std::ptrdiff_t>(above), open.end());
+    open = std::move(growing);
   }
-  return spans;
+  boxes.insert(boxes.end(), open.begin(), open.end());
+  return boxes;
 }
 
 void SharpScaler::Configure(int srcW, int srcH, int stageW, int stageH, int destW, int destH) {
@@ -123,79 +169,108 @@ void SharpScaler::Configure(int srcW, int srcH, int stageW, int stageH, int dest
     }
   }
   wideRows_.assign(static_cast<size_t>(std::max(srcH, 0)) * cols_.size(), 0);
-  readers_.assign(static_cast<size_t>(std::max(srcH, 0)), RowSpan{});
-  for (size_t y = 0; y < rows_.size(); ++y) {
-    const AxisTap& tap = rows_[y];
-    for (int s : {int{tap.a}, tap.weight ? int{tap.b} : int{tap.a}}) {
-      RowSpan& r = readers_[static_cast<size_t>(s)];
-      if (r.Empty()) r.first = static_cast<int>(y);
-      r.end = static_cast<int>(y) + 1;
+  auto readersOf = [](const std::vector<AxisTap>& taps, int srcN, std::vector<RowSpan>* readers) {
+    readers->assign(static_cast<size_t>(std::max(srcN, 0)), RowSpan{});
+    for (size_t i = 0; i < taps.size(); ++i) {
+      const AxisTap& tap = taps[i];
+      for (int s : {int{tap.a}, tap.weight ? int{tap.b} : int{tap.a}}) {
+        RowSpan& r = (*readers)[static_cast<size_t>(s)];
+        if (r.Empty()) r.first = static_cast<int>(i);
+        r.end = static_cast<int>(i) + 1;
+      }
     }
+  };
+  readersOf(rows_, srcH, &readers_);
+  readersOf(cols_, srcW, &columnReaders_);
+  runStarts_.clear();
+  int start = 0;
+  for (const ColumnRun& run : columnRuns_) {
+    runStarts_.push_back(start);
+    start += run.count;
   }
 }
 
-RowSpan SharpScaler::OutputRows(RowSpan rows) const {
+RowSpan SharpScaler::OutputSpan(const std::vector<RowSpan>& readers, int first, int end) {
   RowSpan out;
-  for (int s = std::max(rows.first, 0); s < std::min(rows.end, srcH_); ++s) {
-    const RowSpan& r = readers_[static_cast<size_t>(s)];
+  first = std::max(first, 0);
+  end = std::min(end, static_cast<int>(readers.size()));
+  // Readers of later source lines start no earlier, so the ends of the span settle it.
+  for (int s = first; s < end && out.Empty(); ++s) out = readers[static_cast<size_t>(s)];
+  for (int s = end - 1; s >= first; --s) {
+    const RowSpan& r = readers[static_cast<size_t>(s)];
     if (r.Empty()) continue;
-    if (out.Empty()) {
-      out = r;
-    } else {
-      out.first = std::min(out.first, r.first);
-      out.end = std::max(out.end, r.end);
-    }
+    out.end = std::max(out.end, r.end);
+    break;
   }
   return out;
 }
 
 template <typename Pixel>
-RowSpan SharpScaler::ScaleSpan(Pixel pixel, RowSpan changed, uint32_t* dst, int dstPitch) {
-  changed.first = std::max(changed.first, 0);
-  changed.end = std::min(changed.end, srcH_);
+Box SharpScaler::ScaleBoxWith(Pixel pixel, Box changed, uint32_t* dst, int dstPitch) {
+  changed.x0 = std::max(changed.x0, 0);
+  changed.y0 = std::max(changed.y0, 0);
+  changed.x1 = std::min(changed.x1, srcW_);
+  changed.y1 = std::min(changed.y1, srcH_);
+  if (changed.Empty()) return Box{};
+  const RowSpan across = OutputSpan(columnReaders_, changed.x0, changed.x1);
+  const RowSpan down = OutputSpan(readers_, changed.y0, changed.y1);
+  if (across.Empty() || down.Empty()) return Box{};
   const size_t w = cols_.size();
-  for (int y = changed.first; y < changed.end; ++y) {
+  // The changed rows scaled across, in the output columns that read the changed ones.
+  for (int y = changed.y0; y < changed.y1; ++y) {
     const size_t row = static_cast<size_t>(y) * srcW_;
-    uint32_t* out = &wideRows_[static_cast<size_t>(y) * w];
+    uint32_t* wide = &wideRows_[static_cast<size_t>(y) * w];
+    const size_t x = static_cast<size_t>(changed.x0);
+    const int n = changed.x1 - changed.x0;
     switch (repeat_) {
-      case 1: RepeatRow<1>(pixel, row, srcW_, out); break;
-      case 2: RepeatRow<2>(pixel, row, srcW_, out); break;
-      case 3: RepeatRow<3>(pixel, row, srcW_, out); break;
-      case 4: RepeatRow<4>(pixel, row, srcW_, out); break;
-      default:
-        for (const ColumnRun& run : columnRuns_) {
+      case 1: RepeatRow<1>(pixel, row + x, n, wide + x); break;
+      case 2: RepeatRow<2>(pixel, row + x, n, wide + x * 2); break;
+      case 3: RepeatRow<3>(pixel, row + x, n, wide + x * 3); break;
+      case 4: RepeatRow<4>(pixel, row + x, n, wide + x * 4); break;
+      default: {
+        // The runs of equal taps that cover the output columns, each cut to them.
+        size_t r = static_cast<size_t>(std::upper_bound(runStarts_.begin(), runStarts_.end(), across.first) -
+                                       runStarts_.begin() - 1);
+        uint32_t* out = wide + across.first;
+        for (int i = across.first; i < across.end; ++r) {
+          const ColumnRun& run = columnRuns_[r];
+          const int count = std::min(runStarts_[r] + run.count, across.end) - i;
           uint32_t p = pixel(row + run.tap.a);
           if (run.tap.weight) p = Blend(p, pixel(row + run.tap.b), run.tap.weight);
-          for (uint16_t i = 0; i < run.count; ++i) *out++ = p;
+          for (int k = 0; k < count; ++k) *out++ = p;
+          i += count;
         }
+      }
     }
   }
-  RowSpan outRows = OutputRows(changed);
-  for (int y = outRows.first; y < outRows.end; ++y) {
+  // The output rows that read them, blended down from the rows scaled across.
+  const size_t n = static_cast<size_t>(across.end - across.first);
+  for (int y = down.first; y < down.end; ++y) {
     uint32_t* out =
-        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(y) * dstPitch);
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(y) * dstPitch) +
+        across.first;
     const AxisTap& tap = rows_[static_cast<size_t>(y)];
-    const uint32_t* a = &wideRows_[tap.a * w];
+    const uint32_t* a = &wideRows_[tap.a * w + static_cast<size_t>(across.first)];
     if (tap.weight == 0) {
-      std::memcpy(out, a, w * sizeof(uint32_t));
+      std::memcpy(out, a, n * sizeof(uint32_t));
       continue;
     }
-    BlendRow(a, &wideRows_[tap.b * w], tap.weight, out, w);
+    BlendRow(a, &wideRows_[tap.b * w + static_cast<size_t>(across.first)], tap.weight, out, n);
   }
-  return outRows;
+  return Box{across.first, down.first, across.end, down.end};
 }
 
 void SharpScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
-  ScaleSpan([src](size_t i) { return src[i]; }, RowSpan{0, srcH_}, dst, dstPitch);
+  ScaleBoxWith([src](size_t i) { return src[i]; }, Box{0, 0, srcW_, srcH_}, dst, dstPitch);
 }
 
 void SharpScaler::Scale(const uint8_t* src, const uint32_t* colours, uint32_t* dst, int dstPitch) {
-  ScaleRows(src, colours, RowSpan{0, srcH_}, dst, dstPitch);
+  ScaleBox(src, colours, Box{0, 0, srcW_, srcH_}, dst, dstPitch);
 }
 
-RowSpan SharpScaler::ScaleRows(const uint8_t* src, const uint32_t* colours, RowSpan changed, uint32_t* dst,
-                               int dstPitch) {
-  return ScaleSpan([src, colours](size_t i) { return colours[src[i]]; }, changed, dst, dstPitch);
+Box SharpScaler::ScaleBox(const uint8_t* src, const uint32_t* colours, Box changed, uint32_t* dst,
+                          int dstPitch) {
+  return ScaleBoxWith([src, colours](size_t i) { return colours[src[i]]; }, changed, dst, dstPitch);
 }
 
 }  // namespace platform::sdl

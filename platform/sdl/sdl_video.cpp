@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,61 @@
 
 namespace platform::sdl {
 namespace {
+
+// What a drawing on the window's surface redraws is cut into tiles of the picture: a frame of
+// play moves a few sprites, the menu's snow changes a few hundred scattered pixels.
+constexpr int kTileW = 8, kTileH = 8, kJoinTiles = 1;
+// Up to this many pixels a frame go to the X server as boxes of their own, copied into the
+// requests. More go through shared memory as strips the width of the window: the X server
+// copies those straight, while a box narrower than the window costs it a pixmap of its own.
+constexpr int64_t kMostPutPixels = 40000;
+
+int64_t SentArea(const std::vector<SDL_Rect>& rects) {
+  int64_t area = 0;
+  for (const SDL_Rect& r : rects) area += int64_t{r.w} * r.h;
+  return area;
+}
+
+// The window's rows that show rows in which two frames differ or that hold a recoloured colour,
+// as strips across the whole window; the picture's top row is at `top`.
+std::vector<SDL_Rect> RowStrips(const uint8_t* before, const uint8_t* after, const uint8_t* recoloured,
+                                const SharpScaler& scaler, int top, int width) {
+  std::vector<SDL_Rect> strips;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* row = after + static_cast<size_t>(y) * kWidth;
+    bool changed = std::memcmp(before + static_cast<size_t>(y) * kWidth, row, kWidth) != 0;
+    if (!changed && recoloured) {
+      uint8_t any = 0;
+      for (int x = 0; x < kWidth; ++x) any |= recoloured[row[x]];
+      changed = any != 0;
+    }
+    if (!changed) continue;
+    const RowSpan out = scaler.OutputRows(RowSpan{y, y + 1});
+    if (out.Empty()) continue;
+    if (!strips.empty() && top + out.first <= strips.back().y + strips.back().h) {
+      SDL_Rect& last = strips.back();
+      last.h = std::max(last.y + last.h, top + out.end) - last.y;
+    } else {
+      strips.push_back(SDL_Rect{0, top + out.first, width, out.end - out.first});
+    }
+  }
+  return strips;
+}
+
+// The rows of the window the boxes touch, as strips across the whole window.
+std::vector<SDL_Rect> Strips(std::vector<SDL_Rect> boxes, int width) {
+  std::sort(boxes.begin(), boxes.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+  std::vector<SDL_Rect> strips;
+  for (const SDL_Rect& r : boxes) {
+    if (!strips.empty() && r.y <= strips.back().y + strips.back().h) {
+      SDL_Rect& last = strips.back();
+      last.h = std::max(last.y + last.h, r.y + r.h) - last.y;
+    } else {
+      strips.push_back(SDL_Rect{0, r.y, width, r.h});
+    }
+  }
+  return strips;
+}
 
 void InitialWindowSize(const HostOptions& options, int* w, int* h) {
   int scale = options.scale;
@@ -122,6 +178,7 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
       SDL_Surface* surface = SDL_GetWindowSurface(video->window_);
       if (surface && HoldsScalerPixels(surface)) {
         video->onSurface_ = true;
+        video->x11Put_ = X11Put::For(video->window_);
         return video;
       }
       renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -250,6 +307,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     sent.push_back(dest);
   }
   bool drawn = true;
+  std::vector<SDL_Rect> strips;
   if (picture) {
     if (!sameWindow) {
       int stageW = layout.stageW > 0 ? layout.stageW : layout.dest.w;
@@ -258,16 +316,18 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     }
     uint32_t lookup[256];
     ColourPixels(colours, lookup);
-    std::vector<RowSpan> spans;
-    if (sameWindow && shownPicture_) {
-      // A row is drawn again when its pixels changed or one of its colours now looks
+    std::vector<Box> boxes;
+    const bool compared = sameWindow && shownPicture_;
+    uint8_t recoloured[256];
+    uint8_t anyRecoloured = 0;
+    if (compared) {
+      // Pixels are drawn again where they changed or one of their colours now looks
       // different: in a fade, black stays black.
-      uint8_t recoloured[256];
-      uint8_t any = 0;
-      for (int i = 0; i < 256; ++i) any |= recoloured[i] = lookup[i] != lookup_[i];
-      spans = ChangedRows(shownFrame_.data(), frame, kWidth, kHeight, any ? recoloured : nullptr);
+      for (int i = 0; i < 256; ++i) anyRecoloured |= recoloured[i] = lookup[i] != lookup_[i];
+      boxes = ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, kTileW, kTileH, kJoinTiles,
+                           anyRecoloured ? recoloured : nullptr);
     } else {
-      spans.push_back(RowSpan{0, kHeight});
+      boxes.push_back(Box{0, 0, kWidth, kHeight});
     }
     std::memcpy(lookup_, lookup, sizeof lookup_);
     const bool lock = SDL_MUSTLOCK(surface);
@@ -276,15 +336,27 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     } else {
       uint8_t* pixels =
           static_cast<uint8_t*>(surface->pixels) + layout.dest.y * surface->pitch + layout.dest.x * 4;
-      for (RowSpan span : spans) {
-        RowSpan out =
-            scaler_.ScaleRows(frame, lookup_, span, reinterpret_cast<uint32_t*>(pixels), surface->pitch);
+      for (const Box& box : boxes) {
+        const Box out =
+            scaler_.ScaleBox(frame, lookup_, box, reinterpret_cast<uint32_t*>(pixels), surface->pitch);
         if (!out.Empty() && sameWindow) {
           sent.push_back(
-              SDL_Rect{layout.dest.x, layout.dest.y + out.first, layout.dest.w, out.end - out.first});
+              SDL_Rect{layout.dest.x + out.x0, layout.dest.y + out.y0, out.x1 - out.x0, out.y1 - out.y0});
         }
       }
       if (lock) SDL_UnlockSurface(surface);
+      // Many changes go as strips across the window, of the rows that show changed rows.
+      if (compared && SentArea(sent) > kMostPutPixels) {
+        strips = RowStrips(shownFrame_.data(), frame, anyRecoloured ? recoloured : nullptr, scaler_,
+                           layout.dest.y, surface->w);
+      }
+      // What is shown now: the frame as it was, with the changed boxes' rows taken anew.
+      if (shownFrame_.size() != static_cast<size_t>(kFrameBytes))
+        shownFrame_.assign(frame, frame + kFrameBytes);
+      for (const Box& box : boxes) {
+        const size_t first = static_cast<size_t>(box.y0) * kWidth, end = static_cast<size_t>(box.y1) * kWidth;
+        std::memcpy(shownFrame_.data() + first, frame + first, end - first);
+      }
     }
   }
   if (!drawn) {
@@ -298,11 +370,13 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
   shownLayout_ = layout;
   shownPicture_ = picture;
   redraw_ = false;
-  if (picture) shownFrame_.assign(frame, frame + kFrameBytes);
-  if (!sent.empty() &&
-      SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) {
-    redraw_ = true;
+  if (sent.empty()) return;
+  if (sameWindow && SentArea(sent) <= kMostPutPixels && x11Put_ &&
+      x11Put_->Send(surface, sent.data(), static_cast<int>(sent.size()))) {
+    return;
   }
+  if (sameWindow) sent = strips.empty() ? Strips(std::move(sent), surface->w) : std::move(strips);
+  if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) redraw_ = true;
 }
 
 void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {

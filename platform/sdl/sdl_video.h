@@ -12,6 +12,7 @@
 #include "platform/options.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_scaler.h"
+#include "platform/sdl/sdl_x11_put.h"
 
 namespace platform::sdl {
 
@@ -89,7 +90,8 @@ class Video {
   PictureLayout shownLayout_;
   bool shownPicture_ = false;
   std::vector<uint8_t> shownFrame_;
-  uint32_t lookup_[256] = {};  // the colours of the picture shown, as pixels
+  uint32_t lookup_[256] = {};       // the colours of the picture shown, as pixels
+  std::unique_ptr<X11Put> x11Put_;  // on X: small changes sent without SDL's wait
 };
 
 }  // namespace platform::sdl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,12 @@ class GameTest : public ::testing::Test {
     // otherwise end the run at the first of them.
     options.maxRetraces = int64_t{1} << 40;
     FbResetProgram(options);
-    platform::SetCurrent(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
+    StartOn(std::make_unique<platform::HeadlessMachine>(options, std::move(keys)));
+  }
+  // The same on a machine of the test's own, made after FbResetProgram.
+  void StartOn(std::unique_ptr<platform::Machine> machine) {
+    ASSERT_TRUE(machine);
+    platform::SetCurrent(std::move(machine));
     ResetGame();
     ASSERT_NE(testsupport::OpenLibrary(), 0);
     FbSetMode(19);

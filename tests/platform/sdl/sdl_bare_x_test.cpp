@@ -23,6 +23,7 @@
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_scaler.h"
 #include "tests/support/temp_folder.h"
 
 #include <stb/stb_image.h>  // sdl_screenshot_test.cpp defines STB_IMAGE_IMPLEMENTATION
@@ -228,6 +229,26 @@ class SdlBareXTest : public testing::Test {
     return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
 
+  // The pixels the screen shows inside `area` (screen coordinates), as 0xRRGGBB.
+  std::vector<uint32_t> Shown(const Box& area) {
+    const testsupport::TempFolder folder{"gr-barex-"};
+    const std::string path = folder / "screen.png";
+    std::vector<uint32_t> pixels;
+    if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
+      return pixels;
+    int w = 0, h = 0, channels = 0;
+    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    if (!rgb) return pixels;
+    for (int y = area.y; y < area.y + area.h && y < h; ++y) {
+      for (int x = area.x; x < area.x + area.w && x < w; ++x) {
+        const uint8_t* p = rgb + (static_cast<size_t>(y) * w + x) * 3;
+        pixels.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+    }
+    stbi_image_free(rgb);
+    return pixels;
+  }
+
   // The picture must be where the layout puts it for the window's real size.
   void ExpectLaidOutFor(const Box& window) {
     EXPECT_EQ(Window(), window);
@@ -243,6 +264,52 @@ class SdlBareXTest : public testing::Test {
 };
 
 const Box kScreen{0, 0, 1280, 1024};
+
+// Each change reaches the screen whole, however it is sent: a few boxes of its own, or strips
+// across the window through shared memory. The screen must show one full scaling of the frame.
+TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
+  HostOptions options;
+  options.scale = 3;
+  Open(options);
+  const Box window = Window();
+  const PictureLayout layout = LayoutPicture(window.w, window.h, false);
+  const Box picture{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h};
+  uint8_t colours[kPaletteBytes];
+  DefaultColours(colours);
+  uint32_t lookup[256];
+  for (int i = 0; i < 256; ++i) {
+    lookup[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
+                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
+  }
+  std::vector<uint8_t> frame(kFrameBytes, 15);
+  const struct Step {
+    const char* name;
+    int x0, y0, x1, y1;  // a box given colour `colour`
+    uint8_t colour;
+  } steps[] = {
+      {"a sprite", 100, 50, 116, 66, 4},          {"a single pixel at the edge", 319, 199, 320, 200, 1},
+      {"a sprite moved on", 103, 52, 119, 68, 2}, {"wide bands", 0, 20, 320, 140, 9},
+      {"all of it", 0, 0, 320, 200, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (int y = step.y0; y < step.y1; ++y)
+      for (int x = step.x0; x < step.x1; ++x) frame[static_cast<size_t>(y * kWidth + x)] = step.colour;
+    machine_->WriteFrame(frame.data());
+    Settle();
+    SharpScaler scaler;
+    scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
+                     layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
+    std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h));
+    scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
+    for (uint32_t& p : want) p &= 0xFFFFFFu;
+    const std::vector<uint32_t> shown = Shown(picture);
+    ASSERT_EQ(shown.size(), want.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+  }
+}
 
 TEST_F(SdlBareXTest, AltEnterCoversTheScreenAndComesBack) {
   HostOptions options;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -100,39 +102,53 @@ TEST(SdlSharpScaler, OnlyBlockEdgesBlend) {
   }
 }
 
-TEST(SdlChangedRows, FindsRunsOfChangedOrRecolouredRows) {
-  constexpr int kW = 5, kH = 8;
+TEST(SdlChangedBoxes, CoverChangedAndRecolouredPixelsInJoinedTiles) {
+  // Tiles of 8 x 8: eight across, three bands. Runs join across a gap of one tile.
+  constexpr int kW = 64, kH = 24;
   struct Case {
     const char* name;
-    std::vector<int> changedRows;  // rows given a new pixel
-    int recolour;                  // a colour whose look changed, or -1
-    std::vector<RowSpan> want;
+    std::vector<std::pair<int, int>> changed;  // pixels given a new colour
+    int recolour;                              // a colour whose look changed, or -1
+    std::vector<Box> want;
   } cases[] = {
       {"nothing changed", {}, -1, {}},
-      {"first and last rows", {0, 7}, -1, {{0, 1}, {7, 8}}},
-      {"neighbours join, a gap splits", {2, 3, 5}, -1, {{2, 4}, {5, 6}}},
-      {"a colour that no row holds", {}, 200, {}},
-      {"rows holding a recoloured colour", {}, 9, {{1, 2}, {4, 6}}},
-      {"both kinds together", {0, 3}, 9, {{0, 2}, {3, 6}}},
+      {"the first pixel", {{0, 0}}, -1, {{0, 0, 8, 8}}},
+      {"the last pixel", {{63, 23}}, -1, {{56, 16, 64, 24}}},
+      {"two pixels of one tile", {{9, 9}, {14, 15}}, -1, {{8, 8, 16, 16}}},
+      {"a gap of one tile joins", {{3, 2}, {17, 5}}, -1, {{0, 0, 24, 8}}},
+      {"a gap of two tiles splits", {{3, 2}, {25, 5}}, -1, {{0, 0, 8, 8}, {24, 0, 32, 8}}},
+      {"the same columns in bands below grow one box", {{10, 3}, {12, 12}, {8, 23}}, -1, {{8, 0, 16, 24}}},
+      {"other columns below make boxes of their own",
+       {{10, 3}, {30, 12}, {12, 20}},
+       -1,
+       {{8, 0, 16, 8}, {24, 8, 32, 16}, {8, 16, 16, 24}}},
+      {"a colour that no pixel holds", {}, 200, {}},
+      {"pixels holding a recoloured colour", {}, 9, {{0, 0, 8, 8}, {40, 16, 48, 24}}},
+      {"both kinds together", {{60, 1}}, 9, {{0, 0, 8, 8}, {56, 0, 64, 8}, {40, 16, 48, 24}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> before(kW * kH, 1);
-    before[1 * kW + 4] = 9;  // colour 9 is held by rows 1, 4 and 5
-    before[4 * kW + 0] = 9;
-    before[5 * kW + 2] = 9;
+    before[1 * kW + 4] = 9;  // colour 9 is held at (4, 1) and (41, 20)
+    before[20 * kW + 41] = 9;
     std::vector<uint8_t> after = before;
-    for (int row : c.changedRows) after[static_cast<size_t>(row * kW + 3)] = 2;
+    for (auto [x, y] : c.changed) after[static_cast<size_t>(y * kW + x)] = 2;
     uint8_t recoloured[256] = {};
     if (c.recolour >= 0) recoloured[c.recolour] = 1;
-    EXPECT_EQ(ChangedRows(before.data(), after.data(), kW, kH, c.recolour >= 0 ? recoloured : nullptr),
-              c.want);
+    std::vector<Box> got =
+        ChangedBoxes(before.data(), after.data(), kW, kH, 8, 8, 2, c.recolour >= 0 ? recoloured : nullptr);
+    auto order = [](const Box& a, const Box& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); };
+    std::sort(got.begin(), got.end(), order);
+    std::vector<Box> want = c.want;
+    std::sort(want.begin(), want.end(), order);
+    EXPECT_EQ(got, want);
   }
 }
 
-// Scaling again only the rows that changed must leave the same picture as scaling everything,
-// and every output row that differs must lie in the rows reported (they are what is sent).
-TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
+// Scaling again only the boxes that changed must leave the same picture as scaling everything,
+// every output pixel that differs must lie in the boxes reported (they are what is sent), and
+// little else may: the boxes reach only a pixel or two past what reads the changed ones.
+TEST(SdlSharpScaler, RescalingChangedBoxesMatchesAFullScale) {
   struct Layout {
     int stageW, stageH, destW, destH;
   } layouts[] = {
@@ -140,17 +156,18 @@ TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
       {640, 400, 640, 400},      // square pixels: nearest neighbour both ways
       {1600, 1200, 1440, 1080},  // both axes blend
       {320, 200, 320, 240},      // enlarging a little
+      {320, 200, 200, 150},      // smaller than the picture: some pixels are read by none
   };
   struct Change {
     const char* name;
-    std::vector<int> rows;
-    bool recolour;  // colour 7, held by row 100 only, looks different too
+    std::vector<std::pair<int, int>> pixels;
+    bool recolour;  // colour 7, held at (17, 100) only, looks different too
   } changes[] = {
-      {"top row", {0}, false},
-      {"bottom row", {199}, false},
-      {"a band", {40, 41, 42, 43}, false},
-      {"two rows with one unchanged between", {120, 122}, false},
-      {"a recoloured row and a changed one", {10}, true},
+      {"the top left pixel", {{0, 0}}, false},
+      {"the bottom right pixel", {{319, 199}}, false},
+      {"snow: scattered pixels", {{5, 3}, {100, 4}, {230, 9}, {301, 30}, {64, 58}, {160, 120}}, false},
+      {"a sprite", {{150, 150}, {165, 150}, {150, 165}, {165, 165}}, false},
+      {"a recoloured pixel and a changed one", {{200, 10}}, true},
   };
   std::mt19937 random(11);
   std::vector<uint8_t> before(320 * 200);
@@ -162,9 +179,7 @@ TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
     for (const Change& c : changes) {
       SCOPED_TRACE(testing::Message() << l.destW << "x" << l.destH << ", " << c.name);
       std::vector<uint8_t> after = before;
-      for (int row : c.rows) {
-        for (int x = 0; x < 320; x += 3) after[static_cast<size_t>(row * 320 + x)] ^= 0x55;
-      }
+      for (auto [x, y] : c.pixels) after[static_cast<size_t>(y * 320 + x)] ^= 0x55;
       uint32_t newColours[256];
       std::copy(std::begin(colours), std::end(colours), newColours);
       uint8_t recoloured[256] = {};
@@ -179,26 +194,31 @@ TEST(SdlSharpScaler, RescalingChangedRowsMatchesAFullScale) {
       std::vector<uint32_t> shown(pixels), want(pixels);
       partial.Scale(before.data(), colours, shown.data(), l.destW * 4);
       const std::vector<uint32_t> old = shown;
-      std::vector<RowSpan> sent;
-      for (RowSpan span :
-           ChangedRows(before.data(), after.data(), 320, 200, c.recolour ? recoloured : nullptr)) {
-        sent.push_back(partial.ScaleRows(after.data(), newColours, span, shown.data(), l.destW * 4));
+      std::vector<Box> sent;
+      const std::vector<Box> changed =
+          ChangedBoxes(before.data(), after.data(), 320, 200, 16, 8, 2, c.recolour ? recoloured : nullptr);
+      for (const Box& box : changed) {
+        sent.push_back(partial.ScaleBox(after.data(), newColours, box, shown.data(), l.destW * 4));
       }
       full.Scale(after.data(), newColours, want.data(), l.destW * 4);
       ASSERT_EQ(shown, want);
       for (int y = 0; y < l.destH; ++y) {
-        auto row = [&](const std::vector<uint32_t>& p) {
-          return std::vector<uint32_t>(p.begin() + y * l.destW, p.begin() + (y + 1) * l.destW);
-        };
-        if (row(old) == row(want)) continue;
-        bool inSent =
-            std::any_of(sent.begin(), sent.end(), [y](RowSpan s) { return y >= s.first && y < s.end; });
-        EXPECT_TRUE(inSent) << "output row " << y << " changed but is not reported";
+        for (int x = 0; x < l.destW; ++x) {
+          const size_t i = static_cast<size_t>(y * l.destW + x);
+          if (old[i] == want[i]) continue;
+          const bool inSent = std::any_of(sent.begin(), sent.end(), [x, y](const Box& b) {
+            return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+          });
+          ASSERT_TRUE(inSent) << "output pixel " << x << ", " << y << " changed but is not reported";
+        }
       }
-      // Nothing but the changed rows' neighbourhood is redrawn.
-      int sentRows = 0;
-      for (RowSpan s : sent) sentRows += s.end - s.first;
-      EXPECT_LE(sentRows, static_cast<int>(c.rows.size() + c.recolour) * (l.destH / 200 + 3));
+      const double sx = l.destW / 320.0, sy = l.destH / 200.0;
+      long bound = 0, area = 0;
+      for (const Box& b : changed) {
+        bound += std::lround(((b.x1 - b.x0) * sx + 4) * ((b.y1 - b.y0) * sy + 4));
+      }
+      for (const Box& b : sent) area += b.Area();
+      EXPECT_LE(area, bound);
     }
   }
 }
