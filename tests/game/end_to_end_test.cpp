@@ -531,22 +531,6 @@ TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {
   EXPECT_FALSE(testpics::Exists(dir_ / "shot.png"));  // no frame was ever waited for or shown
 }
 
-// The built program started in `dir` with its standard error in stderr.txt; it runs on its own.
-pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    args.insert(args.begin(), "giftrelay");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
-    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
-    ::execv(e2e::ProgramPath().c_str(), argv.data());
-    ::_exit(123);
-  }
-  return pid;
-}
-
 // Waits up to `seconds` for a trace line holding `text`.
 bool TraceShows(const testpics::TempDir& dir, const std::string& text, int seconds) {
   for (int i = 0; i < seconds * 20; ++i) {
@@ -575,7 +559,7 @@ TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
   ASSERT_EQ(::mkfifo((dir_ / "enkka.dat").c_str(), 0644), 0);
   testpics::WriteBytes(dir_ / "keys.txt",
                        std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
-  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  const pid_t pid = e2e::Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
   // A game that waited on the pipe would never come to the paused game; it is asked to end anyway.
   const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
   ::kill(pid, SIGTERM);
@@ -594,7 +578,7 @@ TEST_F(Program, PicturesThatArePipesAreRefusedAtOnce) {
     SCOPED_TRACE(name);
     std::filesystem::remove(dir_ / name);
     ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0644), 0);
-    const pid_t pid = Launch(dir_, {"--headless"});
+    const pid_t pid = e2e::Launch(dir_, {"--headless"});
     EXPECT_EQ(ExitWithin(pid, 10), platform::kExitStartFailure);
     const std::string err = testpics::ReadText(dir_ / "stderr.txt");
     EXPECT_EQ(CountLines(err), 1) << err;
@@ -610,7 +594,7 @@ TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
   // The first game sets the record; the map's key leads to a second game, paused for ever,
   // in which the program is killed: no shutdown ever runs.
   testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("50 u\n600 Esc\n1000 x\n1100 u\n1300 p\n"));
-  const pid_t pid = Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  const pid_t pid = e2e::Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
   const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
   ::kill(pid, SIGKILL);
   EXPECT_EQ(ExitWithin(pid, 10), 128 + SIGKILL);

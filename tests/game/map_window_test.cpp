@@ -15,20 +15,7 @@
 
 namespace {
 
-// The window's pixels as 8-bit RGB; with square pixels at 1 x, one per pixel of the display.
-std::vector<uint8_t> WindowRgb(SDL_Surface* surface) {
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      uint8_t r = 0, g = 0, b = 0;
-      SDL_GetRGB(row[x], surface->format, &r, &g, &b);
-      rgb.insert(rgb.end(), {r, g, b});
-    }
-  }
-  return rgb;
-}
+using testsupport::WindowRgb;
 
 bool AllBlack(const std::vector<uint8_t>& rgb) {
   for (uint8_t c : rgb)

@@ -43,20 +43,7 @@ class RunEnd : public ::testing::Test {
     testpics::PutPictureSet(dir_.path());
   }
 
-  pid_t Launch(std::vector<std::string> args) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      args.insert(args.begin(), "giftrelay");
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      if (::chdir(dir_.path().c_str()) != 0) ::_exit(120);
-      if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
-      ::execv(e2e::ProgramPath().c_str(), argv.data());
-      ::_exit(123);
-    }
-    return pid;
-  }
+  pid_t Launch(std::vector<std::string> args) { return e2e::Launch(dir_, std::move(args)); }
 
   Ended Wait(pid_t pid, int seconds) {
     Ended r;

@@ -114,4 +114,19 @@ std::string Field(const std::string& line, const std::string& name) {
 
 long long Number(const std::string& line, const std::string& name) { return std::stoll(Field(line, name)); }
 
+pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    args.insert(args.begin(), "giftrelay");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
+    ::execv(e2e::ProgramPath().c_str(), argv.data());
+    ::_exit(123);
+  }
+  return pid;
+}
+
 }  // namespace e2e

@@ -1,5 +1,7 @@
 // Running the whole game headless, in-process or as a subprocess, and reading its trace.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ RunResult RunInProcess(const testpics::TempDir& dir, const RunSetup& setup);
 // Runs the built program with these arguments, in `dir`; stderr captured.
 RunResult RunProgram(const testpics::TempDir& dir, const std::vector<std::string>& args);
 std::string ProgramPath();
+// Starts the built program in `dir` with its standard error in stderr.txt; it runs on its own.
+pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args);
 
 // The raw text of a top-level field of a trace line: a number, a quoted string or an array.
 std::string Field(const std::string& line, const std::string& name);

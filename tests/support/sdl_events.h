@@ -2,7 +2,9 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,6 +25,22 @@ inline void TypeKey(SDL_Scancode scancode, const char* text) {
   up.type = SDL_KEYUP;
   up.key.state = SDL_RELEASED;
   SDL_PushEvent(&up);
+}
+
+// The pixels of a window surface as 8-bit RGB, the layout of Machine::RenderRgb: with square
+// pixels at 1 x, one pixel of the window is one pixel of the display.
+inline std::vector<uint8_t> WindowRgb(SDL_Surface* surface) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      uint8_t r = 0, g = 0, b = 0;
+      SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+      rgb.insert(rgb.end(), {r, g, b});
+    }
+  }
+  return rgb;
 }
 
 }  // namespace testsupport
