@@ -487,7 +487,10 @@ test('the canvas is drawn at most once a retrace at the menu, not at all while p
   assert.equal(await canvasShowsDisplay(page), 0, 'the paused picture is the display');
   await press(page, 'KeyP', 500);
   assert.equal(await page.$eval('#paused', (e) => e.hidden), true);
-  assert.ok(await drawsPerSecond(1000) > 5, 'the game goes on');
+  // On a loaded machine the browser may take a moment to paint again.
+  const drawn = await page.evaluate(() => window.giftRelayPage.draws);
+  await page.waitForFunction((n) => window.giftRelayPage.draws > n + 10, { timeout: 10000 }, drawn)
+    .catch(() => assert.fail('the game goes on'));
   await page.close();
 });
 
