@@ -148,16 +148,12 @@ function(giftrelay_add_web_page target)
   endif()
 
   # The folder's list of its files, their sizes and its version (files.json), for the page's
-  # loading bar and its service worker's cache: made once every program of the folder is.
-  string(MAKE_C_IDENTIFIER "${folder}" folder_id)
-  set(lister gr_web_files_${folder_id})
-  if(NOT TARGET ${lister})
-    add_custom_target(${lister} ALL
-      COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder} -P ${gr_web_dir}/site_files.cmake
-      COMMENT "Listing the files of ${folder}"
-      VERBATIM)
-  endif()
-  add_dependencies(${lister} ${target})
+  # loading bar and its service worker's cache: made anew whenever a program of the folder is
+  # (its data package is made before it), so the list holds everything built so far.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder} -P ${gr_web_dir}/site_files.cmake
+    COMMENT "Listing the files of ${folder}"
+    VERBATIM)
 
   # The data package, once a folder: the pages in it share it.
   set(data)

@@ -128,7 +128,10 @@
   }
 
   function loadAll(list) {
-    var names = ['data.data', program + '.wasm'];
+    // A program without data files has no package to fetch; without the build's list the
+    // page takes it that there is one.
+    var hasData = !list.version || 'data.data' in list.files;
+    var names = hasData ? ['data.data', program + '.wasm'] : [program + '.wasm'];
     var state = names.map(function (n) { return { got: 0, total: list.files[n] || 0 }; });
     function progress(i) {
       return function (got, total) {
@@ -139,8 +142,8 @@
     }
     return Promise.all(names.map(function (n, i) { return download(n, list.files[n], progress(i)); }))
       .then(function (buffers) {
-        Module.getPreloadedPackage = function () { return buffers[0]; };
-        Module.wasmBinary = buffers[1];
+        if (hasData) Module.getPreloadedPackage = function () { return buffers[0]; };
+        Module.wasmBinary = buffers[buffers.length - 1];
         return loadScript('data.js');
       }).then(function () { return loadScript(program + '.js'); });
   }
@@ -221,16 +224,18 @@
     page.draws++;
   }
 
-  // The largest 4:3 box that fits the stage, on whole device pixels.
+  // The largest 4:3 box that fits the stage, on whole device pixels. A page of one's own
+  // without a stage sizes its canvas itself.
   var stage = document.getElementById('stage');
   function fitCanvas() {
+    if (!stage) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.min(stage.clientWidth, stage.clientHeight * 4 / 3);
     var h = w * 3 / 4;
     canvas.style.width = Math.floor(w * ratio) / ratio + 'px';
     canvas.style.height = Math.floor(h * ratio) / ratio + 'px';
   }
-  if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(stage);
+  if (window.ResizeObserver && stage) new ResizeObserver(fitCanvas).observe(stage);
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
 
