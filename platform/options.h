@@ -110,6 +110,12 @@ struct ProgramCommandLine {
   ProgramArguments arguments = ProgramArguments::kNone;
   std::string helpBeforeOptions;  // e.g. a list of commands, ending in a blank line
   std::string helpAfterOptions;   // e.g. the keys, after a blank line
+  // What each exit status means for this program, for its manual page.
+  struct ExitStatus {
+    int status;
+    std::string when;
+  };
+  std::vector<ExitStatus> exitStatuses;
   // Options that only go with others, once all are read: "" or what is wrong, in one line.
   std::function<std::string(const ParseResult& parsed)> check;
 };
@@ -120,6 +126,10 @@ ParseResult ParseCommandLine(int argc, char** argv, const ProgramCommandLine& pr
 // What --help prints: the usage line, the program's lines, every option (--help and --version
 // among them).
 std::string ProgramHelp(const ProgramCommandLine& program);
+
+// The OPTIONS and EXIT STATUS sections of the program's manual page, in roff, from the same
+// table --help lists.
+std::string ManPageSections(const ProgramCommandLine& program);
 
 struct CommandLine {
   HostOptions options;

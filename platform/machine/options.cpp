@@ -257,6 +257,49 @@ std::string ProgramHelp(const ProgramCommandLine& program) {
   return help;
 }
 
+namespace {
+
+// Text as roff shows it: a backslash and a minus stand for themselves, and no line starts
+// with a control character.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+}  // namespace
+
+std::string ManPageSections(const ProgramCommandLine& program) {
+  HostOptions unused;
+  std::string page = ".SH OPTIONS\n";
+  for (const Option& o : WholeTable(&unused, program.options)) {
+    const std::string names = (o.alias.empty() ? "" : Roff(o.alias) + " \", \" ") + Roff(o.name);
+    page += ".TP\n";
+    if (o.value.empty()) {
+      page += (o.alias.empty() ? ".B " : ".BR ") + names + "\n";
+    } else {
+      page += ".BI " + names + " \" " + Roff(o.value) + "\"\n";
+    }
+    page += Roff(o.help) + "\n";
+  }
+  page +=
+      ".PP\nOptions take their value as\n.I \"\\-\\-opt value\"\nor\n.IR \\-\\-opt=value ;\n.B \\-\\-\nends "
+      "the options.\n";
+  page += ".SH \"EXIT STATUS\"\n";
+  for (const ProgramCommandLine::ExitStatus& e : program.exitStatuses)
+    page += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.when) + "\n";
+  return page;
+}
+
 int UsageError(const std::string& program, const std::string& what) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), what.c_str(), program.c_str());
   return kExitUsage;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "fb/program.h"
-#include "fb/version.h"
 #include "platform/options.h"
 #include "platform/quoted_field.h"
+#include "tools/fbtool/command_line.h"
 #include "tools/fbtool/commands.h"
 
 namespace {
@@ -19,26 +19,9 @@ std::vector<FbtoolCommand> AllCommands() {
   return all;
 }
 
-// The list of commands --help shows before the options.
-std::string CommandList(const std::vector<FbtoolCommand>& commands) {
-  std::string list = "Commands:\n";
-  for (const FbtoolCommand& c : commands) {
-    std::string line = std::string("  ") + c.name + " " + c.usage;
-    if (line.size() < 28) line.resize(28, ' ');
-    list += line + "  " + c.summary + "\n";
-  }
-  return list + "\n";
-}
-
 int Run(int argc, char** argv) {
   const std::vector<FbtoolCommand> commands = AllCommands();
-  platform::ProgramCommandLine program;
-  program.name = "fbtool";
-  program.version = giftrelay::kVersion;
-  program.usage = "[options] COMMAND ARGUMENTS...";
-  program.about = "Examines, converts and shows the game's pictures; 'fbtool COMMAND --help' tells of one.\n";
-  program.arguments = platform::ProgramArguments::kCommand;
-  program.helpBeforeOptions = CommandList(commands);
+  const platform::ProgramCommandLine program = FbtoolCommandLine();
   platform::CommandLine line = platform::ReadCommandLine(argc, argv, program);
   if (line.answered) return line.status;
   std::vector<std::string>& rest = line.rest;

@@ -1,5 +1,7 @@
 // Every program built here reads its command line through the same front door: a bad argument,
 // --version and --help look the same in each, apart from the program's name.
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,75 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
     EXPECT_EQ(help.rfind("Usage: " + name + " [options]", 0), 0u) << help;
     for (const char* row : {"  --headless ", "  -h, --help ", "  --version "})
       EXPECT_NE(help.find(row), std::string::npos) << row;
+  }
+}
+
+// The lines of a manual page's section, up to the next section.
+std::vector<std::string> Section(const std::string& page, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".SH", 0) == 0) {
+      inside = line == ".SH " + heading;
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A tagged paragraph's tag as --help spells it: "\-\-keys " FILE"" is "--keys FILE".
+std::string Tag(const std::string& line) {
+  std::string tag;
+  for (size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\-") == 0) {
+      tag += '-';
+      ++i;
+    } else if (line[i] != '"' && !(line[i] == ' ' && (tag.empty() || tag.back() == ' '))) {
+      tag += line[i];
+    }
+  }
+  for (size_t at; (at = tag.find(" ,")) != std::string::npos;) tag.erase(at, 1);
+  return tag;
+}
+
+// The manual pages, written from the option tables at build time, list exactly the options
+// --help lists, and every exit status.
+TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
+  const struct {
+    const char* path;
+    const char* page;
+    std::vector<std::string> statuses;
+  } programs[] = {{GR_GIFTRELAY, "giftrelay.6", {"0", "1", "2", "3", "4", "5"}},
+                  {GR_FBTOOL, "fbtool.1", {"0", "1", "2", "3"}}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.page);
+    const std::string page = Slurp(std::string(GR_BINARY_DIR) + "/man/" + p.page);
+    ASSERT_NE(page, "");
+    const std::string help = RunProgram(p.path, "--help").out;
+    const std::string options = help.substr(help.find("\nOptions:\n"));
+    size_t helpRows = 0;
+    for (size_t at = 0; (at = options.find("\n  -", at)) != std::string::npos; ++at) ++helpRows;
+
+    std::vector<std::string> tags;
+    const std::vector<std::string> lines = Section(page, "OPTIONS");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i] == ".TP") tags.push_back(Tag(lines[i + 1]));
+    EXPECT_EQ(tags.size(), helpRows) << help;
+    for (const std::string& tag : tags) EXPECT_NE(options.find("\n  " + tag + " "), std::string::npos) << tag;
+    for (const char* needed :
+         {"--help", "--version", "--start-time HH:MM:SS.hh", "--dos-memory KB", "--xms KB"})
+      EXPECT_NE(std::find_if(tags.begin(), tags.end(),
+                             [&](const std::string& t) { return t.find(needed) != std::string::npos; }),
+                tags.end())
+          << needed;
+
+    std::vector<std::string> statuses;
+    const std::vector<std::string> exits = Section(page, "\"EXIT STATUS\"");
+    for (size_t i = 0; i + 1 < exits.size(); ++i)
+      if (exits[i] == ".TP") statuses.push_back(exits[i + 1].substr(3));
+    EXPECT_EQ(statuses, p.statuses);
   }
 }
 
