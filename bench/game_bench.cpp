@@ -10,6 +10,7 @@
 #include "fb/fb.h"
 #include "game/game.h"
 #include "game/globals.h"
+#include "game/play.h"
 #include "game/states.h"
 #include "host/host.h"
 #include "platform/options.h"

@@ -1,5 +1,5 @@
 // A whole program on the frame-buffer library: takes the host options (--headless,
-// --screenshot, ... and --help), opens the library, draws a framed box, loads a font, writes a
+// --screenshot, ..., --help and --version), opens the library, draws a framed box, loads a font, writes a
 // line of text and shows it for a second.
 //   fb-hello [host options] FONT
 #include <cstdio>
@@ -8,21 +8,18 @@
 #include <giftrelay-fb/fb.h>
 
 int main(int argc, char** argv) {
-  platform::ParseResult args = platform::ParseHostOptions(argc, argv);
-  // What the host options leave is the program's own: one font file, no other option.
-  for (const std::string& arg : args.rest)
-    if (args.error.empty() && arg.size() > 1 && arg[0] == '-') args.error = "unknown option '" + arg + "'";
-  if (args.error.empty() && !args.options.help && args.rest.size() != 1)
-    args.error = "one font file expected";
-  if (!args.error.empty()) {
-    std::fprintf(stderr, "fb-hello: %s\nTry 'fb-hello --help'.\n", args.error.c_str());
-    return platform::kExitUsage;
-  }
-  if (args.options.help) {
-    std::printf("Usage: fb-hello [options] FONT\nDraws a greeting with the frame-buffer library %s.\n\n%s",
-                giftrelay::kVersion, platform::HostOptionsHelp().c_str());
-    return platform::kExitOk;
-  }
+  // One front door reads the host options, --help and --version; what it leaves is the
+  // program's own: one font file.
+  platform::ProgramCommandLine program;
+  program.name = "fb-hello";
+  program.version = giftrelay::kVersion;
+  program.usage = "[options] FONT";
+  program.about =
+      std::string("Draws a greeting with the frame-buffer library ") + giftrelay::kVersion + ".\n";
+  program.arguments = platform::ProgramArguments::kPlain;
+  const platform::CommandLine args = platform::ReadCommandLine(argc, argv, program);
+  if (args.answered) return args.status;
+  if (args.rest.size() != 1) return platform::UsageError("fb-hello", "one font file expected");
   const std::string font = args.rest[0];
 
   // Changes to the -C folder, starts the machine, runs the body and stops the machine again;

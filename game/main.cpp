@@ -3,33 +3,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "fb/version.h"
 #include "game/data_folder.h"
 #include "game/game.h"
 #include "game/options.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
-#include "platform/quoted_field.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--version") {
-    if (argc > 2) {
-      std::fprintf(stderr, "giftrelay: --version: unexpected argument %s\nTry 'giftrelay --help'.\n",
-                   platform::QuotedField(argv[2]).c_str());
-      return platform::kExitUsage;
-    }
-    std::printf("giftrelay %s\n", giftrelay::kVersion);
-    return platform::kExitOk;
-  }
-  GameArguments parsed = ParseGameArguments(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "giftrelay: %s\nTry 'giftrelay --help'.\n", parsed.error.c_str());
-    return platform::kExitUsage;
-  }
-  if (parsed.options.host.help) {
-    std::printf("%s", GameHelp().c_str());
-    return platform::kExitOk;
-  }
+  GameArguments parsed;
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv, GameCommandLine(&parsed.options));
+  if (line.answered) return line.status;
+  parsed.options.host = line.options;
   // Installed, the game keeps its record in the user's data folder unless told where (-C), and
   // takes each picture from there where the player put one, else from the installed folder. It
   // stays in the folder it was started in, so files named on the command line are where the

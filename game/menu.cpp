@@ -1,4 +1,5 @@
 // The main menu: snowfall in the top rows, the parade of gifts, its keys and the idle demo.
+#include "game/menu.h"
 #include "fb/fb.h"
 #include "game/geometry.h"
 #include "game/gifts.h"
@@ -8,7 +9,6 @@
 #include "game/numbers.h"
 #include "game/scene.h"
 #include "game/screen.h"
-#include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"
 

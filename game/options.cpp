@@ -1,6 +1,7 @@
 // The game's options, added to the host's table.
 #include "game/options.h"
 
+#include "fb/version.h"
 #include "game/game.h"
 
 namespace {
@@ -55,20 +56,47 @@ std::string Conflicts(const GameOptions& o) {
 
 }  // namespace
 
+platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
+  platform::ProgramCommandLine program;
+  program.name = "giftrelay";
+  program.version = giftrelay::kVersion;
+  program.usage = "[options]";
+  program.about = "Plays Gift Relay in a window, or headless with --headless.\n";
+  program.options = GameOptionTable(options);
+  program.helpAfterOptions = GameKeysHelp();
+  program.exitStatuses = {
+      {platform::kExitOk, "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM)"},
+      {platform::kExitStartFailure,
+       "it could not start (no window, too little memory, a picture, the -C folder, the trace file, a --keys "
+       "file or a --replay file unusable), or the display went away during the run; the record is saved"},
+      {platform::kExitUsage,
+       "a usage error: an unknown option, a bad value, an argument the game does not take, --keys without "
+       "--headless; a --replay that is no recording"},
+      {platform::kExitRunLimit,
+       "a headless run reached its limit: --max-retraces, or the key script is spent, or the game waits for "
+       "a key it never sends"},
+      {platform::kExitOverflow, "the game's 16-bit arithmetic overflowed"},
+      {kExitNotWritten,
+       "the run ended as for 0, but the --trace file, a --screenshot or the --gif could not be written "
+       "whole"},
+  };
+  program.check = [options](const platform::ParseResult& parsed) {
+    options->host = parsed.options;
+    return Conflicts(*options);
+  };
+  return program;
+}
+
 GameArguments ParseGameArguments(int argc, char** argv) {
   GameArguments result;
-  platform::ParseResult parsed = platform::ParseOptions(argc, argv, GameOptionTable(&result.options));
+  const platform::ParseResult parsed =
+      platform::ParseCommandLine(argc, argv, GameCommandLine(&result.options));
   result.options.host = parsed.options;
-  // The game takes no arguments of its own.
-  result.error = parsed.error.empty() ? platform::UnexpectedArgument(parsed.rest) : parsed.error;
-  if (result.error.empty()) result.error = Conflicts(result.options);
+  result.error = parsed.error;
   return result;
 }
 
 std::string GameHelp() {
   GameOptions unused;
-  std::string help =
-      "Usage: giftrelay [options]\nPlays Gift Relay in a window, or headless with --headless.\n\n" +
-      platform::OptionsHelp(GameOptionTable(&unused));
-  return help + "\n" + GameKeysHelp();
+  return platform::ProgramHelp(GameCommandLine(&unused));
 }

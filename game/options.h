@@ -35,6 +35,9 @@ struct GameArguments {
   std::string error;  // non-empty: a usage error in one line
 };
 
+// The game's front door: its name, version, help and options. The setters write into `options`.
+platform::ProgramCommandLine GameCommandLine(GameOptions* options);
+// The command line read without a word printed (for tests and callers that run the game).
 GameArguments ParseGameArguments(int argc, char** argv);
 // What `giftrelay --help` prints: usage, every option the game takes, and its keys.
 std::string GameHelp();

@@ -1,5 +1,13 @@
-// What the play states share with the state machine: whether a player's game is under way.
+// A game: its start, its frames, its end and the demo pilot, and what the state machine needs to
+// know of a game under way.
 #pragma once
+#include "game/states.h"
+
+State GameStart();
+State PlayFrame();
+State GameEnd();
+// The demo pilot: one step of steering towards the lowest gift in the bounce stretch.
+void RunPilot();
 
 // True from the start of a game played by the player until its end has counted it for the record.
 bool PlayerGameUnderWay();

@@ -3,12 +3,14 @@
 
 #include "fb/fb.h"
 #include "game/globals.h"
+#include "game/menu.h"
 #include "game/pictures.h"
 #include "game/play.h"
 #include "game/record.h"
 #include "game/record_game.h"
 #include "game/screen.h"
 #include "game/states.h"
+#include "game/title.h"
 #include "host/host.h"
 #include "platform/options.h"
 

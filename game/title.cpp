@@ -1,10 +1,10 @@
 // The title state: palette and sprites, the title picture, the menu picture and the grey ramp
 // the snowfall draws in.
+#include "game/title.h"
 #include "fb/fb.h"
 #include "game/globals.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "game/states.h"
 #include "host/host.h"
 
 namespace {

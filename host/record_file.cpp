@@ -27,31 +27,21 @@ struct Opening {
 // An existing file of that name, followed through links: a player may keep the record elsewhere.
 Opening OpenExisting(const std::string& name, int access) {
   Opening o;
-  const int fd = ::open(name.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
+  const platform::RegularFile file = platform::OpenRegularFile(name, access);
+  if (file.fd < 0) {
+    if (file.error == ENOENT) {
       // The name itself may be there: a link to nowhere.
       struct stat link = {};
       const bool dangling = ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
       errno = ENOENT;
       o.result = dangling ? RecordOpen::DanglingLink : RecordOpen::Missing;
-    } else if (errno == EISDIR || errno == ENXIO) {
-      // A folder opened for writing, a socket, a device with nothing behind it.
+    } else if (file.error == 0 || file.error == EISDIR || file.error == ENXIO) {
+      // A folder, a pipe, a socket, a device, or one with nothing behind it.
       o.result = RecordOpen::NotAFile;
     }
     return o;
   }
-  struct stat st = {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int reason = errno;
-    ::close(fd);
-    errno = reason;
-    o.result = RecordOpen::NotAFile;
-    return o;
-  }
-  // Reads and writes of a regular file may wait again, as usual.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int fd = file.fd;
   o.fd = fd;
   o.result = RecordOpen::Opened;
   return o;

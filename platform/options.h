@@ -31,6 +31,7 @@ struct HostOptions {
   uint32_t xmsKB = 16 * 1024;           // --xms KB
   std::string directory;                // -C DIR
   bool help = false;                    // --help
+  bool version = false;                 // --version
   std::string windowTitle;              // set by the program; empty: the program's file name
 
   // A replay, set by the program (which reads the recording from a file or a link and checks
@@ -92,6 +93,57 @@ std::string HostOptionsHelp();
 // For a program that takes no plain arguments: the usage error for the first of `rest`
 // ("unknown option '--bogus'", "unexpected argument 'x'"), or "" when there is none.
 std::string UnexpectedArgument(const std::vector<std::string>& rest);
+
+// What a program tells its one front door about itself: its name, what --help and --version
+// print, its own options beside the host ones, and what it does with plain arguments.
+enum class ProgramArguments {
+  kNone,     // none: the first is a usage error
+  kPlain,    // plain arguments (a "--" before them is dropped); a "-x" among them is unknown
+  kCommand,  // a command and its own arguments, left as they are; --help after a command is its own
+};
+struct ProgramCommandLine {
+  std::string name;     // starts every message, "NAME: ..."
+  std::string version;  // --version prints "NAME VERSION"
+  std::string usage;    // what follows "Usage: NAME " in --help ("[options] FONT")
+  std::string about;    // the lines under the usage line, each ending in a newline
+  OptionTable options;  // the program's own, listed after the host options
+  ProgramArguments arguments = ProgramArguments::kNone;
+  std::string helpBeforeOptions;  // e.g. a list of commands, ending in a blank line
+  std::string helpAfterOptions;   // e.g. the keys, after a blank line
+  // What each exit status means for this program, for its manual page.
+  struct ExitStatus {
+    int status;
+    std::string when;
+  };
+  std::vector<ExitStatus> exitStatuses;
+  // Options that only go with others, once all are read: "" or what is wrong, in one line.
+  std::function<std::string(const ParseResult& parsed)> check;
+};
+
+// The command line read against the program's table, without a word printed: `error` is a
+// mistake; else `options.help` or `options.version` asks for what the front door prints.
+ParseResult ParseCommandLine(int argc, char** argv, const ProgramCommandLine& program);
+// What --help prints: the usage line, the program's lines, every option (--help and --version
+// among them).
+std::string ProgramHelp(const ProgramCommandLine& program);
+
+// The OPTIONS and EXIT STATUS sections of the program's manual page, in roff, from the same
+// table --help lists.
+std::string ManPageSections(const ProgramCommandLine& program);
+
+struct CommandLine {
+  HostOptions options;
+  std::vector<std::string> rest;  // the program's plain arguments, or its command and arguments
+  bool answered = false;          // help, the version or a mistake was printed: end with `status`
+  int status = kExitOk;
+};
+// The one front door of every program: reads the command line; prints --help and --version to
+// standard output, and a mistake as one line and the "Try 'NAME --help'." line to standard
+// error with status 2.
+CommandLine ReadCommandLine(int argc, char** argv, const ProgramCommandLine& program);
+// A mistake the program finds in its arguments itself, said as the front door says one;
+// returns kExitUsage.
+int UsageError(const std::string& program, const std::string& what);
 
 // "HH:MM:SS.hh" (hundredths optional) to seconds since midnight; false when malformed.
 bool ParseTimeOfDay(const std::string& text, double* seconds);

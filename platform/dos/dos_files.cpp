@@ -172,20 +172,12 @@ uint16_t OpenRead(const std::string& name) {
     freeSlot->size = static_cast<int64_t>(gMemoryFile.size);
     return static_cast<uint16_t>(kFirstHandle + (freeSlot - gFiles.begin()));
   }
-  // Opened without blocking, so that a pipe or a socket of that name cannot hold the program
-  // up; what is no file to read (a folder, a pipe, a socket) is refused on the descriptor.
-  const int fd = ::open(Locate(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return kNoHandle;
-  struct stat info;
-  const bool readable =
-      ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
-  const int flags = readable ? ::fcntl(fd, F_GETFL) : -1;
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return kNoHandle;
-  }
-  freeSlot->fd = fd;
-  freeSlot->size = static_cast<int64_t>(info.st_size);
+  // A pipe, a socket or a device of that name would hold the program up, or never end: only a
+  // regular file is a file to read.
+  const platform::RegularFile opened = platform::OpenRegularFile(Locate(name), O_RDONLY);
+  if (opened.fd < 0) return kNoHandle;
+  freeSlot->fd = opened.fd;
+  freeSlot->size = static_cast<int64_t>(opened.size);
   freeSlot->buffered = gBufferNewFiles;
   return static_cast<uint16_t>(kFirstHandle + (freeSlot - gFiles.begin()));
 }

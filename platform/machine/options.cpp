@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 #include "platform/quoted_field.h"
 
@@ -70,7 +72,7 @@ std::string AddScreenshot(HostOptions* o, const std::string& value) {
   return "";
 }
 
-// The host options, in the order --help lists them; --help itself comes after the program's own.
+// The host options, in the order --help lists them; --help and --version come after the program's own.
 OptionTable HostOptionTable(HostOptions* o) {
   return {
       {"--headless", "", "run without a window, on the virtual clock", SetsFlag(&o->headless)},
@@ -99,6 +101,7 @@ OptionTable WholeTable(HostOptions* host, const OptionTable& programOptions) {
   OptionTable all = HostOptionTable(host);
   all.insert(all.end(), programOptions.begin(), programOptions.end());
   all.push_back({"--help", "", "show this help", SetsFlag(&host->help), "-h"});
+  all.push_back({"--version", "", "show the version", SetsFlag(&host->version)});
   return all;
 }
 
@@ -210,6 +213,119 @@ std::string UnexpectedArgument(const std::vector<std::string>& rest) {
     return (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + QuotedField(arg);
   }
   return "";
+}
+
+ParseResult ParseCommandLine(int argc, char** argv, const ProgramCommandLine& program) {
+  ParseResult result = ParseOptions(argc, argv, program.options);
+  if (!result.error.empty()) return result;
+  if (result.options.version) {
+    // The version goes alone, so that nothing else on the line is silently left undone.
+    for (int i = 1; i < argc; ++i) {
+      if (std::string(argv[i]) != "--version") {
+        result.error = "--version: unexpected argument " + QuotedField(argv[i]);
+        return result;
+      }
+    }
+    return result;
+  }
+  std::vector<std::string>& rest = result.rest;
+  switch (program.arguments) {
+    case ProgramArguments::kNone: result.error = UnexpectedArgument(rest); break;
+    case ProgramArguments::kPlain:
+      if (!rest.empty() && rest.front() == "--") {
+        rest.erase(rest.begin());
+      } else {
+        for (const std::string& arg : rest) {
+          if (arg == "--") break;
+          if (arg.size() > 1 && arg[0] == '-') {
+            result.error = "unknown option " + QuotedField(arg);
+            break;
+          }
+        }
+      }
+      break;
+    case ProgramArguments::kCommand: break;
+  }
+  if (result.error.empty() && program.check) result.error = program.check(result);
+  return result;
+}
+
+std::string ProgramHelp(const ProgramCommandLine& program) {
+  std::string help = "Usage: " + program.name + " " + program.usage + "\n" + program.about + "\n" +
+                     program.helpBeforeOptions + OptionsHelp(program.options);
+  if (!program.helpAfterOptions.empty()) help += "\n" + program.helpAfterOptions;
+  return help;
+}
+
+namespace {
+
+// Text as roff shows it: a backslash and a minus stand for themselves, and no line starts
+// with a control character.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+}  // namespace
+
+std::string ManPageSections(const ProgramCommandLine& program) {
+  HostOptions unused;
+  std::string page = ".SH OPTIONS\n";
+  for (const Option& o : WholeTable(&unused, program.options)) {
+    const std::string names = (o.alias.empty() ? "" : Roff(o.alias) + " \", \" ") + Roff(o.name);
+    page += ".TP\n";
+    if (o.value.empty()) {
+      page += (o.alias.empty() ? ".B " : ".BR ") + names + "\n";
+    } else {
+      page += ".BI " + names + " \" " + Roff(o.value) + "\"\n";
+    }
+    page += Roff(o.help) + "\n";
+  }
+  page +=
+      ".PP\nOptions take their value as\n.I \"\\-\\-opt value\"\nor\n.IR \\-\\-opt=value ;\n.B \\-\\-\nends "
+      "the options.\n";
+  page += ".SH \"EXIT STATUS\"\n";
+  for (const ProgramCommandLine::ExitStatus& e : program.exitStatuses)
+    page += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.when) + "\n";
+  return page;
+}
+
+int UsageError(const std::string& program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), what.c_str(), program.c_str());
+  return kExitUsage;
+}
+
+CommandLine ReadCommandLine(int argc, char** argv, const ProgramCommandLine& program) {
+  ParseResult parsed = ParseCommandLine(argc, argv, program);
+  CommandLine line;
+  line.options = std::move(parsed.options);
+  line.rest = std::move(parsed.rest);
+  if (!parsed.error.empty()) {
+    line.answered = true;
+    line.status = UsageError(program.name, parsed.error);
+    return line;
+  }
+  bool commandGiven = false;
+  if (program.arguments == ProgramArguments::kCommand)
+    for (const std::string& arg : line.rest) commandGiven = commandGiven || arg != "--";
+  if (line.options.version) {
+    std::printf("%s %s\n", program.name.c_str(), program.version.c_str());
+    line.answered = true;
+  } else if (line.options.help && !commandGiven) {
+    std::printf("%s", ProgramHelp(program).c_str());
+    line.answered = true;
+  }
+  return line;
 }
 
 }  // namespace platform

@@ -55,7 +55,8 @@ add_executable(giftrelay ${game_srcs})
 target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
 
-set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
+set(fbtool_srcs ${PROJECT_SOURCE_DIR}/tools/fbtool/main.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/command_line.cpp
+    ${PROJECT_SOURCE_DIR}/tools/fbtool/session.cpp
     ${PROJECT_SOURCE_DIR}/tools/fbtool/showcase_commands.cpp ${PROJECT_SOURCE_DIR}/tools/fbtool/key_names.cpp
     ${PROJECT_SOURCE_DIR}/tools/fbtool/web/showcase_only.cpp)
 add_executable(fbtool ${fbtool_srcs})

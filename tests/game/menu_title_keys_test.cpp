@@ -4,8 +4,10 @@
 #include <set>
 
 #include "game/globals.h"
+#include "game/menu.h"
 #include "game/pictures.h"
 #include "game/states.h"
+#include "game/title.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 // The demo pilot: which gift it follows and how it walks the elf there.
 #include "game/globals.h"
-#include "game/states.h"
+#include "game/play.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -27,22 +27,14 @@ void DrawPattern(Segment back, Segment palette) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::printf("fade-demo %s\n", giftrelay::kVersion);
-    return 0;
-  }
-  const platform::ParseResult parsed = platform::ParseHostOptions(argc, argv);
-  const std::string what = parsed.error.empty() ? platform::UnexpectedArgument(parsed.rest) : parsed.error;
-  if (!what.empty()) {
-    std::fprintf(stderr, "fade-demo: %s\nTry 'fade-demo --help'.\n", what.c_str());
-    return platform::kExitUsage;
-  }
-  if (parsed.options.help) {
-    std::printf("usage: fade-demo [options]\nFades a test pattern in and out.\n\n%s",
-                platform::HostOptionsHelp().c_str());
-    return 0;
-  }
-  return FbRunProgram("fade-demo", parsed.options, [] {
+  platform::ProgramCommandLine program;
+  program.name = "fade-demo";
+  program.version = giftrelay::kVersion;
+  program.usage = "[options]";
+  program.about = "Fades a test pattern in and out.\n";
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv, program);
+  if (line.answered) return line.status;
+  return FbRunProgram("fade-demo", line.options, [] {
     const int32_t keep = 65536;
     if (FbOpen(keep) == 0) {
       std::fprintf(stderr, "fade-demo: not enough memory for the back buffer\n");

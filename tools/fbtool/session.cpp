@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "fb/fb.h"
+#include "platform/posix_io.h"
 #include "platform/quoted_field.h"
 
 namespace fbtool {
@@ -132,16 +133,15 @@ ShortName::~ShortName() {
 }
 
 std::string NotAReadableFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
-  struct stat info;
-  const bool known = ::fstat(fd, &info) == 0;
-  ::close(fd);
-  if (!known) return "cannot open it";
-  if (S_ISREG(info.st_mode)) return "";
-  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
-  if (S_ISFIFO(info.st_mode)) return "is not a regular file (a pipe)";
-  if (S_ISSOCK(info.st_mode)) return "is not a regular file (a socket)";
+  const platform::RegularFile file = platform::OpenRegularFile(path, O_RDONLY);
+  if (file.fd >= 0) {
+    ::close(file.fd);
+    return "";
+  }
+  if (file.error != 0) return std::string("cannot open: ") + std::strerror(file.error);
+  if (file.kind == S_IFDIR) return "is a folder, not a file";
+  if (file.kind == S_IFIFO) return "is not a regular file (a pipe)";
+  if (file.kind == S_IFSOCK) return "is not a regular file (a socket)";
   return "is not a regular file (a device)";
 }
 

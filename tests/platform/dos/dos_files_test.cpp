@@ -34,6 +34,7 @@ class DosFiles : public ::testing::Test {
 TEST_F(DosFiles, OpenRefusesWhatIsNotAReadableFile) {
   EXPECT_EQ(dosfile::OpenRead("missing.bin"), dosfile::kNoHandle);
   EXPECT_EQ(dosfile::OpenRead("folder"), dosfile::kNoHandle);
+  EXPECT_EQ(dosfile::OpenRead("/dev/null"), dosfile::kNoHandle);  // a device is no file to read
   EXPECT_EQ(dosfile::OpenRead(""), dosfile::kNoHandle);
   EXPECT_EQ(dosfile::OpenCount(), 0);
 }

@@ -238,5 +238,55 @@ TEST(UnexpectedArgument, NamesTheFirstArgumentAProgramWithoutArgumentsCannotTake
     EXPECT_EQ(UnexpectedArgument(c.rest), c.error) << testing::PrintToString(c.rest);
 }
 
+// What the front door leaves to a program, by the kind of arguments it takes.
+TEST(CommandLine, LeavesEachKindOfProgramItsOwnArguments) {
+  const struct {
+    ProgramArguments kind;
+    std::vector<std::string> args;
+    std::vector<std::string> rest;
+    std::string error;
+  } cases[] = {
+      {ProgramArguments::kNone, {"--headless"}, {}, ""},
+      {ProgramArguments::kNone, {"x"}, {"x"}, "unexpected argument 'x'"},
+      {ProgramArguments::kPlain, {"font.fnt", "--headless"}, {"font.fnt"}, ""},
+      {ProgramArguments::kPlain, {"font.fnt", "-x"}, {"font.fnt", "-x"}, "unknown option '-x'"},
+      {ProgramArguments::kPlain, {"--", "-x.fnt"}, {"-x.fnt"}, ""},
+      {ProgramArguments::kCommand, {"play", "--loop", "a.fli"}, {"play", "--loop", "a.fli"}, ""},
+      {ProgramArguments::kCommand, {"--version", "play"}, {"play"}, "--version: unexpected argument 'play'"},
+      {ProgramArguments::kPlain, {"--version", "--version"}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ProgramCommandLine program;
+    program.name = "prog";
+    program.arguments = c.kind;
+    const ParseResult r = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), program);
+    EXPECT_EQ(r.error, c.error) << c.args.back();
+    if (c.error.empty()) { EXPECT_EQ(r.rest, c.rest) << c.args.back(); }
+  }
+}
+
+TEST(CommandLine, HelpIsTheUsageLineTheProgramsLinesAndEveryOption) {
+  ProgramCommandLine program;
+  program.name = "prog";
+  program.usage = "[options] FILE";
+  program.about = "Does one thing.\n";
+  program.helpBeforeOptions = "Commands:\n  one\n\n";
+  program.helpAfterOptions = "Keys:\n";
+  const std::string help = ProgramHelp(program);
+  EXPECT_EQ(help.rfind("Usage: prog [options] FILE\nDoes one thing.\n\nCommands:\n  one\n\nOptions:\n", 0),
+            0u)
+      << help;
+  const size_t self = help.find("  -h, --help "), version = help.find("  --version "),
+               keys = help.find("\nKeys:\n");
+  ASSERT_NE(version, std::string::npos) << help;
+  EXPECT_LT(self, version);
+  EXPECT_LT(version, keys);
+  EXPECT_EQ(help.substr(help.size() - 7), "\nKeys:\n");
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,131 @@
+// Every program built here reads its command line through the same front door: a bad argument,
+// --version and --help look the same in each, apart from the program's name.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/fbtool/fbtool_run.h"
+
+namespace fbtool_test {
+namespace {
+
+class FrontDoor : public Fbtool {
+ protected:
+  Result RunProgram(const std::string& program, const std::string& args) {
+    const std::string command =
+        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(Path("out.txt"));
+    r.err = Slurp(Path("err.txt"));
+    return r;
+  }
+};
+
+TEST_F(FrontDoor, EveryProgramAnswersAlike) {
+  const struct {
+    const char* name;
+    const char* path;
+  } programs[] = {{"giftrelay", GR_GIFTRELAY}, {"fbtool", GR_FBTOOL}, {"fade-demo", GR_FADE_DEMO}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    const std::string name = p.name, tryHelp = "Try '" + name + " --help'.\n";
+    const struct {
+      std::string args;
+      int status;
+      std::string out, err;  // the whole of each stream; out "*": checked below
+    } cases[] = {
+        {"--bogus", 2, "", name + ": unknown option '--bogus'\n" + tryHelp},
+        {"--headless --scale 0", 2, "", name + ": --scale: expected 1 to 16 times, got '0'\n" + tryHelp},
+        {"--help=yes", 2, "", name + ": --help: takes no value\n" + tryHelp},
+        {"--version", 0, name + " " GR_VERSION "\n", ""},
+        {"--version extra", 2, "", name + ": --version: unexpected argument 'extra'\n" + tryHelp},
+        {"--headless --version", 2, "", name + ": --version: unexpected argument '--headless'\n" + tryHelp},
+        {"--help", 0, "*", ""},
+    };
+    for (const auto& c : cases) {
+      const Result r = RunProgram(p.path, c.args);
+      EXPECT_EQ(r.status, c.status) << c.args;
+      EXPECT_EQ(r.err, c.err) << c.args;
+      if (c.out != "*") { EXPECT_EQ(r.out, c.out) << c.args; }
+    }
+    const std::string help = RunProgram(p.path, "--help").out;
+    EXPECT_EQ(help.rfind("Usage: " + name + " [options]", 0), 0u) << help;
+    for (const char* row : {"  --headless ", "  -h, --help ", "  --version "})
+      EXPECT_NE(help.find(row), std::string::npos) << row;
+  }
+}
+
+// The lines of a manual page's section, up to the next section.
+std::vector<std::string> Section(const std::string& page, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".SH", 0) == 0) {
+      inside = line == ".SH " + heading;
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A tagged paragraph's tag as --help spells it: "\-\-keys " FILE"" is "--keys FILE".
+std::string Tag(const std::string& line) {
+  std::string tag;
+  for (size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\-") == 0) {
+      tag += '-';
+      ++i;
+    } else if (line[i] != '"' && !(line[i] == ' ' && (tag.empty() || tag.back() == ' '))) {
+      tag += line[i];
+    }
+  }
+  for (size_t at; (at = tag.find(" ,")) != std::string::npos;) tag.erase(at, 1);
+  return tag;
+}
+
+// The manual pages, written from the option tables at build time, list exactly the options
+// --help lists, and every exit status.
+TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
+  const struct {
+    const char* path;
+    const char* page;
+    std::vector<std::string> statuses;
+  } programs[] = {{GR_GIFTRELAY, "giftrelay.6", {"0", "1", "2", "3", "4", "5"}},
+                  {GR_FBTOOL, "fbtool.1", {"0", "1", "2", "3"}}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.page);
+    const std::string page = Slurp(std::string(GR_BINARY_DIR) + "/man/" + p.page);
+    ASSERT_NE(page, "");
+    const std::string help = RunProgram(p.path, "--help").out;
+    const std::string options = help.substr(help.find("\nOptions:\n"));
+    size_t helpRows = 0;
+    for (size_t at = 0; (at = options.find("\n  -", at)) != std::string::npos; ++at) ++helpRows;
+
+    std::vector<std::string> tags;
+    const std::vector<std::string> lines = Section(page, "OPTIONS");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i] == ".TP") tags.push_back(Tag(lines[i + 1]));
+    EXPECT_EQ(tags.size(), helpRows) << help;
+    for (const std::string& tag : tags) EXPECT_NE(options.find("\n  " + tag + " "), std::string::npos) << tag;
+    for (const char* needed :
+         {"--help", "--version", "--start-time HH:MM:SS.hh", "--dos-memory KB", "--xms KB"})
+      EXPECT_NE(std::find_if(tags.begin(), tags.end(),
+                             [&](const std::string& t) { return t.find(needed) != std::string::npos; }),
+                tags.end())
+          << needed;
+
+    std::vector<std::string> statuses;
+    const std::vector<std::string> exits = Section(page, "\"EXIT STATUS\"");
+    for (size_t i = 0; i + 1 < exits.size(); ++i)
+      if (exits[i] == ".TP") statuses.push_back(exits[i + 1].substr(3));
+    EXPECT_EQ(statuses, p.statuses);
+  }
+}
+
+}  // namespace
+}  // namespace fbtool_test

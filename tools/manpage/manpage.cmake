@@ -1,0 +1,14 @@
+# The manual pages of the game and fbtool: each a hand-written template whose OPTIONS and EXIT
+# STATUS sections are written at build time from the programs' own option tables.
+add_executable(man-page ${PROJECT_SOURCE_DIR}/tools/manpage/man_page.cpp)
+target_link_libraries(man-page PRIVATE game fbtool_commands)
+foreach(page giftrelay.6 fbtool.1)
+  string(REGEX REPLACE "\\..*" "" program ${page})
+  set(out ${PROJECT_BINARY_DIR}/man/${page})
+  add_custom_command(OUTPUT ${out}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND man-page ${program} ${PROJECT_SOURCE_DIR}/packaging/${page}.in ${out}
+                     DEPENDS man-page ${PROJECT_SOURCE_DIR}/packaging/${page}.in VERBATIM)
+  list(APPEND man_pages ${out})
+endforeach()
+add_custom_target(man-pages ALL DEPENDS ${man_pages})
