@@ -8,6 +8,8 @@
 //   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
+//   onGameEnd(hook)           hook(recording) after each game the player played: the text of a
+//                             recording that replays the run up to it
 //   runAgain                  false: a run that ends well does not start again at the title
 //   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
@@ -33,7 +35,9 @@
     addButton: addButton,
     beforeRun: function (hook) { beforeRunHooks.push(hook); },
     onRunEnd: function (hook) { runEndHooks.push(hook); },
+    onGameEnd: function (hook) { gameEndHooks.push(hook); },
   };
+  var gameEndHooks = [];
   var beforeRunHooks = [];
   var runEndHooks = [];
 
@@ -638,6 +642,7 @@
     toggleFullscreen: toggleFullscreen,
     showPaused: showPaused,
     runAgain: runEnded,
+    gameEnded: function (recording) { gameEndHooks.forEach(function (hook) { hook(recording); }); },
     readTrace: function () { return readTrace(); },
   };
   var Module = window.Module;
