@@ -145,12 +145,17 @@ test('a game played in the page in real time, shared as a link, plays in a fresh
     Object.defineProperty(navigator, 'clipboard', { configurable: true,
       value: { writeText: () => Promise.reject(new DOMException('refused', 'NotAllowedError')) } });
   });
-  await page.goto(base + 'index.html');
+  // ?trace=1 keeps the live run's trace, to hold against the replay's.
+  await page.goto(base + 'index.html?trace=1');
   await page.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
   assert.equal(await page.$eval('#share-game', (b) => b.hidden), true, 'nothing to share before a game');
+  assert.equal(await page.$eval('#watch-record-game', (b) => b.hidden), true, 'no record game without a record');
   await page.evaluate(() => {
     window.games = [];
-    window.giftRelayPage.onGameEnd((recording) => window.games.push(recording));
+    window.giftRelayPage.onGameEnd((recording) => {
+      window.games.push(recording);
+      window.liveTrace = window.Module.readTrace();
+    });
   });
   await page.focus('#screen');
   // Played as a player does, at the moments the keys happen to come.
@@ -172,6 +177,10 @@ test('a game played in the page in real time, shared as a link, plays in a fresh
   const expected = nativeReplay(file);
   assert.equal(expected.status, 0);
   assert.ok(expected.trace.some((line) => line.includes('"PlayFrame"')), 'the replay plays the game');
+  // The game as it was played live, frame for frame, is the replay's.
+  const live = await page.evaluate(() => window.liveTrace);
+  assert.ok(live.some((line) => line.includes('"PlayFrame"')), 'the live trace has the game');
+  assert.deepEqual(live, expected.trace.slice(0, live.length), 'the live run and its replay part');
 
   // Refused, the link is shown selected, to copy by hand; given, it is copied and shown too.
   const refused = await shareShown(page);
@@ -230,5 +239,37 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   const share = spawnSync(native, ['--share', path.join(recordings, 'window_game.keys')], { encoding: 'utf8' });
   assert.deepEqual(nativeReplay(link).trace, nativeReplay(path.join(recordings, 'window_game.keys')).trace);
   assert.ok(link.length - link.indexOf('#') < share.stdout.trim().length + 40, 'about as short as the native link');
+  await page.close();
+});
+
+test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
+  const keys = path.join(recordings, 'level_ten.keys');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-record-game-'));
+  temporary.push(dir);
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  assert.equal(spawnSync(native, ['--headless', '-C', dir, '--keys', keys]).status, 0);
+  const expected = nativeReplay(path.join(dir, 'enkka.rec'));
+  assert.equal(expected.status, 0);
+
+  // The files as the game writes them in the page's folder when it sets the record (the
+  // record's game first, then the record): the page stores both.
+  const played = await freshPage();
+  await played.goto(base + 'index.html');
+  await played.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
+  assert.equal(await played.$eval('#watch-record-game', (b) => b.hidden), true);
+  await played.evaluate((rec, dat) => {
+    window.Module.FS.writeFile('/game/enkka.rec', rec);
+    window.Module.FS.writeFile('/game/enkka.dat', new Uint8Array(dat));
+  }, fs.readFileSync(path.join(dir, 'enkka.rec'), 'utf8'), [...fs.readFileSync(path.join(dir, 'enkka.dat'))]);
+  await played.waitForSelector('#watch-record-game', { visible: true, timeout: 10000 });
+  // A later visit in the same browser offers the record's game, and watches it.
+  const page = await played.browserContext().newPage();
+  await played.close();
+  await page.goto(base + 'index.html');
+  await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+  await page.click('#watch-record-game');
+  await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
+  assert.deepEqual(nativeReplay(page.url()).trace, expected.trace);
   await page.close();
 });

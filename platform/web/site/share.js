@@ -1,6 +1,7 @@
 // After each game played in the page: "Share this game" copies its link (index.html#replay=CODE,
 // the encoding of `giftrelay --share`), and shows the link to select and copy by hand where the
-// browser refuses the clipboard; "Watch it" replays the game here. Made of page.js's hooks and
+// browser refuses the clipboard; "Watch it" replays the game here. "Watch the record game"
+// replays the game that set the record, kept with the record in the browser. Made of page.js's hooks and
 // replay.js's encoder; nothing leaves the browser but what the player copies.
 (function () {
   'use strict';
@@ -18,6 +19,30 @@
   });
   shareButton.id = 'share-game';
   watchButton.id = 'watch-game';
+  var recordGame = null;  // the record game's recording, once known
+  var recordButton = page.addButton('Watch the record game', function () {
+    if (recordGame !== null) replay.encode(recordGame).then(function (code) { open(linkFor(code)); }, function (e) { showNote(e.message, false); });
+  });
+  recordButton.id = 'watch-record-game';
+  recordButton.hidden = true;
+  recordButton.classList.add('game-button');
+  page.onRecordGame(function (bytes) {
+    recordGame = new TextDecoder().decode(bytes);
+    recordButton.hidden = false;
+  });
+
+  // A link of this page, opened here.
+  function open(to) {
+    // A link that differs from this page only in its fragment is a hash change, which does not
+    // load the page again by itself.
+    var hash = to.indexOf('#');
+    if (location.href.replace(/#.*$/, '') !== to.substring(0, hash)) {
+      location.href = to;
+      return;
+    }
+    location.hash = to.substring(hash);
+    location.reload();
+  }
 
   var box = document.createElement('div');
   box.id = 'share-box';
@@ -74,9 +99,7 @@
 
   function watch() {
     made.then(function () {
-      if (!link) return;
-      location.href = link;
-      location.reload();
+      if (link) open(link);
     });
   }
 })();
