@@ -160,7 +160,10 @@ State GameEnd() {
   }
   // Keys the player typed in the last frames of a game are no answer to its map: left queued,
   // they would close it before the result is seen. A key typed from here on closes it as ever.
-  if (G.DemoMode == 0) host::DropQueuedKeys();
+  if (G.DemoMode == 0) {
+    host::DropQueuedKeys();
+    OfferPlayedGame();
+  }
   ShowMap(G.Delivered);
   ClearPlaySlots();
   return State::MenuEnter;

@@ -9,3 +9,9 @@ constexpr const char* kRecordGameFile = "enkka.rec";
 // a little later (`ending`: now, as the program is ending), in place of the last one. Written
 // whole or not at all. Nothing in a replay, or when the record itself cannot be kept.
 void KeepRecordGame(bool ending);
+// The run so far as a recording that ends the run by itself, after the map of the game just
+// ended (`ending`: now, as the program is ending).
+std::string GameRecording(bool ending);
+// A game the player played has just ended: the machine may offer its recording (the page's
+// "Share this game"). Nothing in a replay.
+void OfferPlayedGame();

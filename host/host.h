@@ -85,6 +85,8 @@ void NoteGameStarts();
 // The run so far as a recording (every run keeps one), and the retraces it has lasted.
 std::string RecordingSoFar();
 int64_t RetracesSoFar();
+// A game the player played has ended and `recording` replays it: the machine may offer it.
+void OfferPlayedGame(const std::string& recording);
 
 // Heap bookkeeping over the emulated DOS memory.
 int32_t HostFreeMemory();

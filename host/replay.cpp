@@ -23,6 +23,10 @@ std::string RecordingSoFar() { return platform::HasCurrent() ? platform::Current
 
 int64_t RetracesSoFar() { return platform::HasCurrent() ? platform::Current().Retraces() : 0; }
 
+void OfferPlayedGame(const std::string& recording) {
+  if (platform::HasCurrent()) platform::Current().OfferPlayedGame(recording);
+}
+
 void NoteGameStarts() {
   if (platform::HasCurrent()) platform::Current().MarkGameStart();
 }

@@ -138,6 +138,8 @@ class Machine {
   std::string RecordingSoFar();
   // Notes a header line in this run's recording and in the recordings being written.
   void NoteInRecording(const std::string& line);
+  // A game the player played has ended; `recording` replays it (see Backend::GameEnded).
+  void OfferPlayedGame(const std::string& recording) { backend_->GameEnded(recording); }
 
  protected:
   // Sleeps until `ticks` (or input, when `wakeOnInput`), then does what falls due: the

@@ -23,6 +23,10 @@ mergeInto(LibraryManager.library, {
   gr_web_paused: function (paused) {
     Module['showPaused'](paused !== 0);
   },
+  // A game the player played has ended; `recording` (a recording's text) replays it.
+  gr_web_game_ended: function (recording) {
+    if (Module['gameEnded']) Module['gameEnded'](UTF8ToString(recording));
+  },
   // Whether a program that ended with `status` starts again at its title.
   gr_web_run_again: function (status) {
     return Module['runAgain'](status) ? 1 : 0;

@@ -1,18 +1,23 @@
-// The page's backend: the retrace clock from the page's visible time (it stands still while the
-// page is hidden), a changed display handed to the page to draw when the browser paints, keys and the
-// pointer from the page's events, and every sleep a pause that hands the browser its turn
-// (ASYNCIFY), never a spin. The PC model above does the rest.
+// The page's backend. The program's clock counts retraces as the headless machine's does, moved
+// only by the program's waits; the page's visible time (which stands still while the page is
+// hidden) only paces those waits, and keys are let in at the next retrace start after they came.
+// The time of day is the run's own, from a start time taken once. So a game played here is
+// decided by the retraces its keys came at, and its recording replays exactly anywhere.
+// A changed display is handed to the page to draw when the browser paints, and every sleep is a
+// pause that hands the browser its turn (ASYNCIFY), never a spin. The PC model above does the rest.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/run_clock.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
@@ -29,6 +34,7 @@ int gr_web_key_for_control(const char* code);
 double gr_web_time_of_day();
 void gr_web_toggle_fullscreen();
 void gr_web_paused(int paused);
+void gr_web_game_ended(const char* recording);
 }
 
 namespace platform::web {
@@ -38,10 +44,14 @@ constexpr char kCanvas[] = "#screen";
 constexpr double kTicksPerMillisecond = kTicksPerSecond / 1000.0;
 // A hidden page looks this often whether it is shown again; its clock stands still meanwhile.
 constexpr unsigned kHiddenCheckMilliseconds = 200;
+// A sleep without an end looks this often whether a key came.
+constexpr double kLongestSleepMilliseconds = 15;
+// Further behind the page's clock than this, the program's clock goes on from where it is.
+constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
 
 class WebBackend : public Backend {
  public:
-  WebBackend() : start_(gr_web_clock()) {
+  explicit WebBackend(double startTime) : start_(gr_web_clock()), startTime_(startTime) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_mousemove_callback(kCanvas, this, true, OnMouse);
@@ -64,25 +74,39 @@ class WebBackend : public Backend {
     picture_ = picture;
     NoteChanges();
   }
-  int64_t Now() override { return static_cast<int64_t>((gr_web_clock() - start_) * kTicksPerMillisecond); }
-  double TimeOfDay(int64_t) override { return gr_web_time_of_day(); }
+  int64_t Now() override { return ticks_; }
+  double TimeOfDay(int64_t ticks) override { return RunTimeOfDay(startTime_, ticks); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     // Whatever the program changed before it sleeps is on the canvas by the browser's next paint.
     NoteChanges();
+    // Without a time limit only input ends the sleep.
+    const bool wake = wakeOnInput || ticks == INT64_MAX;
     while (true) {
       if (gr_web_hidden()) {
         emscripten_sleep(kHiddenCheckMilliseconds);
         continue;
       }
-      int64_t now = Now();
-      if (now >= ticks || (wakeOnInput && !events_.empty())) break;
-      double ms = static_cast<double>(ticks - now) / kTicksPerMillisecond;
+      if (wake && (!events_.empty() || keysHeld_.HasDue(ticks_))) return;
+      // A key on its way ends the sleep at its retrace, as a scripted key ends a headless one.
+      int64_t target = ticks;
+      if (std::optional<int64_t> key = keysHeld_.NextTicks(); wake && key) target = std::min(target, *key);
+      const int64_t real = RealTicks();
+      if (real >= target) {
+        ticks_ = std::max(ticks_, target);
+        break;
+      }
+      double ms = target == INT64_MAX ? kLongestSleepMilliseconds
+                                      : static_cast<double>(target - real) / kTicksPerMillisecond;
+      if (wake) ms = std::min(ms, kLongestSleepMilliseconds);
       // Events are handled only while the program gives the browser its turn, here.
       emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::ceil(ms))));
     }
+    // Every retrace the program waits for still comes, so a run stays the same; only the
+    // moments are later than the page's clock, as a starved tab needs.
+    if (RealTicks() - ticks_ > kMostBehindTicks) start_ = gr_web_clock() - ticks_ / kTicksPerMillisecond;
   }
   std::optional<InputEvent> NextEvent() override {
-    if (events_.empty()) return std::nullopt;
+    if (events_.empty()) return keysHeld_.Take(ticks_);
     InputEvent event = std::move(events_.front());
     events_.pop_front();
     return event;
@@ -93,10 +117,20 @@ class WebBackend : public Backend {
   void MovePointer(int16_t, int16_t) override {}
   // The game's one status is its pause, which the page says beside the picture.
   void ShowStatus(const std::string& status) override { gr_web_paused(status.empty() ? 0 : 1); }
+  // The page offers the game to share and to watch.
+  void GameEnded(const std::string& recording) override { gr_web_game_ended(recording.c_str()); }
 
  private:
   // The page is told only when display memory or the colours differ from what it was last
   // told of, and draws at its next paint: at most once a paint, and never for a still picture.
+  // The page's visible time since the run started, as ticks.
+  int64_t RealTicks() const { return static_cast<int64_t>((gr_web_clock() - start_) * kTicksPerMillisecond); }
+
+  // The keys decide a run and wait for their retrace; the pointer and buttons need not wait.
+  void PushKey(InputEvent event) {
+    keysHeld_.Arrive(std::move(event), InputGate::RetraceFor(ticks_, RealTicks()));
+  }
+
   void NoteChanges() {
     if (!frame_) return;
     const bool changed =
@@ -134,7 +168,7 @@ class WebBackend : public Backend {
     if (printable && std::strncmp(e.code, "Numpad", 6) == 0) mods |= KMOD_NUM;
     event.keysym.mod = mods;
     sdl::KeyOutcome outcome = keys_.OnKey(event);
-    for (int i = 0; i < outcome.scanCount; ++i) events_.push_back(InputEvent::Scan(outcome.scanBytes[i]));
+    for (int i = 0; i < outcome.scanCount; ++i) PushKey(InputEvent::Scan(outcome.scanBytes[i]));
     // Full screen may only be asked for inside the key's own event, so it is done here.
     if (outcome.toggleFullscreen) gr_web_toggle_fullscreen();
     bool shortcut = e.ctrlKey || e.metaKey;
@@ -143,8 +177,7 @@ class WebBackend : public Backend {
       std::strncpy(text.text, key.c_str(), sizeof text.text - 1);
       keys_.OnText(text);
     }
-    while (std::optional<std::string> typed = keys_.Pop())
-      events_.push_back(InputEvent::Typed(std::move(*typed)));
+    while (std::optional<std::string> typed = keys_.Pop()) PushKey(InputEvent::Typed(std::move(*typed)));
     // The browser keeps its shortcuts and function keys; every other key is the game's.
     bool functionKey = *scancode >= SDL_SCANCODE_F1 && *scancode <= SDL_SCANCODE_F12;
     return !shortcut && !functionKey;
@@ -168,7 +201,10 @@ class WebBackend : public Backend {
     return false;
   }
 
-  double start_;
+  double start_;        // the page's clock when the program's clock showed 0
+  double startTime_;    // the time of day the run started at
+  int64_t ticks_ = 0;   // the program's clock
+  InputGate keysHeld_;  // typed keys and scan codes, until their retrace
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
@@ -181,7 +217,8 @@ class WebBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Machine> CreateWebMachine(const HostOptions& options, std::string*) {
-  return std::make_unique<Machine>(options, std::make_unique<WebBackend>());
+  const double startTime = options.startTimeGiven ? options.startTime : gr_web_time_of_day();
+  return std::make_unique<Machine>(options, std::make_unique<WebBackend>(startTime));
 }
 
 }  // namespace platform::web

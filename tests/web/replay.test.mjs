@@ -127,3 +127,149 @@ test('a link that is cut, damaged or of an unknown version is one line, then the
     await page.close();
   }
 });
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// What the page's "Share this game" shows once the clipboard has answered.
+async function shareShown(page) {
+  await page.click('#share-game');
+  await page.waitForSelector('#share-link', { visible: true });
+  return page.evaluate(() => ({ note: document.getElementById('share-note').textContent,
+    link: document.getElementById('share-link').value, focused: document.activeElement.id }));
+}
+
+test('a game played in the page in real time, shared as a link, plays in a fresh page as the native headless replay', async () => {
+  const page = await freshPage();
+  // A browser that refuses the clipboard, as one without the permission does.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'clipboard', { configurable: true,
+      value: { writeText: () => Promise.reject(new DOMException('refused', 'NotAllowedError')) } });
+  });
+  // ?trace=1 keeps the live run's trace, to hold against the replay's.
+  await page.goto(base + 'index.html?trace=1');
+  await page.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
+  assert.equal(await page.$eval('#share-game', (b) => b.hidden), true, 'nothing to share before a game');
+  assert.equal(await page.$eval('#watch-record-game', (b) => b.hidden), true, 'no record game without a record');
+  await page.evaluate(() => {
+    window.games = [];
+    window.giftRelayPage.onGameEnd((recording) => {
+      window.games.push(recording);
+      window.liveTrace = window.Module.readTrace();
+    });
+  });
+  await page.focus('#screen');
+  // Played as a player does, at the moments the keys happen to come.
+  await pause(1500);
+  await page.keyboard.press('u');
+  await pause(1200);
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowLeft', 'p', 'p', 'ArrowLeft', 'ArrowRight']) {
+    await page.keyboard.press(key);
+    await pause(150 + Math.floor(Math.random() * 250));
+  }
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#share-game', { visible: true, timeout: 30000 });
+  const recording = (await page.evaluate(() => window.games))[0];
+  assert.match(recording, /^# giftrelay-recording 1\n# start-time \d\d:\d\d:\d\d\.\d\d\n/);
+  assert.match(recording, /\d+ u\n(.*\n)*\d+ Right\n(.*\n)*\d+ Esc\n\d+ Quit\n$/);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'gr-page-game-')), 'page_game.keys');
+  temporary.push(path.dirname(file));
+  fs.writeFileSync(file, recording);
+  const expected = nativeReplay(file);
+  assert.equal(expected.status, 0);
+  assert.ok(expected.trace.some((line) => line.includes('"PlayFrame"')), 'the replay plays the game');
+  // The game as it was played live, frame for frame, is the replay's.
+  const live = await page.evaluate(() => window.liveTrace);
+  assert.ok(live.some((line) => line.includes('"PlayFrame"')), 'the live trace has the game');
+  assert.deepEqual(live, expected.trace.slice(0, live.length), 'the live run and its replay part');
+
+  // Refused, the link is shown selected, to copy by hand; given, it is copied and shown too.
+  const refused = await shareShown(page);
+  assert.equal(refused.note, 'Copy this link:');
+  assert.equal(refused.focused, 'share-link');
+  assert.match(refused.link, new RegExp(`^${base}index\\.html#replay=1[A-Za-z0-9_-]+$`));
+  await page.evaluate(() => {
+    window.copied = [];
+    Object.defineProperty(navigator, 'clipboard', { configurable: true,
+      value: { writeText: (text) => { window.copied.push(text); return Promise.resolve(); } } });
+  });
+  await page.click('#share-game');
+  await page.waitForFunction(() => window.copied.length === 1);
+  assert.equal(await page.evaluate(() => window.copied[0]), refused.link);
+  assert.equal(await page.$eval('#share-note', (n) => n.textContent), 'Link copied:');
+  // The native program reads the page's link as the same game.
+  assert.deepEqual(nativeReplay(refused.link).trace, expected.trace);
+
+  const fresh = await freshPage();
+  await fresh.goto(refused.link.replace('index.html#', 'index.html?trace=1#'));
+  await fresh.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+  assert.deepEqual(await fresh.evaluate(() => window.giftRelay.replay), expected.summary);
+  await fresh.click('.speed[data-speed="8"]');
+  await fresh.waitForFunction(() => window.giftRelay && window.giftRelay.trace, { timeout: 300000 });
+  const got = await fresh.evaluate(() => window.giftRelay);
+  assert.equal(got.status, 0);
+  assert.deepEqual(got.trace, expected.trace);
+  await fresh.close();
+
+  // "Watch it" replays the game in this page.
+  await page.click('#watch-game');
+  await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+  assert.equal(page.url(), refused.link);
+  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
+  assert.notEqual(await page.$('#replay-controls'), null);
+  assert.equal(await page.$('#share-game'), null, 'a replay offers nothing to share');
+  await page.close();
+});
+
+test('on a touch screen the game buttons are as large as the touch controls, and a game becomes the native link', async () => {
+  const page = await freshPage();
+  await page.setViewport({ width: 844, height: 390, hasTouch: true, isMobile: true });
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
+  // The game's end as the machine tells it, with a recording made in the window.
+  const recording = fs.readFileSync(path.join(recordings, 'window_game.keys'), 'utf8');
+  await page.evaluate((text) => window.Module.gameEnded(text), recording);
+  await page.waitForSelector('#share-game', { visible: true });
+  const sizes = await page.evaluate(() => {
+    const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
+    return { pad: size(document.querySelector('.pad button')),
+      games: ['share-game', 'watch-game'].map((id) => size(document.getElementById(id))) };
+  });
+  for (const [w, h] of sizes.games) assert.ok(w >= sizes.pad[0] && h >= sizes.pad[1], `a button of ${w} x ${h}`);
+  const link = (await shareShown(page)).link;
+  const share = spawnSync(native, ['--share', path.join(recordings, 'window_game.keys')], { encoding: 'utf8' });
+  assert.deepEqual(nativeReplay(link).trace, nativeReplay(path.join(recordings, 'window_game.keys')).trace);
+  assert.ok(link.length - link.indexOf('#') < share.stdout.trim().length + 40, 'about as short as the native link');
+  await page.close();
+});
+
+test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
+  const keys = path.join(recordings, 'level_ten.keys');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-record-game-'));
+  temporary.push(dir);
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  assert.equal(spawnSync(native, ['--headless', '-C', dir, '--keys', keys]).status, 0);
+  const expected = nativeReplay(path.join(dir, 'enkka.rec'));
+  assert.equal(expected.status, 0);
+
+  // The files as the game writes them in the page's folder when it sets the record (the
+  // record's game first, then the record): the page stores both.
+  const played = await freshPage();
+  await played.goto(base + 'index.html');
+  await played.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
+  assert.equal(await played.$eval('#watch-record-game', (b) => b.hidden), true);
+  await played.evaluate((rec, dat) => {
+    window.Module.FS.writeFile('/game/enkka.rec', rec);
+    window.Module.FS.writeFile('/game/enkka.dat', new Uint8Array(dat));
+  }, fs.readFileSync(path.join(dir, 'enkka.rec'), 'utf8'), [...fs.readFileSync(path.join(dir, 'enkka.dat'))]);
+  await played.waitForSelector('#watch-record-game', { visible: true, timeout: 10000 });
+  // A later visit in the same browser offers the record's game, and watches it.
+  const page = await played.browserContext().newPage();
+  await played.close();
+  await page.goto(base + 'index.html');
+  await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+  await page.click('#watch-record-game');
+  await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
+  assert.deepEqual(nativeReplay(page.url()).trace, expected.trace);
+  await page.close();
+});

@@ -2,12 +2,17 @@
 // machine's display is painted on, the clock that stands still while the page is hidden, the
 // record's storage, touch buttons, messages, and the test mode's results. The page is set up by
 // the body's data: data-program (the program's .js and .wasm), data-args, and, for a program
-// that keeps a record, data-record-file (a file of one 16-bit number, the higher kept).
+// that keeps a record, data-record-file (a file of one 16-bit number, the higher kept) and
+// data-record-game (the recording of the game that set it, kept with it).
 //
 // Other scripts loaded after this one may add to the page through window.giftRelayPage:
 //   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
+//   onGameEnd(hook)           hook(recording) after each game the player played: the text of a
+//                             recording that replays the run up to it
+//   onRecordGame(hook)        hook(bytes) when the record's game (data-record-game) is known:
+//                             at the start, and each time a new one is kept
 //   runAgain                  false: a run that ends well does not start again at the title
 //   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
@@ -33,7 +38,11 @@
     addButton: addButton,
     beforeRun: function (hook) { beforeRunHooks.push(hook); },
     onRunEnd: function (hook) { runEndHooks.push(hook); },
+    onGameEnd: function (hook) { gameEndHooks.push(hook); },
+    onRecordGame: function (hook) { recordGameHooks.push(hook); },
   };
+  var recordGameHooks = [];
+  var gameEndHooks = [];
   var beforeRunHooks = [];
   var runEndHooks = [];
 
@@ -351,6 +360,10 @@
   var recordKey = location.pathname.replace(/[^/]*$/, '') + recordFile;
   var database = null;
   var storedBytes = null;   // the bytes last read from or written to storage
+  // The record's game is stored beside the record and with it, in the same transaction.
+  var gameFile = body.dataset.recordGame || '';
+  var gameKey = location.pathname.replace(/[^/]*$/, '') + gameFile;
+  var storedGame = null;
   var saves = Promise.resolve();
   var channel = null;
 
@@ -383,9 +396,9 @@
     });
   }
 
-  function readStored() {
+  function readStored(key) {
     return new Promise(function (resolve) {
-      var request = database.transaction('files').objectStore('files').get(recordKey);
+      var request = database.transaction('files').objectStore('files').get(key || recordKey);
       request.onsuccess = function () { resolve(request.result ? new Uint8Array(request.result) : null); };
       request.onerror = function (e) { e.preventDefault(); resolve(null); };
     });
@@ -413,8 +426,8 @@
     }).catch(function () { return null; });
   }
 
-  function fileBytes() {
-    var path = '/game/' + recordFile;
+  function fileBytes(name) {
+    var path = '/game/' + (name || recordFile);
     try {
       return Module.FS.analyzePath(path).exists ? Module.FS.readFile(path) : null;
     } catch (e) {
@@ -422,8 +435,12 @@
     }
   }
 
-  function putFile(bytes) {
-    try { Module.FS.writeFile('/game/' + recordFile, bytes); } catch (e) { /* the game says what it cannot do */ }
+  function putFile(bytes, name) {
+    try { Module.FS.writeFile('/game/' + (name || recordFile), bytes); } catch (e) { /* the game says what it cannot do */ }
+  }
+
+  function tellRecordGame(bytes) {
+    if (bytes) recordGameHooks.forEach(function (hook) { hook(bytes); });
   }
 
   function sameBytes(a, b) {
@@ -433,18 +450,29 @@
   }
 
   // The program wrote its record file (or may have): keep it unless storage holds a higher one.
+  var readingFiles = false;
   function recordWritten() {
-    if (!recordFile) return;
-    var bytes = fileBytes();
-    if (!bytes || sameBytes(bytes, storedBytes)) return;
+    // Reading the files closes them too, which calls here again.
+    if (!recordFile || readingFiles) return;
+    readingFiles = true;
+    var bytes, game;
+    try {
+      bytes = fileBytes();
+      game = gameFile ? fileBytes(gameFile) : null;
+    } finally {
+      readingFiles = false;
+    }
+    if (!bytes || (sameBytes(bytes, storedBytes) && (!game || sameBytes(game, storedGame)))) return;
     bytes = new Uint8Array(bytes);
+    if (game) game = new Uint8Array(game);
     showRecord(bytes);
     if (!database) return;
     storedBytes = bytes;
-    saves = saves.then(function () { return save(bytes); });
+    if (game) storedGame = game;
+    saves = saves.then(function () { return save(bytes, game); });
   }
 
-  function save(bytes) {
+  function save(bytes, game) {
     return new Promise(function (resolve) {
       var kept = bytes;
       var transaction;
@@ -456,18 +484,29 @@
       }
       var store = transaction.objectStore('files');
       var get = store.get(recordKey);
+      var getGame = gameFile ? store.get(gameKey) : null;
       get.onsuccess = function () {
         var stored = get.result ? new Uint8Array(get.result) : null;
-        if (stored && recordValue(stored) > recordValue(bytes)) kept = stored;
-        else store.put(bytes.buffer.slice(0), recordKey);
+        if (stored && recordValue(stored) > recordValue(bytes)) {
+          kept = stored;
+        } else {
+          store.put(bytes.buffer.slice(0), recordKey);
+          if (game) store.put(game.buffer.slice(0), gameKey);
+        }
       };
       transaction.oncomplete = function () {
         if (kept !== bytes) {
-          // Another tab set a better record meanwhile: it stands, here too.
+          // Another tab set a better record meanwhile: it stands, here too, with its game.
           storedBytes = kept;
           putFile(kept);
-        } else if (channel) {
-          channel.postMessage(recordKey);
+          if (getGame && getGame.result) {
+            storedGame = new Uint8Array(getGame.result);
+            putFile(storedGame, gameFile);
+            tellRecordGame(storedGame);
+          }
+        } else {
+          if (channel) channel.postMessage(recordKey);
+          tellRecordGame(game);
         }
         showRecord(kept);
         resolve();
@@ -489,6 +528,13 @@
         storedBytes = stored;
         putFile(stored);
         showRecord(stored);
+        if (!gameFile) return;
+        return readStored(gameKey).then(function (game) {
+          if (!game) return;
+          storedGame = game;
+          putFile(game, gameFile);
+          tellRecordGame(game);
+        });
       }
     });
   }
@@ -511,6 +557,9 @@
       }).then(function (stored) {
         storedBytes = stored;
         showRecord(stored);
+        return stored && gameFile ? readStored(gameKey) : null;
+      }).then(function (game) {
+        storedGame = game;
       });
     });
   }
@@ -524,6 +573,10 @@
     });
     if (!recordFile) return;
     if (storedBytes) FS.writeFile('/game/' + recordFile, storedBytes);
+    if (storedBytes && storedGame && gameFile) {
+      FS.writeFile('/game/' + gameFile, storedGame);
+      tellRecordGame(storedGame);
+    }
     // However the program writes its record (in place, or a new file put in its place), it has
     // closed or renamed a file when it is done.
     ['close', 'rename'].forEach(function (name) {
@@ -643,6 +696,7 @@
     toggleFullscreen: toggleFullscreen,
     showPaused: showPaused,
     runAgain: runEnded,
+    gameEnded: function (recording) { gameEndHooks.forEach(function (hook) { hook(recording); }); },
     readTrace: function () { return readTrace(); },
   };
   var Module = window.Module;

@@ -95,6 +95,56 @@
     }).then(recordingOf);
   }
 
+  // --- making a code: what `giftrelay --share` makes ------------------------------------------
+  function toBase64Url(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function deflate(bytes) {
+    if (typeof CompressionStream === 'undefined') return Promise.reject(new Error('This browser cannot make replay links.'));
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); });
+  }
+
+  // A recording's text (as the machine keeps it) as a code; a line it cannot say is an error.
+  function encode(text) {
+    return Promise.resolve().then(function () {
+      var hundredths = 12 * 3600 * 100, record = 0, keys = [];
+      text.split('\n').forEach(function (line) {
+        var m;
+        if ((m = /^# start-time (\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(line))) {
+          hundredths = ((Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3])) * 100 + Number(m[4]);
+        } else if ((m = /^# record (-?\d+)$/.exec(line))) {
+          record = Number(m[1]) + 32769;
+        } else if (line !== '' && line[0] !== '#') {
+          m = /^(\d+) (.+)$/.exec(line);
+          var index = m ? keyTable.indexOf(m[2]) : -1;
+          if (index < 0) throw new Error('The game cannot be shared: its recording says "' + line + '".');
+          keys.push([Number(m[1]), index]);
+        }
+      });
+      var bytes = [];
+      function varint(v) {
+        while (v >= 128) {
+          bytes.push((v % 128) | 128);
+          v = Math.floor(v / 128);
+        }
+        bytes.push(v);
+      }
+      varint(hundredths);
+      varint(record);
+      varint(keys.length);
+      var retrace = 0;
+      keys.forEach(function (key) {
+        varint((key[0] - retrace) * 128 + key[1]);
+        retrace = key[0];
+      });
+      return deflate(new Uint8Array(bytes));
+    }).then(function (packed) { return '1' + toBase64Url(packed); });
+  }
+
   // --- the first pass, in a hidden frame --------------------------------------------------------
   function runFirstPass() {
     return new Promise(function (done) {
@@ -216,5 +266,8 @@
       return false;
     },
     publish: function () { if (summary) publish(); },
+    // For share.js: a recording's text as a link's code, and whether this page is a replay.
+    encode: encode,
+    watching: function () { return found !== null; },
   };
 })();

@@ -1,0 +1,105 @@
+// After each game played in the page: "Share this game" copies its link (index.html#replay=CODE,
+// the encoding of `giftrelay --share`), and shows the link to select and copy by hand where the
+// browser refuses the clipboard; "Watch it" replays the game here. "Watch the record game"
+// replays the game that set the record, kept with the record in the browser. Made of page.js's hooks and
+// replay.js's encoder; nothing leaves the browser but what the player copies.
+(function () {
+  'use strict';
+  var page = window.giftRelayPage;
+  var replay = window.giftRelayReplayHooks;
+  if (!page || !replay || replay.watching()) return;
+  var link = null;   // the last game's link, once made
+  var made = Promise.resolve();
+
+  var shareButton = page.addButton('Share this game', share);
+  var watchButton = page.addButton('Watch it', watch);
+  [shareButton, watchButton].forEach(function (b) {
+    b.hidden = true;
+    b.classList.add('game-button');
+  });
+  shareButton.id = 'share-game';
+  watchButton.id = 'watch-game';
+  var recordGame = null;  // the record game's recording, once known
+  var recordButton = page.addButton('Watch the record game', function () {
+    if (recordGame !== null) replay.encode(recordGame).then(function (code) { open(linkFor(code)); }, function (e) { showNote(e.message, false); });
+  });
+  recordButton.id = 'watch-record-game';
+  recordButton.hidden = true;
+  recordButton.classList.add('game-button');
+  page.onRecordGame(function (bytes) {
+    recordGame = new TextDecoder().decode(bytes);
+    recordButton.hidden = false;
+  });
+
+  // A link of this page, opened here.
+  function open(to) {
+    // A link that differs from this page only in its fragment is a hash change, which does not
+    // load the page again by itself.
+    var hash = to.indexOf('#');
+    if (location.href.replace(/#.*$/, '') !== to.substring(0, hash)) {
+      location.href = to;
+      return;
+    }
+    location.hash = to.substring(hash);
+    location.reload();
+  }
+
+  var box = document.createElement('div');
+  box.id = 'share-box';
+  box.hidden = true;
+  var note = document.createElement('span');
+  note.id = 'share-note';
+  var field = document.createElement('input');
+  field.id = 'share-link';
+  field.type = 'text';
+  field.readOnly = true;
+  field.setAttribute('aria-label', 'Link to this game');
+  field.addEventListener('focus', function () { field.select(); });
+  box.appendChild(note);
+  box.appendChild(field);
+  page.buttons.parentNode.insertBefore(box, page.buttons.nextSibling);
+
+  function linkFor(code) { return location.href.replace(/[?#].*$/, '') + '#replay=' + code; }
+
+  page.onGameEnd(function (recording) {
+    made = replay.encode(recording).then(function (code) {
+      link = linkFor(code);
+      page.sharedLink = link;
+      shareButton.hidden = watchButton.hidden = false;
+      box.hidden = true;
+    }, function (e) {
+      link = null;
+      showNote(e.message, false);
+    });
+  });
+
+  function showNote(text, withLink) {
+    note.textContent = text;
+    field.hidden = !withLink;
+    if (withLink) field.value = link;
+    box.hidden = false;
+    if (withLink) {
+      field.focus();
+      field.select();
+    }
+  }
+
+  function share() {
+    made.then(function () {
+      if (!link) return;
+      var copy = navigator.clipboard && navigator.clipboard.writeText
+        ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
+      copy.then(function () {
+        showNote('Link copied:', true);
+      }, function () {
+        showNote('Copy this link:', true);
+      });
+    });
+  }
+
+  function watch() {
+    made.then(function () {
+      if (link) open(link);
+    });
+  }
+})();
