@@ -9,17 +9,7 @@ namespace {
 
 class FadeDemo : public Fbtool {
  protected:
-  Result RunDemo(const std::string& args) {
-    const std::string program = GR_FADE_DEMO;
-    const std::string command =
-        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
-  }
+  Result RunDemo(const std::string& args) { return RunProgram(GR_FADE_DEMO, args); }
 };
 
 TEST_F(FadeDemo, EachWayARunEndsHasItsStatusAndOneLine) {

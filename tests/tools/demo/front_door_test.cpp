@@ -10,19 +10,7 @@
 namespace fbtool_test {
 namespace {
 
-class FrontDoor : public Fbtool {
- protected:
-  Result RunProgram(const std::string& program, const std::string& args) {
-    const std::string command =
-        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
-  }
-};
+using FrontDoor = Fbtool;
 
 TEST_F(FrontDoor, EveryProgramAnswersAlike) {
   const struct {

@@ -66,12 +66,18 @@ class Fbtool : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   Result Run(const std::vector<std::string>& args) {
-    std::string command = std::string("'") + GR_FBTOOL + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    std::string quoted;
+    for (const std::string& a : args) quoted += " '" + a + "'";
+    return RunProgram(GR_FBTOOL, quoted);
+  }
+
+  // Any built program with `args` as the shell reads them; its output in out.txt and err.txt.
+  Result RunProgram(const std::string& program, const std::string& args) {
+    const std::string command =
+        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
     const int raw = std::system(command.c_str());
     Result r;
-    EXPECT_TRUE(WIFEXITED(raw)) << "fbtool " << command << " ended by a signal";
+    EXPECT_TRUE(WIFEXITED(raw)) << command << " ended by a signal";
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Slurp(Path("out.txt"));
     r.err = Slurp(Path("err.txt"));
