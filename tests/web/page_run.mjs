@@ -6,10 +6,10 @@
 // in real time. With GR_CANVAS_AT=MS, canvas.png is what the page's canvas showed MS
 // milliseconds after the page loaded.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serve } from './static_server.mjs';
 
 const [folderArg, query, outdir, pageName = 'index.html'] = process.argv.slice(2);
 if (!folderArg || query === undefined || !outdir) {
@@ -22,18 +22,7 @@ if (!fs.existsSync(path.join(folder, pageName))) {
   process.exit(1);
 }
 const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(folder, path.normalize(name));
-  if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serve(folder);
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-page-run-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

@@ -1,24 +1,16 @@
 // Writes a screenshot of the page from headless Chromium: the game's menu in real time, or
 // the library demo. Usage: node page_screenshot.mjs OUT.png [index.html|demo.html]
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { serve } from './static_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const [out, pageName = 'index.html'] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  const file = path.join(site, path.normalize(new URL(req.url, 'http://x').pathname));
-  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return res.writeHead(404).end();
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const server = await serve(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-shot-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];

@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { serve, serveFile } from './static_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
@@ -19,24 +20,6 @@ const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
 const packager = process.env.GR_FILE_PACKAGER || '/usr/share/emscripten/tools/file_packager.py';
 const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-
-// A static server over `dir` on a free loopback port, as any web server would serve the folder.
-function serveFile(dir, req, res) {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(dir, path.normalize(name));
-  if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-}
-function serve(dir) {
-  const server = http.createServer((req, res) => serveFile(dir, req, res));
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 const urlOf = (server) => `http://127.0.0.1:${server.address().port}/`;
 
 let browser, server;
