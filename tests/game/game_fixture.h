@@ -16,9 +16,9 @@
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/platform.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 
-class GameTest : public ::testing::Test {
+class GameTest : public testsupport::HeadlessLibraryTest {
  protected:
   static constexpr uint8_t kGiftColour[5] = {0, 1, 2, 3, 4};
   static constexpr uint8_t kElfColour = 5;
@@ -26,7 +26,6 @@ class GameTest : public ::testing::Test {
   static constexpr uint8_t kCapColour = 7;
 
   void SetUp() override { Start({}); }
-  void TearDown() override { testsupport::CloseProgram(); }
 
   // The machine is made here rather than by FbStartMachine, so that it starts with `keys`.
   void Start(std::vector<platform::ScriptedKey> keys) {
@@ -43,7 +42,7 @@ class GameTest : public ::testing::Test {
     ASSERT_TRUE(machine);
     platform::SetCurrent(std::move(machine));
     ResetGame();
-    ASSERT_NE(testsupport::OpenLibrary(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenWithBackBuffer());
     FbSetMode(19);
     FbClear();
     const struct {
@@ -64,10 +63,6 @@ class GameTest : public ::testing::Test {
     return seg;
   }
 
-  static platform::HeadlessMachine& Machine() {
-    return static_cast<platform::HeadlessMachine&>(platform::Current());
-  }
-  static uint8_t* Back() { return dosmem::Window(FbBufferSegment()); }
   static uint8_t Pixel(int x, int y) { return Back()[y * 320 + x]; }
   static void FillFrame(uint8_t colour) { FbClearColor(colour); }
   // Pixels of `colour` inside the box.

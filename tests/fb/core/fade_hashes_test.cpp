@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fb/core/library_fixture.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/pixel_hash.h"
 
 namespace {
@@ -59,11 +59,11 @@ const Expected kFades[] = {
 };
 // clang-format on
 
-class FadeHashes : public LibraryTest {
+class FadeHashes : public testsupport::HeadlessLibraryTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
-    ASSERT_EQ(Open(), 8);
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
+    ASSERT_EQ(OpenStatus(), 8);
     FbSetMode(19);
     palette_ = FbAllocBlock(768);
     target_ = FbAllocBlock(768);

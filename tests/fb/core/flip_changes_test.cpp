@@ -9,17 +9,16 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "fb/memory.h"
-#include "tests/fb/core/library_fixture.h"
 #include "tests/fb/extra/fli_writer.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-class FlipChanges : public LibraryTest {
+class FlipChanges : public testsupport::HeadlessLibraryTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
-    ASSERT_NE(Open(), 0);
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
     FbSetMode(19);
     back_ = FbBufferSegment();
     image_ = FbAllocBlock(0xFFFF);

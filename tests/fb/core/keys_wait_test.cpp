@@ -6,26 +6,30 @@
 
 #include "fb/fb.h"
 #include "platform/platform.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-platform::HostOptions WithKeys(const testsupport::TempFolder& dir, const std::string& script) {
-  std::ofstream(dir / "keys.txt") << script;
-  platform::HostOptions options;
-  options.keysFile = dir / "keys.txt";
-  return options;
-}
-
 int64_t Retrace() { return platform::Current().Ticks() / platform::kTicksPerRetrace; }
+
+// Each test starts the machine itself, with a key script of its own.
+class FbKeysAndWaiting : public testsupport::HeadlessLibraryTest {
+ protected:
+  void SetUp() override {}
+  platform::HostOptions WithKeys(const std::string& script) const {
+    std::ofstream(dir_ / "keys.txt") << script;
+    platform::HostOptions options;
+    options.keysFile = dir_ / "keys.txt";
+    return options;
+  }
+  testsupport::TempFolder dir_;
+};
 
 }  // namespace
 
-TEST(FbKeysAndWaiting, KeysComeInTheOrderTypedAndSleepEndsAtAKey) {
-  testsupport::TempFolder dir;
-  testsupport::HeadlessLibrary library(WithKeys(dir, "100 a\n100 Left\n"));
-  ASSERT_TRUE(library.ok) << library.error;
+TEST_F(FbKeysAndWaiting, KeysComeInTheOrderTypedAndSleepEndsAtAKey) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpen(WithKeys("100 a\n100 Left\n")));
   EXPECT_EQ(FbReadKey(), "");
   FbSleep(0);  // until a key: retrace 100, not later
   EXPECT_LE(Retrace(), 101);
@@ -38,17 +42,14 @@ TEST(FbKeysAndWaiting, KeysComeInTheOrderTypedAndSleepEndsAtAKey) {
   EXPECT_NEAR(static_cast<double>(Retrace() - before), 70.0, 1.0);
 }
 
-TEST(FbKeysAndWaiting, DoNothingBeforeTheLibraryIsOpen) {
-  testsupport::TempFolder dir;
-  std::string error;
-  ASSERT_TRUE(testsupport::StartHeadlessProgram(WithKeys(dir, "1 a\n"), &error)) << error;
+TEST_F(FbKeysAndWaiting, DoNothingBeforeTheLibraryIsOpen) {
+  ASSERT_NO_FATAL_FAILURE(StartMachine(WithKeys("1 a\n")));
   FbSleep(1);
   EXPECT_EQ(Retrace(), 0);
   EXPECT_EQ(FbReadKey(), "");
-  ASSERT_NE(testsupport::OpenLibrary(), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenWithBackBuffer());
   FbSleep(0);
   EXPECT_EQ(FbReadKey(), "a");  // the key was left for the program
-  testsupport::CloseProgram();
 }
 
 TEST(FbRunProgram, AHeadlessLimitEndsTheBodyWithItsStatusAndOneLine) {

@@ -8,18 +8,18 @@
 #pragma GCC diagnostic pop
 #include <vector>
 
-#include "tests/fb/core/library_fixture.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using Rgb = std::array<uint8_t, 768>;
 
-class PaletteTest : public LibraryTest {
+class PaletteTest : public testsupport::HeadlessLibraryTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
-    ASSERT_EQ(Open(), 8);
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
+    ASSERT_EQ(OpenStatus(), 8);
     FbSetMode(19);
     palette_ = FbAllocBlock(768);
     ASSERT_NE(palette_, 0);
@@ -106,15 +106,20 @@ TEST_F(PaletteTest, FadeInClimbsByOneAndDropsAtOnceToALowerTarget) {
   EXPECT_EQ(Machine().Retraces() - begin, 64);
 }
 
-TEST(FadeScreenshots, FadeInFromBlackIsSeenStepByStepAndReachesTheTopAtStepSixtyThree) {
+// The machine is started by the test, with the screenshots it takes.
+class FadeScreenshots : public testsupport::HeadlessLibraryTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(FadeScreenshots, FadeInFromBlackIsSeenStepByStepAndReachesTheTopAtStepSixtyThree) {
   // Step k of a fade is written at retrace k - 1 and is what the display shows at retrace k.
   const testsupport::TempFolder dir("fadeshots");
   const auto shot = [&dir](int n) { return dir / (std::to_string(n) + ".png"); };
   platform::HostOptions options;
   for (int n : {1, 10, 62, 63, 64}) options.screenshots.push_back({n, shot(n)});
-  std::string error;
-  ASSERT_TRUE(testsupport::StartHeadlessProgram(options, &error)) << error;
-  ASSERT_EQ(testsupport::OpenLibrary(), 8);
+  ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
+  ASSERT_EQ(OpenStatus(), 8);
   FbSetMode(19);
   FbBlackPalette();
   const Segment target = FbAllocBlock(768);

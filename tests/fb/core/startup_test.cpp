@@ -5,9 +5,13 @@
 #include "fb/fb_state.h"
 #include "tests/support/temp_folder.h"
 
-#include "tests/fb/core/library_fixture.h"
+#include "tests/support/headless_library_test.h"
 
-using StartupTest = LibraryTest;
+// The machine only: each test opens the library itself, to see what opening does.
+class StartupTest : public testsupport::HeadlessLibraryTest {
+ protected:
+  void SetUp() override { StartMachine(); }
+};
 
 TEST_F(StartupTest, StatusIsZeroBeforeOpenAndEightAfter) {
   EXPECT_EQ(FbStatus(), 0);

@@ -12,7 +12,7 @@
 
 #include "fb/fb.h"
 #include "platform/dos_memory.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 
 struct XY {
   int x, y;
@@ -43,19 +43,16 @@ inline Pixels Join(std::initializer_list<Pixels> parts) {
   return Sorted(all);
 }
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public testsupport::HeadlessLibraryTest {
  protected:
   static constexpr uint8_t kBackground = 0xEE;
   static constexpr int kTail = kFbFrameBytes;  // where the buffer's unseen tail starts
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
-    ASSERT_NE(testsupport::OpenLibrary(), 0);
-    back_ = dosmem::Window(FbBufferSegment());
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
+    back_ = HeadlessLibraryTest::Back();
     Repaint();
   }
-  void TearDown() override { testsupport::CloseProgram(); }
 
   // The whole 65,536-byte block back to the background colour.
   void Repaint() { std::memset(back_, kBackground, 0x10000); }

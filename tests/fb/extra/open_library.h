@@ -14,24 +14,17 @@
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/xms.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
-class OpenLibrary : public ::testing::Test {
+class OpenLibrary : public testsupport::HeadlessLibraryTest {
  protected:
   // The machine's start also gives a fresh extended-memory store of the default size.
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
-    ASSERT_EQ(testsupport::OpenLibrary(), 8);
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
+    ASSERT_EQ(OpenStatus(), 8);
     FbSetMode(0x13);
   }
-  void TearDown() override { testsupport::CloseProgram(); }
-
-  platform::HeadlessMachine& Machine() {
-    return static_cast<platform::HeadlessMachine&>(platform::Current());
-  }
-  uint8_t* Back() { return FbBackBuffer(); }
 
   // A path in this test's own temporary folder.
   std::string TempPath(const std::string& name) {

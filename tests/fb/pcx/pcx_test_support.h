@@ -11,7 +11,7 @@
 #include "fb/fb.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace pcxtest {
@@ -110,15 +110,8 @@ inline std::string FirstDifference(const Bytes& got, const Bytes& expected) {
   return "";
 }
 
-class PcxTest : public ::testing::Test {
+class PcxTest : public testsupport::HeadlessLibraryTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
-    ASSERT_NE(testsupport::OpenLibrary(), 0);
-  }
-  void TearDown() override { testsupport::CloseProgram(); }
-
   // A full 65,536-byte window whose every byte is `fill`, so that any byte a load writes shows.
   Segment FilledWindow(uint8_t fill = 0x5A) {
     const Segment seg = FbAllocBlock(0xFFFF);

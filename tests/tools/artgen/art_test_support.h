@@ -12,7 +12,7 @@
 
 #include "fb/fb.h"
 #include "platform/dos_memory.h"
-#include "tests/support/headless_library.h"
+#include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace arttest {
@@ -42,20 +42,18 @@ inline const std::vector<PictureFile>& AllPictureFiles() {
   return files;
 }
 
-class ArtTest : public ::testing::Test {
+class ArtTest : public testsupport::HeadlessLibraryTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(PictureDir() / "ab.pcx"))
         << "build the `pictures` target first: " << PictureDir();
-    std::string error;
-    ASSERT_TRUE(testsupport::StartHeadlessProgram({}, &error)) << error;
-    ASSERT_NE(testsupport::OpenLibrary(), 0);
+    ASSERT_NO_FATAL_FAILURE(HeadlessLibraryTest::SetUp());
     // The palette loader takes at most 12 characters of a name, so open the files by their
     // short names from inside their folder.
     inPictures_.emplace(PictureDir());
   }
   void TearDown() override {
-    testsupport::CloseProgram();
+    HeadlessLibraryTest::TearDown();
     inPictures_.reset();
   }
 
