@@ -1,9 +1,6 @@
 // The installed game's folders.
 #include "game/data_folder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -13,13 +10,6 @@ fs::path InstalledPictureFolder(const fs::path& program) {
   const fs::path folder = program.parent_path().parent_path() / "share" / "games" / "giftrelay";
   if (program.parent_path().filename() != "games" || !fs::is_directory(folder, ec)) return {};
   return folder;
-}
-
-fs::path UserDataFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
-    return fs::path(xdgDataHome) / "giftrelay";
-  if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "giftrelay";
-  return {};
 }
 
 namespace {
@@ -47,16 +37,4 @@ void RemoveInstalledPictureLinks(const fs::path& data, const fs::path& pictures)
     if (here.extension() != ".pcx" || !fs::is_symlink(fs::symlink_status(here, ec))) continue;
     if (InstallersLink(here, pictures)) fs::remove(here, ec);
   }
-}
-
-bool MakeDataFolder(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  const fs::path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder && !MakeDataFolder(parent)) return false;
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
-    if (fs::is_directory(folder, ec)) return true;
-    errno = ENOTDIR;
-  }
-  return false;
 }

@@ -1,5 +1,6 @@
 // Where an installed game keeps its record and finds its pictures: the record in the user's
-// data folder, each picture from there where the player put one, else from the installed folder.
+// data folder (platform/machine/user_data_folder.h), each picture from there where the player
+// put one, else from the installed folder.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -8,16 +9,8 @@
 // exists; empty otherwise (a program run from its build tree).
 std::filesystem::path InstalledPictureFolder(const std::filesystem::path& program);
 
-// $XDG_DATA_HOME/giftrelay, or $HOME/.local/share/giftrelay when XDG_DATA_HOME is unset or not
-// an absolute path; empty when neither is set.
-std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home);
-
 // Earlier versions linked each installed picture into the data folder; such links dangle once
 // the package is removed. Removes every link in `data` named as a picture of `pictures` that
 // points at that installed picture, or at one of that name in a folder of installed pictures
 // that is gone. A player's own files and links to elsewhere are kept. Nothing is created.
 void RemoveInstalledPictureLinks(const std::filesystem::path& data, const std::filesystem::path& pictures);
-
-// Makes `folder` and the folders above it that are missing, each for its owner only, as the
-// desktop's rules ask of a data folder. False, with errno set, when it cannot be made.
-bool MakeDataFolder(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include "game/data_folder.h"
 #include "game/game.h"
 #include "game/options.h"
+#include "platform/machine/user_data_folder.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path pictures =
       InstalledPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
   if (parsed.options.host.directory.empty() && !pictures.empty()) {
-    const std::filesystem::path data = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::filesystem::path data = platform::UserDataFolder();
     if (data.empty()) {
       std::fprintf(stderr, "giftrelay: no HOME for a data folder\n");
       parsed.options.recordFolder = pictures.string();

@@ -15,9 +15,9 @@
 #include <string>
 #include <system_error>
 
-#include "game/data_folder.h"
 #include "game/globals.h"
 #include "host/host.h"
+#include "platform/machine/user_data_folder.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void SaveRecord() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::ReadWrite);
     if (opened == host::RecordOpen::Missing) {
-      if (!gFolder.empty() && !MakeDataFolder(gFolder)) {
+      if (!gFolder.empty() && !platform::MakeDataFolder(gFolder)) {
         WarnOnce(host::RecordOpen::Failed, "write", errno);
         return;
       }

@@ -1,17 +1,17 @@
 // Saving the window's picture: the folder, a name that is free, and the two PNG files.
 #include "platform/sdl/sdl_screenshot.h"
 
-#include <SDL2/SDL.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "platform/machine/user_data_folder.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/sdl/sdl_window_picture.h"
@@ -109,17 +109,17 @@ bool SaveScreenshots(const std::string& folder, const std::string& stem, const u
 }
 
 std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout) {
-  std::string dataFolder;
-  if (char* pref = SDL_GetPrefPath("", "giftrelay")) {
-    dataFolder = pref;
-    SDL_free(pref);
-  }
+  const std::string dataFolder = UserDataFolder().string();
   const char* home = std::getenv("HOME");
   const std::string folder = ScreenshotFolder(
       std::getenv("XDG_PICTURES_DIR"), UserDirsPicturesFolder(ReadUserDirs(), home ? home : ""), dataFolder);
   std::string error;
   if (folder.empty()) {
     error = "no pictures folder and no data folder";
+  } else if (folder == dataFolder && !MakeDataFolder(folder)) {
+    // The data folder is made only when a picture goes there, as the game makes it only for
+    // a record.
+    error = "cannot make " + folder + ": " + std::strerror(errno);
   } else {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

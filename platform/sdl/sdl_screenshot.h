@@ -36,7 +36,8 @@ bool SaveScreenshots(const std::string& folder, const std::string& stem, const u
                      const PictureLayout& layout, SavedScreenshot* saved, std::string* error);
 
 // F12 in the window: both pictures, named for the program and the time of day, in the folder
-// above. Returns the text the title bar shows for a moment: where they went, or why not.
+// above, with the user's data folder (platform/machine/user_data_folder.h) as `dataFolder`, made
+// when the pictures go there. Returns the text the title bar shows for a moment: where they went, or why not.
 std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout);
 
 }  // namespace platform::sdl

@@ -1,4 +1,4 @@
-// The installed game's folders: which data folder, and how the installed pictures reach it.
+// The installed game's folders: where its pictures are, and the links earlier versions left.
 #include "game/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +31,6 @@ struct Installed {
 };
 
 }  // namespace
-
-TEST(UserDataFolder, FollowsTheDesktopRules) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/x/data", "/home/p", "/x/data/giftrelay"},
-      {nullptr, "/home/p", "/home/p/.local/share/giftrelay"},
-      {"relative/data", "/home/p", "/home/p/.local/share/giftrelay"},  // a relative one is ignored
-      {"", "/home/p", "/home/p/.local/share/giftrelay"},
-      {nullptr, nullptr, ""},
-      {nullptr, "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(UserDataFolder(c.xdg, c.home).string(), c.expected)
-        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
-  }
-}
 
 TEST(InstalledPictureFolder, OnlyBesideAnInstalledProgram) {
   Installed prefix;
@@ -101,17 +81,4 @@ TEST(RemoveInstalledPictureLinks, AFolderThatIsNotThereIsNotMade) {
   Installed prefix;
   RemoveInstalledPictureLinks(prefix.data, prefix.pictures);
   EXPECT_FALSE(fs::exists(prefix.data.parent_path()));
-}
-
-TEST(MakeDataFolder, MakesEachMissingFolderForItsOwnerOnly) {
-  Installed prefix;
-  ASSERT_TRUE(MakeDataFolder(prefix.data));
-  EXPECT_TRUE(MakeDataFolder(prefix.data)) << "a second time is fine";
-  for (const fs::path& made :
-       {prefix.data, prefix.data.parent_path(), prefix.data.parent_path().parent_path()})
-    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
-  const fs::path blocker = fs::path(prefix.root.path()) / "file";
-  Write(blocker, "a file, not a folder");
-  EXPECT_FALSE(MakeDataFolder(blocker / "giftrelay"));
-  EXPECT_FALSE(MakeDataFolder(blocker));
 }

@@ -30,6 +30,11 @@ class Installed : public ::testing::Test {
 
   // Runs the installed copy in cwd_ with HOME (and XDG_DATA_HOME unless null) set; its status.
   int Run(const char* xdgDataHome, const std::vector<std::string>& args, bool display = true) {
+    return RunThere(program_, xdgDataHome, args, display);
+  }
+  // The same for any program, its standard output in out_.
+  int RunThere(const fs::path& program, const char* xdgDataHome, const std::vector<std::string>& args,
+               bool display = true) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (!display) {
@@ -40,13 +45,13 @@ class Installed : public ::testing::Test {
         ::setenv("XDG_DATA_HOME", xdgDataHome, 1);
       else
         ::unsetenv("XDG_DATA_HOME");
-      std::vector<std::string> all = {program_.string()};
+      std::vector<std::string> all = {program.string()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
       for (std::string& a : all) argv.push_back(a.data());
       argv.push_back(nullptr);
       if (::chdir(cwd_.c_str()) != 0) ::_exit(120);
-      if (!std::freopen(err_.c_str(), "w", stderr)) ::_exit(121);
+      if (!std::freopen(err_.c_str(), "w", stderr) || !std::freopen(out_.c_str(), "w", stdout)) ::_exit(121);
       ::execv(argv[0], argv.data());
       ::_exit(123);
     }
@@ -62,6 +67,7 @@ class Installed : public ::testing::Test {
   fs::path home_ = root_ / "home";
   fs::path cwd_ = root_ / "elsewhere";
   fs::path err_ = root_ / "err.txt";  // what the last run said
+  fs::path out_ = root_ / "out.txt";  // and wrote on its standard output
 };
 
 }  // namespace
@@ -152,4 +158,35 @@ TEST_F(Installed, APictureThatCannotBeHadIsNamedWithTheFolderItWasLookedFor) {
   const std::vector<uint8_t> again = testpics::ReadBytes(err_.string());
   EXPECT_EQ(std::string(again.begin(), again.end()),
             "giftrelay: picture peli.pcx in " + pictures_.string() + " is missing\n");
+}
+
+// `make run` starts the built game in the folder its helper prints: the one the installed game
+// keeps its record in, whatever XDG_DATA_HOME holds.
+TEST_F(Installed, MakeRunsHelperNamesTheDataFolderTheInstalledGameUses) {
+  const fs::path helper = fs::path(GR_BINARY_DIR) / "giftrelay-datadir";
+  if (!fs::exists(helper)) GTEST_SKIP() << "giftrelay-datadir is not built";
+  const std::string absolute = (root_ / "xdg").string();
+  const struct {
+    const char* name;
+    const char* xdgDataHome;  // null: unset
+    fs::path data;
+  } cases[] = {
+      {"unset", nullptr, home_ / ".local" / "share" / "giftrelay"},
+      {"empty", "", home_ / ".local" / "share" / "giftrelay"},
+      {"relative", "xdg", home_ / ".local" / "share" / "giftrelay"},
+      {"absolute", absolute.c_str(), root_ / "xdg" / "giftrelay"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_);
+    fs::remove_all(root_ / "xdg");
+    ASSERT_EQ(Run(c.xdgDataHome, {"--headless", "--keys", "keys.txt"}), 0);
+    ASSERT_TRUE(fs::exists(c.data / "enkka.dat")) << "the installed game keeps its record elsewhere";
+    const int status = RunThere(helper, c.xdgDataHome, {});
+    const std::vector<uint8_t> said = testpics::ReadBytes(out_.string()),
+                               err = testpics::ReadBytes(err_.string());
+    ASSERT_EQ(status, 0) << std::string(err.begin(), err.end());
+    EXPECT_EQ(std::string(said.begin(), said.end()), (c.data / "").string() + "\n");
+    EXPECT_FALSE(fs::exists(cwd_ / "xdg")) << "a relative XDG_DATA_HOME was used";
+  }
 }

@@ -1,14 +1,17 @@
-// Prints the folder where the game keeps the user's record and pictures (SDL's preferred path),
-// creating it if needed, so the launcher can run the game there. Given the folder of the built
+// Prints the folder where the game keeps the user's record and pictures, the one the installed
+// game uses (platform/machine/user_data_folder.h), creating it if needed, so the launcher can run
+// the game there. Given the folder of the built
 // pictures, it first puts a copy of each there: a link in its place, as an earlier install of
 // the game left them (dangling once the package is gone), is replaced by the copy, never
 // written through.
-#include <SDL.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "platform/machine/user_data_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +46,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: giftrelay-datadir [PICTURES]\n");
     return 2;
   }
-  char* path = SDL_GetPrefPath("", "giftrelay");
-  if (path == nullptr) {
-    std::fprintf(stderr, "giftrelay-datadir: no folder for user data: %s\n", SDL_GetError());
+  const fs::path data = platform::UserDataFolder();
+  if (data.empty()) {
+    std::fprintf(stderr, "giftrelay-datadir: no HOME for a data folder\n");
     return 1;
   }
-  const std::string data = path;
-  SDL_free(path);
+  if (!platform::MakeDataFolder(data)) {
+    std::fprintf(stderr, "giftrelay-datadir: cannot make %s: %s\n", data.c_str(), std::strerror(errno));
+    return 1;
+  }
   if (argc == 2 && !PutPictures(argv[1], data)) return 1;
-  std::printf("%s\n", data.c_str());
+  // With a closing slash, as the folder has always been printed.
+  std::printf("%s\n", (data / "").c_str());
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/machines.h"
 #include "platform/platform.h"
 #include "platform/quit_signal.h"
+#include "tests/support/environment.h"
 #include "tests/support/temp_folder.h"
 
 #pragma GCC diagnostic push
@@ -112,6 +113,7 @@ TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable
   setenv("HOME", home.path().c_str(), 1);
   unsetenv("XDG_PICTURES_DIR");
   unsetenv("XDG_CONFIG_HOME");
+  const testsupport::ScopedEnvironment noDataHome("XDG_DATA_HOME", nullptr);
   const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
   const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
@@ -120,6 +122,45 @@ TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable
   for (const auto& entry : std::filesystem::directory_iterator(home / "Kuvat"))
     pictures += entry.is_regular_file();
   EXPECT_EQ(pictures, 2);
+  EXPECT_FALSE(std::filesystem::exists(home / ".local")) << "a data folder made for nothing";
+}
+
+// Without a pictures folder they go to the data folder the game keeps its record in, made for
+// them if need be: the desktop's rule, under which a relative XDG_DATA_HOME counts for nothing.
+TEST(SdlScreenshotFolder, F12SavesInTheGamesDataFolderWhenThereIsNoPicturesFolder) {
+  const testsupport::TempFolder root{"gr-data-"};
+  const testsupport::WorkingDirectory inRoot(root.path());
+  const std::string home = root / "home", xdg = root / "xdg";
+  const struct {
+    const char* name;
+    const char* xdgDataHome;
+    std::string folder;
+  } cases[] = {
+      {"unset", nullptr, home + "/.local/share/giftrelay"},
+      {"relative", "xdg", home + "/.local/share/giftrelay"},
+      {"absolute", xdg.c_str(), xdg + "/giftrelay"},
+  };
+  const testsupport::ScopedEnvironment homeIs("HOME", home.c_str());
+  const testsupport::ScopedEnvironment noPictures("XDG_PICTURES_DIR", nullptr);
+  const testsupport::ScopedEnvironment noConfig("XDG_CONFIG_HOME", nullptr);
+  const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(xdg);
+    const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", c.xdgDataHome);
+    const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+    EXPECT_EQ(note.rfind("saved " + c.folder + "/", 0), 0u) << note;
+    ASSERT_TRUE(std::filesystem::is_directory(c.folder));
+    EXPECT_EQ(std::filesystem::status(c.folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(c.folder))
+      pictures += entry.is_regular_file();
+    EXPECT_EQ(pictures, 2);
+    EXPECT_FALSE(std::filesystem::exists(root / "xdg/giftrelay") && c.folder != xdg + "/giftrelay")
+        << "a relative XDG_DATA_HOME was used";
+  }
 }
 
 TEST(SdlScreenshotStem, NamedForTheTimeAndNeverOverAnEarlierPicture) {
