@@ -12,7 +12,8 @@ namespace platform {
 namespace fs = std::filesystem;
 
 fs::path UserDataFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute()) return fs::path(xdgDataHome) / "giftrelay";
+  if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+    return fs::path(xdgDataHome) / "giftrelay";
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "giftrelay";
   return {};
 }

@@ -17,6 +17,7 @@
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -472,12 +473,10 @@ TEST_F(Program, MistakesAreOneShortLineWithTheirStatus) {
 
 // --help lists the game's keys after the options, row for row as the README's table of keys.
 TEST_F(Program, HelpListsTheKeysAsTheReadmeDoes) {
-  FILE* pipe = ::popen((e2e::ProgramPath() + " --help").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string help;
-  char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) help.append(chunk, n);
-  EXPECT_EQ(::pclose(pipe), 0);
+  const testsupport::ProgramResult run =
+      testsupport::RunProgram(testsupport::ProgramCall(e2e::ProgramPath(), {"--help"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& help = run.out;
   const size_t keys = help.find(GameKeysHelp());
   ASSERT_NE(keys, std::string::npos) << help;
   EXPECT_LT(help.find("--headless"), keys);
@@ -606,14 +605,13 @@ TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
   testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
   testpics::WriteBytes(dir_ / "keys.txt",
                        std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir_.path().c_str()) != 0) ::_exit(120);
-    if (!std::freopen("/dev/null", "w", stderr)) ::_exit(121);
-    ::execl(e2e::ProgramPath().c_str(), "giftrelay", "--headless", "--keys", "keys.txt", "--trace",
-            "trace.jsonl", static_cast<char*>(nullptr));
-    ::_exit(123);
-  }
+  testsupport::ProgramCall game(e2e::ProgramPath(),
+                                {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+  game.name = "giftrelay";
+  game.folder = dir_.path();
+  game.errors = "/dev/null";
+  const pid_t pid = testsupport::StartProgram(game);
+  ASSERT_GT(pid, 0);
   // Wait until the game is paused (it then runs frames for ever), then ask it to end.
   bool paused = false;
   for (int i = 0; i < 600 && !paused; ++i) {
@@ -623,11 +621,9 @@ TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
       paused = paused || line.find("\"paused\":-1") != std::string::npos;
   }
   ::kill(pid, SIGTERM);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  const int status = testsupport::WaitForProgram(pid);
   ASSERT_TRUE(paused);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), platform::kExitOk);
+  EXPECT_EQ(status, platform::kExitOk) << "a negative status is the signal that ended it";
   EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0}));
 }
 

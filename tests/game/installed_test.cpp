@@ -1,8 +1,6 @@
 // The game as a package installs it: <prefix>/games/giftrelay with its pictures in
 // <prefix>/share/games/giftrelay, started without -C from a fresh home folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -35,29 +34,17 @@ class Installed : public ::testing::Test {
   // The same for any program, its standard output in out_.
   int RunThere(const fs::path& program, const char* xdgDataHome, const std::vector<std::string>& args,
                bool display = true) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (!display) {
-        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
-      }
-      ::setenv("HOME", home_.c_str(), 1);
-      if (xdgDataHome != nullptr)
-        ::setenv("XDG_DATA_HOME", xdgDataHome, 1);
-      else
-        ::unsetenv("XDG_DATA_HOME");
-      std::vector<std::string> all = {program.string()};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      if (::chdir(cwd_.c_str()) != 0) ::_exit(120);
-      if (!std::freopen(err_.c_str(), "w", stderr) || !std::freopen(out_.c_str(), "w", stdout)) ::_exit(121);
-      ::execv(argv[0], argv.data());
-      ::_exit(123);
+    testsupport::ProgramCall call(program, args);
+    call.folder = cwd_;
+    call.output = out_;
+    call.errors = err_;
+    call.environment = {{"HOME", home_.string()}, {"XDG_DATA_HOME", std::nullopt}};
+    if (xdgDataHome != nullptr) call.environment.back().value = xdgDataHome;
+    if (!display) {
+      for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        call.environment.push_back({name, std::nullopt});
     }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return testsupport::RunProgram(call).status;
   }
 
   testpics::TempDir dir_;

@@ -1,14 +1,12 @@
 // `make run`'s data folder: the built pictures are copied there whatever an earlier install of
 // the package left in their place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -37,15 +35,12 @@ TEST(Launcher, CopiesThePicturesOverLinksAnEarlierInstallLeft) {
   fs::create_symlink(installed / "valikko.pcx", data / "valikko.pcx");  // still there
   std::ofstream(data / "enkka.dat") << "12";
 
-  const std::string command = "XDG_DATA_HOME='" + (fs::path(root.path()) / "xdg").string() + "' '" + program +
-                              "' '" + built.string() + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string said;
-  char chunk[512];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) said.append(chunk, n);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  testsupport::ProgramCall call(program, {built.string()});
+  call.environment = {{"XDG_DATA_HOME", (fs::path(root.path()) / "xdg").string()}};
+  const testsupport::ProgramResult run = testsupport::RunProgram(call);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string said = run.out;
   EXPECT_EQ(fs::path(said.substr(0, said.find('\n'))).lexically_normal(), (data / "").lexically_normal())
       << said;
   for (const char* name : {"alku.pcx", "valikko.pcx", "peli.pcx"}) {

@@ -18,6 +18,7 @@
 
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -95,17 +96,16 @@ TEST(LostDisplay, TheServerKilledMidGameSavesTheRecordAndEndsAtOnceWithOneLine) 
   // What SDL's video keeps of the desktop's message bus is left unfreed on purpose once the
   // display is gone (freeing it means calling the dead connection): a leak checker is told so.
   testpics::WriteBytes(dir / "leaks.supp", testpics::Bytes("leak:libdbus\n"));
-  const pid_t game = ::fork();
-  if (game == 0) {
-    ::setenv("LSAN_OPTIONS", ("print_suppressions=0:suppressions=" + (dir / "leaks.supp")).c_str(), 1);
-    ::setenv("DISPLAY", x.display.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
-    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
-    ::execl(e2e::ProgramPath().c_str(), "giftrelay", "--scale", "1", "--trace", "trace.jsonl", "--record",
-            "run.keys", static_cast<char*>(nullptr));
-    ::_exit(123);
-  }
+  testsupport::ProgramCall call(e2e::ProgramPath(),
+                                {"--scale", "1", "--trace", "trace.jsonl", "--record", "run.keys"});
+  call.name = "giftrelay";
+  call.folder = dir.path();
+  call.environment = {{"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + (dir / "leaks.supp")},
+                      {"DISPLAY", x.display},
+                      {"SDL_VIDEODRIVER", "x11"}};
+  call.errors = dir / "stderr.txt";
+  const pid_t game = testsupport::StartProgram(call);
+  ASSERT_GT(game, 0);
   // Into a game: the first menu frame, then U typed into the window.
   const bool atMenu = TraceShows(dir / "trace.jsonl", "\"MenuFrame\"", 30);
   const std::string type = "DISPLAY=" + x.display + " xdotool key u >/dev/null 2>&1";

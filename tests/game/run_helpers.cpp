@@ -2,14 +2,12 @@
 #include "tests/game/run_helpers.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "game/game.h"
 #include "game/options.h"
+#include "tests/support/run_program.h"
 
 namespace e2e {
 namespace {
@@ -57,28 +55,14 @@ RunResult RunInProcess(const testpics::TempDir& dir, const RunSetup& setup) {
 std::string ProgramPath() { return std::string(GR_BINARY_DIR) + "/giftrelay"; }
 
 RunResult RunProgram(const testpics::TempDir& dir, const std::vector<std::string>& args) {
+  testsupport::ProgramCall call(ProgramPath(), args);
+  call.folder = dir.path();
+  call.output = "/dev/null";
+  call.errors = dir / "stderr.txt";
+  const testsupport::ProgramResult run = testsupport::RunProgram(call);
   RunResult result;
-  const std::string errPath = dir / "stderr.txt";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<std::string> all = {ProgramPath()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
-    if (!std::freopen(errPath.c_str(), "w", stderr)) ::_exit(121);
-    if (!std::freopen("/dev/null", "w", stdout)) ::_exit(122);
-    ::execv(argv[0], argv.data());
-    ::_exit(123);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-  std::ifstream in(errPath);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  result.err = ss.str();
+  result.status = run.status;
+  result.err = run.err;
   result.trace = ReadLines(dir / "trace.jsonl");
   return result;
 }
@@ -115,18 +99,11 @@ std::string Field(const std::string& line, const std::string& name) {
 long long Number(const std::string& line, const std::string& name) { return std::stoll(Field(line, name)); }
 
 pid_t Launch(const testpics::TempDir& dir, std::vector<std::string> args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    args.insert(args.begin(), "giftrelay");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
-    if (!std::freopen("stderr.txt", "w", stderr)) ::_exit(121);
-    ::execv(e2e::ProgramPath().c_str(), argv.data());
-    ::_exit(123);
-  }
-  return pid;
+  testsupport::ProgramCall call(ProgramPath(), std::move(args));
+  call.name = "giftrelay";
+  call.folder = dir.path();
+  call.errors = dir / "stderr.txt";
+  return testsupport::StartProgram(call);
 }
 
 }  // namespace e2e

@@ -36,11 +36,14 @@ const FolderCase kFolderCases[] = {
 };
 // clang-format on
 
-std::string Shown(const char* value) { return value != nullptr ? "\"" + std::string(value) + "\"" : "(unset)"; }
+std::string Shown(const char* value) {
+  return value != nullptr ? "\"" + std::string(value) + "\"" : "(unset)";
+}
 
 TEST(UserDataFolder, FollowsTheDesktopRules) {
   for (const FolderCase& c : kFolderCases) {
-    EXPECT_EQ(platform::UserDataFolder(c.xdg, c.home).lexically_normal(), fs::path(c.expected).lexically_normal())
+    EXPECT_EQ(platform::UserDataFolder(c.xdg, c.home).lexically_normal(),
+              fs::path(c.expected).lexically_normal())
         << "XDG_DATA_HOME " << Shown(c.xdg) << ", HOME " << Shown(c.home);
   }
 }

@@ -21,25 +21,31 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
     SCOPED_TRACE(p.name);
     const std::string name = p.name, tryHelp = "Try '" + name + " --help'.\n";
     const struct {
-      std::string args;
+      std::vector<std::string> args;
       int status;
       std::string out, err;  // the whole of each stream; out "*": checked below
     } cases[] = {
-        {"--bogus", 2, "", name + ": unknown option '--bogus'\n" + tryHelp},
-        {"--headless --scale 0", 2, "", name + ": --scale: expected 1 to 16 times, got '0'\n" + tryHelp},
-        {"--help=yes", 2, "", name + ": --help: takes no value\n" + tryHelp},
-        {"--version", 0, name + " " GR_VERSION "\n", ""},
-        {"--version extra", 2, "", name + ": --version: unexpected argument 'extra'\n" + tryHelp},
-        {"--headless --version", 2, "", name + ": --version: unexpected argument '--headless'\n" + tryHelp},
-        {"--help", 0, "*", ""},
+        {{"--bogus"}, 2, "", name + ": unknown option '--bogus'\n" + tryHelp},
+        {{"--headless", "--scale", "0"},
+         2,
+         "",
+         name + ": --scale: expected 1 to 16 times, got '0'\n" + tryHelp},
+        {{"--help=yes"}, 2, "", name + ": --help: takes no value\n" + tryHelp},
+        {{"--version"}, 0, name + " " GR_VERSION "\n", ""},
+        {{"--version", "extra"}, 2, "", name + ": --version: unexpected argument 'extra'\n" + tryHelp},
+        {{"--headless", "--version"},
+         2,
+         "",
+         name + ": --version: unexpected argument '--headless'\n" + tryHelp},
+        {{"--help"}, 0, "*", ""},
     };
     for (const auto& c : cases) {
       const Result r = RunProgram(p.path, c.args);
-      EXPECT_EQ(r.status, c.status) << c.args;
-      EXPECT_EQ(r.err, c.err) << c.args;
-      if (c.out != "*") { EXPECT_EQ(r.out, c.out) << c.args; }
+      EXPECT_EQ(r.status, c.status) << Joined(c.args);
+      EXPECT_EQ(r.err, c.err) << Joined(c.args);
+      if (c.out != "*") { EXPECT_EQ(r.out, c.out) << Joined(c.args); }
     }
-    const std::string help = RunProgram(p.path, "--help").out;
+    const std::string help = RunProgram(p.path, {"--help"}).out;
     EXPECT_EQ(help.rfind("Usage: " + name + " [options]", 0), 0u) << help;
     for (const char* row : {"  --headless ", "  -h, --help ", "  --version "})
       EXPECT_NE(help.find(row), std::string::npos) << row;
@@ -89,7 +95,7 @@ TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
     SCOPED_TRACE(p.page);
     const std::string page = Slurp(std::string(GR_BINARY_DIR) + "/man/" + p.page);
     ASSERT_NE(page, "");
-    const std::string help = RunProgram(p.path, "--help").out;
+    const std::string help = RunProgram(p.path, {"--help"}).out;
     const std::string options = help.substr(help.find("\nOptions:\n"));
     size_t helpRows = 0;
     for (size_t at = 0; (at = options.find("\n  -", at)) != std::string::npos; ++at) ++helpRows;

@@ -379,10 +379,12 @@ TEST_F(FbtoolText, TheInstalledDemoFindsTheInstalledFont) {
   fs::create_directories(Path("empty"));
   fs::copy_file(GR_FBTOOL, prefix / "bin" / "fbtool");
   fs::copy_file(FontPath(), prefix / "share" / "giftrelay-fb" / "font8x8.fnt");
-  const std::string command = "cd '" + Path("empty") + "' && '" + (prefix / "bin" / "fbtool").string() +
-                              "' --headless --screenshot 3:installed.png demo 2>'" + Path("err.txt") + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(Slurp(Path("err.txt")), "") << "the installed font was not found";
+  testsupport::ProgramCall call(prefix / "bin" / "fbtool",
+                                {"--headless", "--screenshot", "3:installed.png", "demo"});
+  call.folder = Path("empty");
+  const testsupport::ProgramResult run = testsupport::RunProgram(call);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "the installed font was not found";
   const Result named = Run(Join(kHeadless, {"--screenshot", "3:" + Path("named.png"), "demo", FontPath()}));
   ASSERT_EQ(named.status, 0) << named.err;
   Png installed, withFont;

@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include <stb/stb_image.h>  // one test file defines STB_IMAGE_IMPLEMENTATION
+
+#include "tests/support/run_program.h"
 
 namespace fbtool_test {
 
@@ -50,6 +51,13 @@ inline bool ReadPng(const std::string& path, Png* png) {
   return true;
 }
 
+// The arguments as one line, for messages.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+  return line;
+}
+
 inline int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -65,23 +73,13 @@ class Fbtool : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  Result Run(const std::vector<std::string>& args) {
-    std::string quoted;
-    for (const std::string& a : args) quoted += " '" + a + "'";
-    return RunProgram(GR_FBTOOL, quoted);
-  }
+  Result Run(const std::vector<std::string>& args) { return RunProgram(GR_FBTOOL, args); }
 
-  // Any built program with `args` as the shell reads them; its output in out.txt and err.txt.
-  Result RunProgram(const std::string& program, const std::string& args) {
-    const std::string command =
-        "'" + program + "' " + args + " >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    Result r;
-    EXPECT_TRUE(WIFEXITED(raw)) << command << " ended by a signal";
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
+  // Any built program with `args` as they are, its input empty, in the test's working folder.
+  Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    const testsupport::ProgramResult run = testsupport::RunProgram(testsupport::ProgramCall(program, args));
+    EXPECT_GE(run.status, 0) << program << " " << Joined(args) << " ended by signal " << -run.status;
+    return {run.status < 0 ? -1 : run.status, run.out, run.err};
   }
 
   std::string dir_;

@@ -133,6 +133,18 @@ TEST_F(Fbtool, TopngWithoutAPaletteUsesTheGreyRamp) {
   EXPECT_EQ(again.rgb, png.rgb);
 }
 
+// A folder's name reaches the program as it is, whatever a shell would make of it.
+TEST_F(Fbtool, MinusCTakesAFolderNamedWithQuotesAndSpaces) {
+  const std::string folder = Path("it's a \"grey\" $HOME `folder`");
+  std::filesystem::create_directory(folder);
+  WriteFile(folder + "/grey.pcx", Pcx(5, 1, {0x00, 0x04, 0x07, 0xC1, 0xFF, 0x80}));
+  const Result r = Run({"-C", folder, "topng", "grey.pcx", "grey.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Png png;
+  ASSERT_TRUE(ReadPng(folder + "/grey.png", &png));
+  EXPECT_EQ(png.width, 5);
+}
+
 struct InfoCase {
   const char* what;
   Bytes file;
