@@ -3,18 +3,15 @@
 // resize) the picture fills the window's real size, 4:3 and centred, never cropped.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,16 +21,13 @@
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_scaler.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
 
 #include <stb/stb_image.h>  // sdl_screenshot_test.cpp defines STB_IMAGE_IMPLEMENTATION
 
 namespace platform::sdl {
 namespace {
-
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string Output(const std::string& command) {
   std::string out;
@@ -44,63 +38,6 @@ std::string Output(const std::string& command) {
   }
   return out;
 }
-
-// An X server of its own, gone with the object. Other X servers on the machine may share the
-// socket namespace while their lock files are out of sight, so a display number is taken only
-// once the server there is known to be this one: it answers with its own resolution.
-class BareX {
- public:
-  BareX() {
-    for (int attempt = 0; attempt < 8 && display_.empty(); ++attempt) {
-      const int number = 300 + static_cast<int>((::getpid() * 13 + attempt * 97 + std::time(nullptr)) % 600);
-      const int dpi = 61 + (number * 7 + attempt) % 120;
-      Start(number, dpi);
-    }
-  }
-  ~BareX() { Stop(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  void Start(int number, int dpi) {
-    const std::string display = ":" + std::to_string(number), resolution = std::to_string(dpi);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed from outside takes its server along
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-dpi", resolution.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // -noreset: the server would start afresh when this first client leaves, and turn the
-    // next one away meanwhile.
-    const std::string ask = "xdpyinfo -display " + display + " 2>/dev/null | grep -q 'resolution: *" +
-                            resolution + "x" + resolution + " dots'";
-    for (int tries = 0; tries < 100; ++tries) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken
-        pid_ = -1;
-        return;
-      }
-      if (std::system(ask.c_str()) == 0) {
-        display_ = display;
-        return;
-      }
-      ::usleep(50 * 1000);
-    }
-    Stop();
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
@@ -126,7 +63,8 @@ class SdlBareXTest : public testing::Test {
   void SetUp() override {
     KeepSoftwareGlLoaded();
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import"}) {
-      if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests installs it)";
+      if (!testsupport::HaveTool(tool))
+        GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests installs it)";
     }
     server_.emplace();
     ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
@@ -257,7 +195,7 @@ class SdlBareXTest : public testing::Test {
               (Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h}));
   }
 
-  std::optional<BareX> server_;
+  std::optional<testsupport::OwnXServer> server_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::unique_ptr<Machine> machine_;
   std::string stderr_;
