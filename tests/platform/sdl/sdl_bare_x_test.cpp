@@ -21,6 +21,7 @@
 #include "platform/quit_signal.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_scaler.h"
+#include "tests/support/environment.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
 
@@ -68,23 +69,13 @@ class SdlBareXTest : public testing::Test {
     }
     server_.emplace();
     ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"}) {
-      const char* was = std::getenv(name);
-      saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
-    }
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    environment_.emplace("DISPLAY", server_->Display().c_str());
+    environment_->Set("SDL_VIDEODRIVER", "x11");
     ClearQuitSignal();
   }
   void TearDown() override {
     machine_.reset();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    environment_.reset();
     server_.reset();
   }
 
@@ -196,7 +187,7 @@ class SdlBareXTest : public testing::Test {
   }
 
   std::optional<testsupport::OwnXServer> server_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<testsupport::ScopedEnvironment> environment_;  // the server's display, for SDL
   std::unique_ptr<Machine> machine_;
   std::string stderr_;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/machines.h"
 #include "platform/quit_signal.h"
+#include "tests/support/environment.h"
 
 // When SDL looks for a display and finds none, libdbus keeps a read buffer it never frees:
 // not ours to mend, so the leak check is told to pass over it.
@@ -227,32 +228,6 @@ TEST(SdlMachineWindow, TheTitleSaysWhileTheProgramIsPaused) {
   }
 }
 
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* was = std::getenv(name);
-    saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
   char emptyDir[] = "/tmp/sdl_no_display_XXXXXX";
   ASSERT_NE(mkdtemp(emptyDir), nullptr);
@@ -266,7 +241,7 @@ TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEnv env;
+    testsupport::ScopedEnvironment env;
     env.Set("SDL_VIDEODRIVER", c.videoDriver);
     env.Set("DISPLAY", ":31999");
     env.Set("WAYLAND_DISPLAY", nullptr);
@@ -285,7 +260,7 @@ TEST(SdlMachineStart, NoDisplaySaysSoAndSuggestsHeadless) {
 
 TEST(SdlMachineStart, NoDisplayPrintsNothingOfItsOwnSoTheProgramsLineIsTheOnlyOne) {
   // Without a runtime folder the Wayland client library says so on standard error itself.
-  ScopedEnv env;
+  testsupport::ScopedEnvironment env;
   for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
     env.Set(name, nullptr);
   testing::internal::CaptureStderr();

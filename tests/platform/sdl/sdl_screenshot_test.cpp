@@ -108,15 +108,15 @@ TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable
   std::filesystem::create_directories(home / ".config");
   std::filesystem::create_directories(home / "Kuvat");
   std::ofstream(home / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Kuvat\"\n";
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome ? oldHome : "";
-  setenv("HOME", home.path().c_str(), 1);
-  unsetenv("XDG_PICTURES_DIR");
-  unsetenv("XDG_CONFIG_HOME");
-  const testsupport::ScopedEnvironment noDataHome("XDG_DATA_HOME", nullptr);
-  const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
-  const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  std::string note;
+  {
+    testsupport::ScopedEnvironment env("HOME", home.path().c_str());
+    env.Set("XDG_PICTURES_DIR", nullptr);
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    env.Set("XDG_DATA_HOME", nullptr);
+    const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
+    note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+  }
   EXPECT_EQ(note.rfind("saved " + (home / "Kuvat/"), 0), 0u) << note;
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(home / "Kuvat"))
@@ -140,9 +140,9 @@ TEST(SdlScreenshotFolder, F12SavesInTheGamesDataFolderWhenThereIsNoPicturesFolde
       {"relative", "xdg", home + "/.local/share/giftrelay"},
       {"absolute", xdg.c_str(), xdg + "/giftrelay"},
   };
-  const testsupport::ScopedEnvironment homeIs("HOME", home.c_str());
-  const testsupport::ScopedEnvironment noPictures("XDG_PICTURES_DIR", nullptr);
-  const testsupport::ScopedEnvironment noConfig("XDG_CONFIG_HOME", nullptr);
+  testsupport::ScopedEnvironment env("HOME", home.c_str());
+  env.Set("XDG_PICTURES_DIR", nullptr);
+  env.Set("XDG_CONFIG_HOME", nullptr);
   const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

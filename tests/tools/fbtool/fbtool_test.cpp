@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #define STB_IMAGE_IMPLEMENTATION
+#include "tests/support/environment.h"
 #include "tests/support/pcx_fixture_table.h"
 #include "tests/tools/fbtool/fbtool_run.h"
 
@@ -446,18 +447,10 @@ namespace {
 TEST_F(Fbtool, FileCommandsNeedNoDisplayAndHelpListsOnlyFbtoolsOptions) {
   WriteFile(Path("grey.pcx"), Pcx(5, 1, {0x00, 0x04, 0x07, 0xC1, 0xFF, 0x80}));
   const std::string font = std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt";
-  struct Saved {
-    std::string name;
-    std::optional<std::string> value;
-  };
-  std::vector<Saved> saved;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* was = std::getenv(name);
-    saved.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
-  }
-  setenv("DISPLAY", ":31999", 1);  // names no server
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("SDL_VIDEODRIVER");
+  std::optional<testsupport::ScopedEnvironment> noDisplay;
+  noDisplay.emplace("DISPLAY", ":31999");  // names no server
+  noDisplay->Set("WAYLAND_DISPLAY", nullptr);
+  noDisplay->Set("SDL_VIDEODRIVER", nullptr);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -471,13 +464,7 @@ TEST_F(Fbtool, FileCommandsNeedNoDisplayAndHelpListsOnlyFbtoolsOptions) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0] << ": " << r.err;
   }
-  for (const Saved& s : saved) {
-    if (s.value) {
-      setenv(s.name.c_str(), s.value->c_str(), 1);
-    } else {
-      unsetenv(s.name.c_str());
-    }
-  }
+  noDisplay.reset();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"info", "--help"}, {"view", "-h"}, {"demo", "--help"}}) {
     const Result r = Run(args);
