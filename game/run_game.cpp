@@ -8,6 +8,7 @@
 #include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/record.h"
+#include "game/record_file.h"
 #include "game/replay_setup.h"
 #include "game/states.h"
 #include "game/trace.h"
@@ -47,7 +48,7 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
       RunOutcome& ended;
       ~CloseAtEnd() {
         traceWhole = CloseTrace();
-        host::CloseFile();
+        recordfile::Close();
         ended.delivered = G.Delivered;
         ended.level = G.Level;
         ended.record = G.Record;

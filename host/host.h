@@ -1,5 +1,5 @@
 // The services the game and the library take from their host: typed keys, the clock, waiting,
-// random numbers, the record file of 16-bit integers, heap sizing and the end of the program.
+// random numbers, replays, heap sizing and the end of the program.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -7,9 +7,9 @@
 
 namespace host {
 
-// Ends the program: thrown by EndProgram and by the overflow stop, caught where the run began
-// (the program envelope, FbRunProgram), which returns `status` as the exit status. Nothing
-// deeper catches it.
+// Ends the program: thrown by EndProgram (the game's overflow stop too), caught where the run
+// began (the program envelope, FbRunProgram), which returns `status` as the exit status.
+// Nothing deeper catches it.
 struct ProgramEnd {
   int status;
 };
@@ -34,42 +34,6 @@ void AtRest(const std::string& where);
 float Random();
 void SeedRandom(double seed);
 
-// The record file, file number 1. Only a regular file is opened (an existing link to one is
-// followed); a pipe, a device, a socket or a folder of that name is refused without waiting on
-// it. Read opens an existing file for reading only, ReadWrite for reading and writing at byte
-// positions. Neither makes a file: a new one is made whole by WriteFileWhole, so that no name
-// ever holds a half-made file. A missing file is Missing; a link to nowhere is DanglingLink.
-// Unless Opened, errno tells why and the other calls do nothing.
-enum class RecordAccess { Read, ReadWrite };
-enum class RecordOpen { Opened, Missing, DanglingLink, NotAFile, Failed };
-RecordOpen OpenRecordFile(const std::string& name, RecordAccess access);
-// Waits for the advisory lock (flock) on the open file, which CloseFile gives up: programs that
-// read, compare and write the file under it never undo each other's writes. False when the
-// file system keeps no such locks.
-bool LockFile();
-// Back to offset 0.
-bool RewindFile();
-// Reads 2 bytes little-endian at the current position and advances by 2. At end of file the
-// value is left as it was (so a fresh empty file leaves the caller's start value); a single
-// byte before the end is taken as the low byte with the high byte 0. False when no byte was read.
-bool ReadInt16(int16_t* value);
-// False when the bytes could not be written.
-bool WriteInt16(int16_t value);
-// Puts what was written on the disk; false when that fails or no file is open.
-bool SyncFile();
-void CloseFile();
-bool RecordFileOpen();
-
-// Makes the file `name` hold exactly `bytes`, or leaves the name as it was: the bytes are
-// written to a temporary file in the same folder and put on the disk (fsync) before that file
-// takes the name, so a full disk, a crash or a kill never leaves a part of them under it.
-// CreateOnly never replaces anything the name holds (not even a link to nowhere): Exists then.
-// Replace puts the new file in place of what the name held (a link itself, not its target).
-// Unless Written, errno tells why.
-enum class WholeFileMode { CreateOnly, Replace };
-enum class WholeFile { Written, Exists, Failed };
-WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, WholeFileMode mode);
-
 // A word on how the game stands ("paused"; "" for none), for the machine to show beside the
 // program's title (a window's title bar). The picture is not touched.
 void ShowStatus(const std::string& status);
@@ -92,18 +56,10 @@ void OfferPlayedGame(const std::string& recording);
 int32_t HostFreeMemory();
 int32_t ReserveMemory(int32_t delta);
 
-// Closes open files and ends the program with `status` (throws ProgramEnd).
+// Closes the open DOS files and ends the program with `status` (throws ProgramEnd).
 [[noreturn]] void EndProgram(int status = 0);
-// "Overflow" on standard error, then the end with the overflow status.
-[[noreturn]] void OverflowStop();
 
-// The game's 16-bit signed arithmetic: a result outside -32768..32767 is the overflow stop.
-int16_t Add16(int32_t a, int32_t b);
-int16_t Sub16(int32_t a, int32_t b);
-int16_t Mul16(int32_t a, int32_t b);
-int16_t To16(int64_t v);  // checked narrowing
-
-// Back to a fresh program's host state (random seed, record file closed), for tests.
+// Back to a fresh program's host state (the random seed), for tests.
 void ResetHost();
 
 }  // namespace host

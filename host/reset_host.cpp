@@ -4,9 +4,6 @@
 
 namespace host {
 
-void ResetHost() {
-  ResetRandomState();
-  CloseFile();
-}
+void ResetHost() { ResetRandomState(); }
 
 }  // namespace host
