@@ -108,7 +108,8 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   const std::string& path = plain[0];
   const std::string unreadable = fbtool::NotAReadableFile(path);
   if (!unreadable.empty()) return Fail(path, unreadable);
-  if (fbtool::LooksLikeAnimation(path)) return fbtool::ExplainAnimation(path);
+  const FliExamination animation = FbFliExamine(path);
+  if (fbtool::LooksLikeAnimation(path, animation)) return fbtool::ExplainAnimation(path, animation);
   fbtool::PcxFacts f;
   std::string error;
   if (!fbtool::InspectPcx(path, &f, &error)) return Fail(path, error);
