@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "fb/fb.h"
-#include "game/game.h"
 #include "game/globals.h"
 #include "game/play.h"
+#include "game/run_game.h"
 #include "game/states.h"
 #include "host/host.h"
 #include "platform/options.h"

@@ -2,8 +2,9 @@
 #include "game/options.h"
 
 #include "fb/version.h"
-#include "game/game.h"
+#include "game/keys_help.h"
 #include "game/numbers.h"
+#include "game/run_game.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "fb/fb.h"
 #include "fb/program.h"
-#include "game/game.h"
 #include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/record.h"
 #include "game/record_file.h"
 #include "game/replay_setup.h"
+#include "game/run_game.h"
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/host.h"

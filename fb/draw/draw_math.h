@@ -53,9 +53,4 @@ struct ImageView {
   uint16_t Pixels() const { return static_cast<uint16_t>(offset + 4); }
 };
 
-// Copies `count` bytes between two windows, each position wrapping at 65,536 inside its own
-// window. Byte for byte front to back, as a forward block move: when the destination starts
-// inside the source run, the bytes already copied are read again.
-void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uint16_t src, uint32_t count);
-
 }  // namespace fbdraw

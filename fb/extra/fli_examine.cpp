@@ -20,7 +20,8 @@ FliExamination FbFliExamine(const std::string& name) {
   // Scratch that holds nothing from one call to the next: kept, so that examining a file
   // costs no allocation (a fuzzer examines hundreds of thousands).
   static FbState state;
-  static uint8_t frameCopy[fli::kFrameBytes], chunkCopy[fli::kChunkBufferBytes], colours[platform::kPaletteBytes];
+  static uint8_t frameCopy[fli::kFrameBytes], chunkCopy[fli::kChunkBufferBytes],
+      colours[platform::kPaletteBytes];
   state = FbState{};
   std::memset(colours, 0, sizeof colours);
   fli::Decoding d;
@@ -63,7 +64,7 @@ FliExamination FbFliExamine(const std::string& name) {
     frame.type = h.type;
     frame.chunkCount = h.chunks;
     frame.verdict = h.type == fli::kPictureFrame ? fli::DecodeFrameChunks(d, frameStart, h, &frame.chunks)
-                                         : FliFrameVerdict::SteppedOver;
+                                                 : FliFrameVerdict::SteppedOver;
     facts.frames.push_back(frame);
     if (frame.verdict != FliFrameVerdict::Played && frame.verdict != FliFrameVerdict::SteppedOver) break;
     if (h.type == fli::kPictureFrame) ++pictures;
@@ -73,4 +74,3 @@ FliExamination FbFliExamine(const std::string& name) {
   dosfile::Close(handle);
   return facts;
 }
-

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fb/core/named_file.h"
 #include "fb/extra/fli_decode.h"
 #include "fb/extra/fli_rules.h"
 #include "fb/fb.h"

@@ -77,7 +77,8 @@ inline bool ChunkFits(uint16_t type, uint32_t size, int64_t room) {
   // No chunk is smaller than its own header; one that claims to be says nothing reliable.
   if (size < kChunkHeaderBytes || size > room) return false;
   if (type == kLineDelta || type == kByteRun) return size - kChunkHeaderBytes <= kChunkBufferBytes;
-  if (type == kCopy) return size >= kChunkHeaderBytes + kFrameBytes;  // else it would read on into the next chunk
+  if (type == kCopy)
+    return size >= kChunkHeaderBytes + kFrameBytes;  // else it would read on into the next chunk
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/game.h"
 #include "game/options.h"
+#include "game/run_game.h"
 
 namespace e2e {
 namespace {

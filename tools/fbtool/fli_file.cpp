@@ -63,7 +63,8 @@ int ExplainAnimation(const std::string& path, const FliExamination& e) {
   if (e.headerBytes < fli::kHeaderBytes) return Fail(path, "too short for an FLI header (128 bytes)");
   std::string magic = Hex16(e.magic);
   if (e.magic == fli::kMagic) magic += " (FLI)";
-  if (e.magic == fli::kLaterVariantMagic) magic += " (the later variant, with 256-level colour and word-delta chunks)";
+  if (e.magic == fli::kLaterVariantMagic)
+    magic += " (the later variant, with 256-level colour and word-delta chunks)";
   std::cout << "file:            " << path << "\n"
             << "file size:       " << e.fileSize << " bytes\n"
             << "size field:      " << e.sizeField << " bytes\n"
@@ -99,10 +100,11 @@ int ExplainAnimation(const std::string& path, const FliExamination& e) {
   }
   // The examination's count is the player's: whatever is said above, it decides.
   if (problem.empty() && e.framesPlayed < e.frameCount) {
-    problem = e.frameCount > fli::kMostFramesInAPass ? "a frame count of " + std::to_string(e.frameCount) +
-                                         " is more than the player counts (32,767): it plays no frame"
-                                   : "the file ends after " + std::to_string(e.framesPlayed) + " of " +
-                                         std::to_string(e.frameCount) + " frames";
+    problem = e.frameCount > fli::kMostFramesInAPass
+                  ? "a frame count of " + std::to_string(e.frameCount) +
+                        " is more than the player counts (32,767): it plays no frame"
+                  : "the file ends after " + std::to_string(e.framesPlayed) + " of " +
+                        std::to_string(e.frameCount) + " frames";
   }
   std::cout << "player:          "
             << (problem.empty() ? "plays all " + std::to_string(e.frameCount) + " frames" : problem) << "\n";
