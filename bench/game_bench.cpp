@@ -12,7 +12,7 @@
 #include "game/play.h"
 #include "game/run_game.h"
 #include "game/states.h"
-#include "host/host.h"
+#include "host/random.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "tests/support/headless_library.h"

@@ -7,7 +7,7 @@
 #include "game/globals.h"
 #include "game/numbers.h"
 #include "game/scene.h"
-#include "host/host.h"
+#include "host/random.h"
 
 namespace {
 

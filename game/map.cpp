@@ -6,7 +6,7 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/scene.h"
 #include "game/screen.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "host/program_end.h"
+
 void OverflowStop() {
   std::fputs("Overflow\n", stderr);
   std::fflush(stderr);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/host.h"
+#include "host/random.h"
 
 // The exit status of the overflow stop.
 constexpr int kExitOverflow = 4;  // the game's 16-bit arithmetic overflowed

@@ -15,7 +15,8 @@
 #include "game/screen.h"
 #include "game/states.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
+#include "host/replay.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/globals.h"
 #include "game/record_file.h"
 #include "game/whole_file.h"
-#include "host/host.h"
+#include "host/replay.h"
 
 namespace {
 

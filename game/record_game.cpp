@@ -7,7 +7,7 @@
 
 #include "game/record.h"
 #include "game/whole_file.h"
-#include "host/host.h"
+#include "host/replay.h"
 
 namespace {
 

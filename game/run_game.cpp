@@ -12,7 +12,7 @@
 #include "game/run_game.h"
 #include "game/states.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/replay.h"
 #include "platform/dos_files.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"

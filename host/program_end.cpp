@@ -1,5 +1,6 @@
 // The end of the program.
-#include "host/host.h"
+#include "host/program_end.h"
+
 #include "platform/dos_files.h"
 
 namespace host {

@@ -5,7 +5,7 @@
 #include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
+#include "host/heap.h"
 #include "platform/dos_memory.h"
 #include "platform/platform.h"
 

@@ -4,6 +4,8 @@
 #include "game/gifts.h"
 #include "game/globals.h"
 #include "game/numbers.h"
+#include "host/program_end.h"
+#include "host/random.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/numbers.h"
-#include "host/host.h"
+#include "host/program_end.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // fbtool's animation commands: play an FLI file at its speed, and write its frames as PNGs.
+#include "tools/fbtool/animation_commands.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -7,7 +9,6 @@
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
-#include "tools/fbtool/commands.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/session.h"
 

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "fb/fb_state.h"
+#include "host/heap.h"
+#include "host/random.h"
+#include "host/reset_host.h"
 #include "platform/dos_files.h"
 #include "tests/support/temp_folder.h"
 
