@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "fb/fb.h"
-#include "game/game.h"
 #include "game/globals.h"
 #include "game/play.h"
+#include "game/run_game.h"
 #include "game/states.h"
-#include "host/host.h"
+#include "host/random.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "tests/support/headless_library.h"

@@ -1,8 +1,7 @@
-// What the library's own files share and programs do not see: the inert test, the back
-// buffer's window, and the one open file the library works on at a time.
+// What the library's own files share and programs do not see: the inert test, and the back
+// buffer's window and the changes made to it.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "fb/fb_state.h"
 #include "platform/dos_memory.h"
@@ -42,19 +41,3 @@ inline void FbChangedRows(uint16_t offset, uint32_t width, uint32_t height) {
   for (uint32_t r = 0; r < height; ++r, offset = static_cast<uint16_t>(offset + 320))
     FbChangedWrapped(offset, width);
 }
-
-// For tests: when set, every flip compares all of display memory's frame with the back buffer's
-// afterwards and counts the flips after which they differ, which a write the changes missed
-// would make.
-struct FlipCheck {
-  bool on = false;
-  int differing = 0;
-};
-FlipCheck& FbFlipCheck();
-
-// Copies at most `maxChars` characters of `name` into NameBuffer (then a zero byte) and opens
-// that file for reading. FileHandle is the handle, or 0 when it could not be opened.
-bool FbOpenNamedFile(const std::string& name, size_t maxChars);
-void FbCloseFile();
-// The next byte of the open file through the one-byte buffer; false at end of file.
-bool FbReadFileByte(uint8_t* byte);

@@ -7,7 +7,7 @@
 #include "game/globals.h"
 #include "game/numbers.h"
 #include "game/scene.h"
-#include "host/host.h"
+#include "host/random.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ constexpr Bounce kBounceByKind[5] = {
     {0, 0}, {0.3f, -3.3f}, {0.28f, -3.52f}, {0.275f, -3.6f}, {0.29f, -3.41f}};
 
 void Deliver(Gift& g) {
-  G.Score = host::Add16(G.Score, 1);
-  G.Delivered = host::Add16(G.Delivered, 1);
-  if (G.Delivered % 5 == 0 && G.Level < kMaxLevel) G.Level = host::Add16(G.Level, 1);
+  G.Score = Add16(G.Score, 1);
+  G.Delivered = Add16(G.Delivered, 1);
+  if (G.Delivered % 5 == 0 && G.Level < kMaxLevel) G.Level = Add16(G.Level, 1);
   DrawStatus();
   g.kind = 0;
 }
@@ -36,7 +36,7 @@ void CatchZone(Gift& g) {
       g.vy = g.bounceVy;
     } else if (next > kLostY) {
       g.kind = 0;
-      G.Score = host::Sub16(G.Score, 3);
+      G.Score = Sub16(G.Score, 3);
       DrawStatus();
     }
   } else {
@@ -64,7 +64,7 @@ void SpawnObject(int16_t index, int16_t startY) {
   Gift& g = G.Gifts[index];
   // Two draws in this order: the kind, then the gap.
   g.kind = static_cast<int16_t>(RandomBelow(4) + 1);
-  const int16_t spread = host::Sub16(host::Sub16(160, host::Mul16(10, G.Level)), 8);
+  const int16_t spread = Sub16(Sub16(160, Mul16(10, G.Level)), 8);
   const double gap = std::floor(static_cast<double>(host::Random()) * spread + 8);
   g.x = static_cast<float>(static_cast<double>(G.SpawnCursorX) - gap);
   G.SpawnCursorX = g.x;

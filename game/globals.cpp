@@ -4,6 +4,7 @@
 #include "fb/memory.h"
 #include "game/play.h"
 #include "game/record.h"
+#include "game/record_file.h"
 
 Globals G;
 
@@ -17,4 +18,7 @@ void ResetGame() {
   ResetGlobals();
   ResetPlayState();
   ResetRecordWarning();
+  // A run cut short in-process (a test's) may have stopped between opening the record file and
+  // closing it: the next starts with it closed, as a fresh program does.
+  recordfile::Close();
 }

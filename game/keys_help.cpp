@@ -1,7 +1,7 @@
 // The game's keys as --help lists them; the README's table of keys says the same.
-#include <string>
+#include "game/keys_help.h"
 
-#include "game/game.h"
+#include <string>
 
 std::string GameKeysHelp() {
   return "Keys:\n"

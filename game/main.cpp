@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/data_folder.h"
-#include "game/game.h"
 #include "game/options.h"
+#include "game/run_game.h"
 #include "platform/machine/user_data_folder.h"
 #include "platform/options.h"
 #include "platform/quit_signal.h"

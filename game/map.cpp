@@ -6,7 +6,7 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ bool PlaceMarker() {
     const int16_t left = static_cast<int16_t>(x - 4), right = static_cast<int16_t>(x + 4);
     const int16_t up = static_cast<int16_t>(y - 4), down = static_cast<int16_t>(y + 4);
     if (!BothWhite(left, up, right, down) && !(tries > kPickyTries)) {
-      tries = host::Add16(tries, 1);
+      tries = Add16(tries, 1);
       continue;
     }
     if (!BothWhite(left, down, right, up) && !(tries > kPickyTries)) {
-      tries = host::Add16(tries, 1);
+      tries = Add16(tries, 1);
       continue;
     }
     // A marker at y < 4 starts above the frame and one near the bottom reaches below it.

@@ -10,7 +10,7 @@
 #include "game/scene.h"
 #include "game/screen.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ void Snowfall() {
       flake[1] = 0;
       flake[0] = RandomBelow(kFbWidth);
     } else {
-      flake[1] = host::Add16(flake[1], 1);
+      flake[1] = Add16(flake[1], 1);
     }
-    FbPutPixel(flake[0], flake[1], host::Add16(flake[1], kSnowColourBase));
+    FbPutPixel(flake[0], flake[1], Add16(flake[1], kSnowColourBase));
   }
 }
 

@@ -2,7 +2,9 @@
 #include "game/options.h"
 
 #include "fb/version.h"
-#include "game/game.h"
+#include "game/keys_help.h"
+#include "game/numbers.h"
+#include "game/run_game.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
       {platform::kExitRunLimit,
        "a headless run reached its limit: --max-retraces, or the key script is spent, or the game waits for "
        "a key it never sends"},
-      {platform::kExitOverflow, "the game's 16-bit arithmetic overflowed"},
+      {kExitOverflow, "the game's 16-bit arithmetic overflowed"},
       {kExitNotWritten,
        "the run ended as for 0, but the --trace file, a --screenshot or the --gif could not be written "
        "whole"},

@@ -11,7 +11,7 @@
 
 #include "fb/fb.h"
 #include "game/globals.h"
-#include "host/host.h"
+#include "host/program_end.h"
 #include "platform/dos_files.h"
 #include "platform/options.h"
 #include "platform/thousands.h"

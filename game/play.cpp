@@ -15,7 +15,8 @@
 #include "game/screen.h"
 #include "game/states.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
+#include "host/replay.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ void MoveGifts() {
 
 void PlayerKeys() {
   if (G.KeyText == kLeftKey && G.ElfLane != 0 && G.Paused == 0) {
-    MoveElf(host::Sub16(G.ElfLane, 1));
+    MoveElf(Sub16(G.ElfLane, 1));
   } else if (G.KeyText == kRightKey && G.ElfLane != kLastLane && G.Paused == 0) {
-    MoveElf(host::Add16(G.ElfLane, 1));
+    MoveElf(Add16(G.ElfLane, 1));
   } else if (host::UpperCase(G.KeyText) == "P") {
     // Period behaviour, kept on purpose: the pause is a word that is 0 or -1 (every bit set) and
     // a bitwise not flips it, so the trace shows -1 while paused, not 1.
@@ -87,15 +88,15 @@ void RunPilot() {
     }
   }
   // With no target, x is 0 and the lane is -1: the pilot walks the elf to lane 0.
-  const int16_t target = static_cast<int16_t>(host::Sub16(G.PilotTargetX, kElfX0) / kLaneWidth);
+  const int16_t target = static_cast<int16_t>(Sub16(G.PilotTargetX, kElfX0) / kLaneWidth);
   if (target > G.ElfLane) {
     if (G.ElfLane != kLastLane && G.PilotCooldown > kPilotPatience) {
-      MoveElf(host::Add16(G.ElfLane, 1));
+      MoveElf(Add16(G.ElfLane, 1));
       G.PilotCooldown = 0;
     }
   } else if (target < G.ElfLane) {
     if (G.ElfLane != 0 && G.PilotCooldown > kPilotPatience) {
-      MoveElf(host::Sub16(G.ElfLane, 1));
+      MoveElf(Sub16(G.ElfLane, 1));
       G.PilotCooldown = 0;
     }
   }
@@ -141,7 +142,7 @@ State PlayFrame() {
   if (G.DemoMode != 0) ++gDemoFramesShown;
   G.SpawnCursorX = static_cast<float>(static_cast<double>(G.SpawnCursorX) + kCursorStep);
   if (G.SpawnCursorX > 0) G.SpawnCursorX = 0;
-  if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = host::Add16(G.PilotCooldown, 1);
+  if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = Add16(G.PilotCooldown, 1);
   const State next = (G.KeyText == kEscapeKey || G.Score < 0) ? State::GameEnd : State::PlayFrame;
   // A game ended while paused shows its map and the menu unpaused.
   if (next == State::GameEnd) host::ShowStatus("");

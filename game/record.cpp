@@ -16,7 +16,9 @@
 #include <system_error>
 
 #include "game/globals.h"
-#include "host/host.h"
+#include "game/record_file.h"
+#include "game/whole_file.h"
+#include "host/replay.h"
 #include "platform/machine/user_data_folder.h"
 
 namespace {
@@ -27,16 +29,16 @@ std::string gFolder;  // "" for the working folder
 std::string RecordPath() { return BesideRecord(kRecordFile); }
 
 // One line: a special file by what it is, any other failure as what could not be done and why.
-void WarnOnce(host::RecordOpen opened, const char* verb, int reason) {
+void WarnOnce(recordfile::Opening opened, const char* verb, int reason) {
   if (gWarned) return;
   gWarned = true;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   const std::string folder = !gFolder.empty() ? gFolder : ec ? std::string(".") : here.string();
-  if (opened == host::RecordOpen::NotAFile) {
+  if (opened == recordfile::Opening::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
-  } else if (opened == host::RecordOpen::DanglingLink) {
+  } else if (opened == recordfile::Opening::DanglingLink) {
     std::fprintf(stderr, "giftrelay: %s in %s is a link to a missing file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
   } else {
@@ -57,15 +59,15 @@ void LoadRecord() {
   }
   // A missing file leaves Record at 0; it is made by the first save. A file of one byte holds
   // the low byte of the record, its high byte 0: the first byte of the two a save writes.
-  const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::Read);
+  const recordfile::Opening opened = recordfile::Open(RecordPath(), recordfile::Access::Read);
   // A link to nowhere reads as no record; the first save says what it is.
-  if (opened == host::RecordOpen::Missing || opened == host::RecordOpen::DanglingLink) return;
-  if (opened != host::RecordOpen::Opened) {
+  if (opened == recordfile::Opening::Missing || opened == recordfile::Opening::DanglingLink) return;
+  if (opened != recordfile::Opening::Opened) {
     WarnOnce(opened, "read", errno);
     return;
   }
-  host::ReadInt16(&G.Record);
-  host::CloseFile();
+  recordfile::ReadInt16(&G.Record);
+  recordfile::Close();
 }
 
 namespace {
@@ -79,13 +81,13 @@ std::string RecordBytes(int16_t record) {
 // Bytes from offset 2 on are left as they are: the file is not truncated. The bytes are on the
 // disk before the file is closed, so a power cut right after a game keeps them.
 bool UpdateOpenFile() {
-  host::LockFile();  // without locks on this file system, the comparison still narrows the race
+  recordfile::Lock();  // without locks on this file system, the comparison still narrows the race
   int16_t stored = 0;
-  if (host::ReadInt16(&stored) && stored > G.Record) {
+  if (recordfile::ReadInt16(&stored) && stored > G.Record) {
     G.Record = stored;
     return true;
   }
-  return host::RewindFile() && host::WriteInt16(G.Record) && host::SyncFile();
+  return recordfile::Rewind() && recordfile::WriteInt16(G.Record) && recordfile::Sync();
 }
 
 }  // namespace
@@ -96,30 +98,29 @@ void SaveRecord() {
   // A missing file is made whole under its name; if another game made it first, this one
   // compares with that file as with any other.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const host::RecordOpen opened = host::OpenRecordFile(RecordPath(), host::RecordAccess::ReadWrite);
-    if (opened == host::RecordOpen::Missing) {
+    const recordfile::Opening opened = recordfile::Open(RecordPath(), recordfile::Access::ReadWrite);
+    if (opened == recordfile::Opening::Missing) {
       if (!gFolder.empty() && !platform::MakeDataFolder(gFolder)) {
-        WarnOnce(host::RecordOpen::Failed, "write", errno);
+        WarnOnce(recordfile::Opening::Failed, "write", errno);
         return;
       }
-      const host::WholeFile made =
-          host::WriteFileWhole(RecordPath(), RecordBytes(G.Record), host::WholeFileMode::CreateOnly);
-      if (made == host::WholeFile::Written) return;
-      if (made == host::WholeFile::Exists) continue;
+      const WholeFile made = WriteFileWhole(RecordPath(), RecordBytes(G.Record), WholeFileMode::CreateOnly);
+      if (made == WholeFile::Written) return;
+      if (made == WholeFile::Exists) continue;
       WarnOnce(opened, "write", errno);
       return;
     }
-    if (opened != host::RecordOpen::Opened) {
+    if (opened != recordfile::Opening::Opened) {
       WarnOnce(opened, "write", errno);
       return;
     }
     const bool kept = UpdateOpenFile();
     const int reason = errno;
-    host::CloseFile();
+    recordfile::Close();
     if (!kept) WarnOnce(opened, "write", reason);
     return;
   }
-  WarnOnce(host::RecordOpen::Failed, "write", EEXIST);
+  WarnOnce(recordfile::Opening::Failed, "write", EEXIST);
 }
 
 bool RecordKeepable() { return !gWarned; }

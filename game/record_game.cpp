@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "game/record.h"
-#include "host/host.h"
+#include "game/whole_file.h"
+#include "host/replay.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ void OfferPlayedGame() {
 void KeepRecordGame(bool ending) {
   if (host::Replaying() || !RecordKeepable()) return;
   const std::string text = GameRecording(ending);
-  if (host::WriteFileWhole(BesideRecord(kRecordGameFile), text, host::WholeFileMode::Replace) !=
-      host::WholeFile::Written) {
+  if (WriteFileWhole(BesideRecord(kRecordGameFile), text, WholeFileMode::Replace) != WholeFile::Written) {
     std::fprintf(stderr, "giftrelay: cannot write %s (%s): the record's game is not kept\n", kRecordGameFile,
                  std::strerror(errno));
     std::fflush(stderr);

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "game/game.h"
 #include "game/record.h"
 #include "game/record_game.h"
 #include "game/replay_source.h"
+#include "game/run_game.h"
 #include "game/share_code.h"
 #include "platform/options.h"
 

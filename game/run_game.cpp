@@ -4,14 +4,15 @@
 
 #include "fb/fb.h"
 #include "fb/program.h"
-#include "game/game.h"
 #include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/record.h"
+#include "game/record_file.h"
 #include "game/replay_setup.h"
+#include "game/run_game.h"
 #include "game/states.h"
 #include "game/trace.h"
-#include "host/host.h"
+#include "host/replay.h"
 #include "platform/dos_files.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
@@ -47,7 +48,7 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
       RunOutcome& ended;
       ~CloseAtEnd() {
         traceWhole = CloseTrace();
-        host::CloseFile();
+        recordfile::Close();
         ended.delivered = G.Delivered;
         ended.level = G.Level;
         ended.record = G.Record;

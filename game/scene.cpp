@@ -6,7 +6,6 @@
 #include "game/geometry.h"
 #include "game/globals.h"
 #include "game/numbers.h"
-#include "host/host.h"
 
 void DrawObject(int16_t index, int16_t mode) {
   const Gift& g = G.Gifts[index];
@@ -24,10 +23,9 @@ void DrawObject(int16_t index, int16_t mode) {
 }
 
 void MoveElf(int16_t lane) {
-  FbFillBox(host::Add16(kElfX0, host::Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight,
-            kEraseColour);
+  FbFillBox(Add16(kElfX0, Mul16(kLaneWidth, G.ElfLane)), kElfY, kElfWidth, kElfHeight, kEraseColour);
   G.ElfLane = lane;
-  FbPutImage(host::Add16(kElfX0, host::Mul16(kLaneWidth, lane)), kElfY, G.SpriteSeg[kElfSprite], 0);
+  FbPutImage(Add16(kElfX0, Mul16(kLaneWidth, lane)), kElfY, G.SpriteSeg[kElfSprite], 0);
 }
 
 void DrawStatus() {
@@ -40,7 +38,7 @@ void DrawStatus() {
   // Period behaviour, kept on purpose: a box 320 wide from column 308, which the library clamps
   // at column 319; it also clears what the score row drew past 308.
   FbFillBox(kLevelColumnX, 0, kFbWidth, kLevelColumnHeight, kEraseColour);
-  const int16_t lastCap = host::Sub16(G.Level, 1);
+  const int16_t lastCap = Sub16(G.Level, 1);
   for (float i = 0; i <= lastCap; ++i) {
     FbPutImage(kLevelColumnX, static_cast<int16_t>(8 * i + 1), G.SpriteSeg[kCapSprite], 0);
   }

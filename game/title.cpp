@@ -5,7 +5,7 @@
 #include "game/globals.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The host's heap as the library sees it: free bytes, and resizing it against DOS memory.
-#include "host/host.h"
+#include "host/heap.h"
+
 #include "platform/dos_memory.h"
 
 namespace host {

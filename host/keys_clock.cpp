@@ -1,5 +1,6 @@
 // Typed keys, the time of day, waiting and the program's status, from the machine it runs on.
-#include "host/host.h"
+#include "host/keys_clock.h"
+
 #include "platform/platform.h"
 
 namespace host {

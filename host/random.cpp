@@ -1,9 +1,8 @@
 // The game's random numbers: xorshift64* giving singles in [0, 1).
+#include "host/random.h"
+
 #include <cstdint>
 #include <cstring>
-
-#include "host/host.h"
-#include "host/host_internal.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,6 @@
 // What the program learns of a replay it runs in, and what it notes in a recording being made.
-#include "host/host.h"
+#include "host/replay.h"
+
 #include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"

@@ -1,12 +1,10 @@
 // Back to the host state a freshly started program has.
-#include "host/host.h"
-#include "host/host_internal.h"
+#include "host/reset_host.h"
+
+#include "host/random.h"
 
 namespace host {
 
-void ResetHost() {
-  ResetRandomState();
-  CloseFile();
-}
+void ResetHost() { ResetRandomState(); }
 
 }  // namespace host

@@ -56,7 +56,6 @@ constexpr int kExitStartFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRunLimit =
     3;  // headless: --max-retraces reached, or waiting for a key the script never sends
-constexpr int kExitOverflow = 4;  // the game's 16-bit arithmetic overflowed
 
 // One option: the only place it is named.
 struct Option {

@@ -1,7 +1,7 @@
 // Typed keys and waiting for programs on the library, so that they need no other layer.
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
 
 std::string FbReadKey() {
   if (!FbReady()) return "";

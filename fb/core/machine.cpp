@@ -2,7 +2,7 @@
 #include "fb/machine.h"
 
 #include "fb/fb_state.h"
-#include "host/host.h"
+#include "host/reset_host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/machines.h"

@@ -1,4 +1,6 @@
 // The one file the library has open at a time, named through NameBuffer.
+#include "fb/core/named_file.h"
+
 #include <algorithm>
 #include <cstring>
 

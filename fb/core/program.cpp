@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "fb/machine.h"
-#include "host/host.h"
+#include "host/program_end.h"
 #include "platform/platform.h"
 
 namespace {

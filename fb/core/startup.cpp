@@ -1,10 +1,11 @@
 // Opening and closing the library, the back buffer, memory blocks, the mode switch and the flip.
 #include <cstring>
 
+#include "fb/core/startup.h"
 #include "fb/draw/short_runs.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
+#include "host/heap.h"
 #include "platform/dos_memory.h"
 #include "platform/platform.h"
 

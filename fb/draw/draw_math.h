@@ -16,7 +16,7 @@ inline int16_t ClampX(int16_t x) { return x < 0 ? 0 : (x > kMaxX ? kMaxX : x); }
 inline int16_t ClampY(int16_t y) { return y < 0 ? 0 : (y > kMaxY ? kMaxY : y); }
 
 // Coordinates and sizes are 16-bit: a sum that leaves -32768..32767 wraps, as the registers do
-// (host::Add16, the checked sum, stops the program instead).
+// (the game's checked sum, Add16, stops the program instead).
 inline int16_t WrapAdd16(int a, int b) { return static_cast<int16_t>(a + b); }
 
 // Offset of (x, y) in the back buffer, formed modulo 65,536 so that off-frame positions land
@@ -52,10 +52,5 @@ struct ImageView {
   // Position of the first pixel byte.
   uint16_t Pixels() const { return static_cast<uint16_t>(offset + 4); }
 };
-
-// Copies `count` bytes between two windows, each position wrapping at 65,536 inside its own
-// window. Byte for byte front to back, as a forward block move: when the destination starts
-// inside the source run, the bytes already copied are read again.
-void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uint16_t src, uint32_t count);
 
 }  // namespace fbdraw

@@ -14,8 +14,11 @@ using fbdraw::FrameOffset;
 using fbdraw::ImageView;
 using fbdraw::kRowBytes;
 
-namespace fbdraw {
+namespace {
 
+// Copies `count` bytes between two windows, each position wrapping at 65,536 inside its own
+// window. Byte for byte front to back, as a forward block move: when the destination starts
+// inside the source run, the bytes already copied are read again.
 void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uint16_t src, uint32_t count) {
   while (count > 0) {
     // Largest run in which neither position passes the end of its window.
@@ -32,10 +35,6 @@ void CopyWrapped(uint8_t* dstWindow, uint16_t dst, const uint8_t* srcWindow, uin
     count -= run;
   }
 }
-
-}  // namespace fbdraw
-
-namespace {
 
 // dst[i] = src[i] unless src[i] is the key, 16 bytes a step: the key's bytes take what dst
 // holds. The two runs must not overlap.
@@ -76,8 +75,8 @@ void FbGetImage(int16_t x, int16_t y, int16_t width, int16_t height, Segment seg
   const uint8_t* frame = FbBackBuffer();
   uint16_t to = static_cast<uint16_t>(offset + 4);
   for (int16_t row = 0; row <= height; ++row) {
-    fbdraw::CopyWrapped(block, to, frame, FrameOffset(x, static_cast<int16_t>(y + row)),
-                        static_cast<uint16_t>(width));
+    CopyWrapped(block, to, frame, FrameOffset(x, static_cast<int16_t>(y + row)),
+                static_cast<uint16_t>(width));
     // The block may be the back buffer itself, or share bytes with it or with display memory.
     dosmem::NoteWrite(segment, to, static_cast<uint16_t>(width));
     to = static_cast<uint16_t>(to + width);
@@ -113,7 +112,7 @@ void FbPutImage(int16_t x, int16_t y, Segment segment, uint16_t offset) {
     return;
   }
   for (uint32_t row = 0; row < height; ++row) {
-    fbdraw::CopyWrapped(frame, to, image.window, from, width);
+    CopyWrapped(frame, to, image.window, from, width);
     to = static_cast<uint16_t>(to + kRowBytes);
     from = static_cast<uint16_t>(from + width);
   }

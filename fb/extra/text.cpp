@@ -1,6 +1,7 @@
 // 8 x 8 bitmap fonts: loading one from a file, drawing strings with it, and the Nordic letters
 // of code page 437 moved to their Latin-1 codes.
 #include <algorithm>
+#include "fb/core/named_file.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos_files.h"

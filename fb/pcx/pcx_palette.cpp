@@ -1,4 +1,5 @@
 // The 256-colour palette stored at the end of a PCX file, read into a six-bit Palette.
+#include "fb/core/named_file.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "fb/pcx/pcx_rules.h"

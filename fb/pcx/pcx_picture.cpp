@@ -1,5 +1,6 @@
 // PCX pictures: the header check, the size a picture needs as an ImageBlock, and the
 // run-length decode of its pixels into one.
+#include "fb/core/named_file.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "fb/pcx/pcx_rules.h"

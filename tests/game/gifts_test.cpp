@@ -3,6 +3,9 @@
 
 #include "game/gifts.h"
 #include "game/globals.h"
+#include "game/numbers.h"
+#include "host/program_end.h"
+#include "host/random.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -169,7 +172,7 @@ TEST_F(GameTest, DeliveringPast32767IsTheOverflowStop) {
   try {
     MoveObject(0);
     FAIL() << "no overflow stop";
-  } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, platform::kExitOverflow); }
+  } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, kExitOverflow); }
 }
 
 // The two Random draws a spawn takes, replayed from the same seed.

@@ -22,11 +22,11 @@
 
 #include "fb/machine.h"
 #include "fb/program.h"
-#include "game/game.h"
 #include "game/geometry.h"
 #include "game/globals.h"
 #include "game/options.h"
 #include "game/play.h"
+#include "game/run_game.h"
 #include "game/states.h"
 #include "platform/key_script.h"
 #include "platform/recorder.h"

@@ -5,6 +5,9 @@
 
 #include "game/globals.h"
 #include "game/map.h"
+#include "host/keys_clock.h"
+#include "host/program_end.h"
+#include "host/random.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/map.h"
+#include "host/random.h"
 #include "platform/machines.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"

@@ -8,6 +8,8 @@
 #include "game/pictures.h"
 #include "game/states.h"
 #include "game/title.h"
+#include "host/keys_clock.h"
+#include "host/random.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"

@@ -2,7 +2,7 @@
 // it is the back buffer's frame, through the title, the menu, a game, the map and a demo.
 #include <gtest/gtest.h>
 
-#include "fb/fb_internal.h"
+#include "fb/core/startup.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/map.h"
 #include "game/pictures.h"
+#include "host/program_end.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"

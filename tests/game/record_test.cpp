@@ -20,6 +20,7 @@
 
 #include "game/globals.h"
 #include "game/record.h"
+#include "game/record_file.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/temp_folder.h"
@@ -61,6 +62,17 @@ TEST_F(RecordTest, ReadsAndWritesTheFirstTwoBytes) {
     EXPECT_EQ(testpics::ReadBytes(kRecordFile), c.after) << c.name;
     EXPECT_TRUE(RecordKeepable()) << c.name;
   }
+}
+
+// A run stopped in-process between opening the record file and closing it (a test's): the next
+// run starts with no file open, as a fresh program does.
+TEST_F(RecordTest, AFreshRunStartsWithTheRecordFileClosed) {
+  testpics::WriteBytes(kRecordFile, {0x2C, 0x01});
+  ASSERT_EQ(recordfile::Open(kRecordFile, recordfile::Access::ReadWrite), recordfile::Opening::Opened);
+  ResetGame();
+  EXPECT_FALSE(recordfile::IsOpen());
+  LoadRecord();
+  EXPECT_EQ(G.Record, 300);
 }
 
 TEST_F(RecordTest, AFolderOfThatNameIsReportedOnceAndTheGameRunsOn) {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "game/game.h"
 #include "game/options.h"
+#include "game/run_game.h"
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/game.h"
 #include "game/options.h"
+#include "game/run_game.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_replay.h"
 #include "tests/game/pcx_files.h"

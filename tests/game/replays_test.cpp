@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "game/gif_writer.h"
 #include "game/options.h"
+#include "game/run_game.h"
 #include "game/share_code.h"
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"

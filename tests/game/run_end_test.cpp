@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "game/run_game.h"
 #include "platform/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "game/game.h"
 #include "game/options.h"
+#include "game/run_game.h"
 #include "tests/support/run_program.h"
 
 namespace e2e {

@@ -1,13 +1,14 @@
-// Heap sizing over DOS memory, the end of the program and the checked 16-bit arithmetic.
+// Heap sizing over DOS memory and the end of the program.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "host/host.h"
+#include "host/heap.h"
+#include "host/program_end.h"
+#include "host/reset_host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
-#include "platform/options.h"
-#include "temp_folder.h"
+#include "tests/support/in_temp_folder.h"
 
 namespace {
 
@@ -40,77 +41,16 @@ class ProgramEnd : public InTempFolder {
 };
 
 TEST_F(ProgramEnd, EndProgramClosesEveryFileAndCarriesTheStatus) {
-  std::ofstream("enkka.dat") << "";
-  ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::Opened);
   std::ofstream("pic.pcx") << "x";
+  std::ofstream("font.fnt") << "y";
   ASSERT_NE(dosfile::OpenRead("pic.pcx"), 0);
+  ASSERT_NE(dosfile::OpenRead("font.fnt"), 0);
   try {
     host::EndProgram(3);
     FAIL() << "EndProgram returned";
   } catch (const host::ProgramEnd& end) { EXPECT_EQ(end.status, 3); }
-  EXPECT_FALSE(host::RecordFileOpen());
   EXPECT_EQ(dosfile::OpenCount(), 0);
   EXPECT_THROW(host::EndProgram(), host::ProgramEnd);
-}
-
-TEST_F(ProgramEnd, OverflowStopSaysOverflowOnOneLine) {
-  testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    host::OverflowStop();
-  } catch (const host::ProgramEnd& end) { status = end.status; }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overflow\n");
-  EXPECT_EQ(status, platform::kExitOverflow);
-}
-
-enum class Op { Add, Sub, Mul, Narrow };
-
-struct ArithmeticCase {
-  Op op;
-  int64_t a, b;
-  bool overflows;
-  int16_t result;
-};
-
-int16_t Apply(const ArithmeticCase& c) {
-  switch (c.op) {
-    case Op::Add: return host::Add16(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b));
-    case Op::Sub: return host::Sub16(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b));
-    case Op::Mul: return host::Mul16(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b));
-    case Op::Narrow: return host::To16(c.a);
-  }
-  return 0;
-}
-
-TEST(Arithmetic16, ResultsOutsideTheSignedRangeStopWithOverflow) {
-  const ArithmeticCase cases[] = {
-      {Op::Add, 32766, 1, false, 32767},
-      {Op::Add, 32767, 1, true, 0},
-      {Op::Add, -32768, -1, true, 0},
-      {Op::Add, 3, -6, false, -3},
-      {Op::Sub, -32767, 1, false, -32768},
-      {Op::Sub, -32768, 1, true, 0},
-      {Op::Sub, 0, -32768, true, 0},
-      {Op::Mul, 181, 181, false, 32761},
-      {Op::Mul, 182, 181, true, 0},
-      {Op::Mul, -128, 256, false, -32768},
-      {Op::Mul, -1, -32768, true, 0},
-      {Op::Mul, 65536, 65536, true, 0},
-      {Op::Narrow, -32768, 0, false, -32768},
-      {Op::Narrow, 40000, 0, true, 0},
-      {Op::Narrow, int64_t{1} << 40, 0, true, 0},
-  };
-  for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
-    bool stopped = false;
-    int16_t result = 0;
-    try {
-      result = Apply(c);
-    } catch (const host::ProgramEnd& end) { stopped = end.status == platform::kExitOverflow; }
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(stopped, c.overflows) << c.a << " op" << static_cast<int>(c.op) << " " << c.b;
-    if (!c.overflows) { EXPECT_EQ(result, c.result) << c.a << " op" << static_cast<int>(c.op) << " " << c.b; }
-  }
 }
 
 }  // namespace

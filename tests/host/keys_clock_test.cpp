@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/keys_clock.h"
 #include "platform/platform.h"
 
 namespace {

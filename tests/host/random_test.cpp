@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
+#include "host/random.h"
+#include "host/reset_host.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "fb/fb.h"
 #include "fb/fb_state.h"
-#include "host/host.h"
 #include "platform/dos_memory.h"
 #include "platform/options.h"
 

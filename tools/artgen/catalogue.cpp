@@ -1,7 +1,13 @@
 // The twelve picture files and what draws each.
-#include "tools/artgen/pictures.h"
+#include "tools/artgen/catalogue.h"
 
 #include "game/art_contract.h"
+#include "tools/artgen/map_picture.h"
+#include "tools/artgen/menu_picture.h"
+#include "tools/artgen/play_field.h"
+#include "tools/artgen/sprites.h"
+#include "tools/artgen/swatch.h"
+#include "tools/artgen/title_picture.h"
 
 namespace artgen {
 

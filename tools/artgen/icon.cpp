@@ -2,7 +2,7 @@
 // own sprites and enlarged (or halved) pixel for pixel to each size a desktop asks for.
 #include "tools/artgen/icon.h"
 
-#include "tools/artgen/pictures.h"
+#include "tools/artgen/sprites.h"
 
 namespace artgen {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/png_writer.h"
+#include "tools/artgen/catalogue.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/icon.h"
 #include "tools/artgen/pcx_writer.h"
-#include "tools/artgen/pictures.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The map: a northern land in pure white (the only place index 255 appears) on a dark sea,
 // inside the columns where the game looks for spots to put its markers.
+#include "tools/artgen/map_picture.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "game/art_contract.h"
 #include "tools/artgen/font.h"
-#include "tools/artgen/pictures.h"
 #include "tools/artgen/pixel_art.h"
 
 namespace artgen {

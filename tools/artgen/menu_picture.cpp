@@ -1,10 +1,12 @@
 // The menu: an empty night sky on top for the snowfall, the name and the four keys on a
 // hanging board, northern lights and stars around it, and the parade's clear lane over a floor.
+#include "tools/artgen/menu_picture.h"
+
 #include <cmath>
 
 #include "game/geometry.h"
 #include "tools/artgen/font.h"
-#include "tools/artgen/pictures.h"
+#include "tools/artgen/scenery.h"
 
 namespace artgen {
 namespace {

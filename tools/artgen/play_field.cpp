@@ -1,10 +1,12 @@
 // The play field: workshop and conveyor on the left, the elf's snowy ground, the sleigh on the
 // right. Everything the gifts and the elf pass over stays colour 0 (the game erases to it).
+#include "tools/artgen/play_field.h"
+
 #include <cmath>
 
 #include "game/geometry.h"
 #include "tools/artgen/font.h"
-#include "tools/artgen/pictures.h"
+#include "tools/artgen/scenery.h"
 
 namespace artgen {
 namespace {

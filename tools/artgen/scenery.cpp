@@ -1,7 +1,7 @@
 // Scenery shared by the big pictures: pines, the moon, stars, snow ground.
-#include <cmath>
+#include "tools/artgen/scenery.h"
 
-#include "tools/artgen/pictures.h"
+#include <cmath>
 
 namespace artgen {
 

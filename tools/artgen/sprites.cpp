@@ -1,9 +1,10 @@
 // The seven sprites: four gifts, the elf, the small gift and the cap. Colour 0 around them is
 // the night sky they fly over, since the game copies them opaque.
+#include "tools/artgen/sprites.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/artgen/pictures.h"
 #include "tools/artgen/pixel_art.h"
 
 namespace artgen {

@@ -1,6 +1,7 @@
 // ab.pcx: all 256 colours in a labelled 16 x 16 grid, for whoever edits the pictures.
+#include "tools/artgen/swatch.h"
+
 #include "tools/artgen/font.h"
-#include "tools/artgen/pictures.h"
 
 namespace artgen {
 

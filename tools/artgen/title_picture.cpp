@@ -1,9 +1,12 @@
 // The title: the game's name in large shaded letters over a snowy night with a cabin and pines.
+#include "tools/artgen/title_picture.h"
+
 #include <cmath>
 
 #include "fb/frame.h"
 #include "tools/artgen/font.h"
-#include "tools/artgen/pictures.h"
+#include "tools/artgen/scenery.h"
+#include "tools/artgen/sprites.h"
 
 namespace artgen {
 

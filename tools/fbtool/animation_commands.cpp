@@ -1,13 +1,14 @@
 // fbtool's animation commands: play an FLI file at its speed, and write its frames as PNGs.
+#include "tools/fbtool/animation_commands.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "fb/extra/fli_rules.h"
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
-#include "tools/fbtool/commands.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/session.h"
 
@@ -45,23 +46,22 @@ bool CheckAnimation(const std::string& path, uint16_t* frames) {
     Fail(path, unreadable);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The header as the player reads it, from the library's examination of the file.
+  const FliExamination e = FbFliExamine(path);
+  if (!e.opened) {
     Fail(path, "cannot open it");
     return false;
   }
-  uint8_t header[128] = {};
-  in.read(reinterpret_cast<char*>(header), sizeof header);
-  if (in.gcount() < static_cast<std::streamsize>(sizeof header)) {
+  if (e.headerBytes < fli::kHeaderBytes) {
     Fail(path, "too short for an FLI header (128 bytes)");
     return false;
   }
-  const std::string problem = fbtool::AnimationTypeProblem(static_cast<uint16_t>(header[4] | header[5] << 8));
+  const std::string problem = fbtool::AnimationTypeProblem(e.magic);
   if (!problem.empty()) {
     Fail(path, problem);
     return false;
   }
-  *frames = static_cast<uint16_t>(header[6] | header[7] << 8);
+  *frames = e.frameCount;
   return true;
 }
 

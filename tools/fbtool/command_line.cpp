@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "fb/version.h"
+#include "tools/fbtool/animation_commands.h"
 #include "tools/fbtool/commands.h"
+#include "tools/fbtool/picture_commands.h"
+#include "tools/fbtool/showcase_commands.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The registry of fbtool's commands: each area of the tool contributes its list.
+// A command of fbtool. Each area of the tool gives its list of them (picture_commands.h,
+// animation_commands.h, showcase_commands.h), and the tool takes them all.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,7 +14,3 @@ struct FbtoolCommand {
   // the exit status.
   int (*run)(const std::vector<std::string>& args, const platform::HostOptions& host);
 };
-
-std::vector<FbtoolCommand> PictureCommands();    // info, topng, view, enlarge
-std::vector<FbtoolCommand> AnimationCommands();  // play, frames
-std::vector<FbtoolCommand> ShowcaseCommands();   // text, demo

@@ -4,19 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
-#include "fb/fb.h"
+#include "fb/extra/fli_rules.h"
 #include "tools/fbtool/session.h"
 
 namespace fbtool {
 namespace {
-
-constexpr uint16_t kFli = 0xAF11;
-constexpr uint16_t kLaterVariant = 0xAF12;
-constexpr uint16_t kPictureFrame = 0xF1FA;
-constexpr uint16_t kPrefixFrame = 0xF100;
 
 std::string Hex16(uint16_t v) {
   char text[8];
@@ -33,9 +27,9 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 std::string FrameLine(const FliFrameFacts& f) {
   std::string line = "at " + Thousands(f.offset) + ", " + Hex16(f.type);
-  if (f.type == kPrefixFrame) line += " (prefix)";
+  if (f.type == fli::kPrefixFrame) line += " (prefix)";
   line += ", " + Thousands(f.size) + " bytes";
-  if (f.type == kPictureFrame) {
+  if (f.type == fli::kPictureFrame) {
     line += ", " + std::to_string(f.chunkCount) + (f.chunkCount == 1 ? " chunk" : " chunks");
     if (!f.chunks.empty()) {
       line += ":";
@@ -54,27 +48,23 @@ std::string FrameLine(const FliFrameFacts& f) {
 
 }  // namespace
 
-bool LooksLikeAnimation(const std::string& path) {
+bool LooksLikeAnimation(const std::string& path, const FliExamination& e) {
   if (EndsWith(path, ".fli") || EndsWith(path, ".flc")) return true;
-  std::ifstream in(path, std::ios::binary);
-  char head[6] = {};
-  if (!in.read(head, sizeof head)) return false;
-  const auto magic =
-      static_cast<uint16_t>(static_cast<uint8_t>(head[4]) | static_cast<uint8_t>(head[5]) << 8);
-  return magic == kFli || magic == kLaterVariant;
+  // A file too short for the type word leaves it 0 or with a high byte of 0: neither of these.
+  return e.magic == fli::kMagic || e.magic == fli::kLaterVariantMagic;
 }
 
 std::string AnimationTypeProblem(uint16_t magic) {
-  return magic == kFli ? "" : "not an FLI animation (its type word is not AF11h)";
+  return magic == fli::kMagic ? "" : "not an FLI animation (its type word is not AF11h)";
 }
 
-int ExplainAnimation(const std::string& path) {
-  const FliExamination e = FbFliExamine(path);
+int ExplainAnimation(const std::string& path, const FliExamination& e) {
   if (!e.opened) return Fail(path, "cannot open it");
-  if (e.headerBytes < 128) return Fail(path, "too short for an FLI header (128 bytes)");
+  if (e.headerBytes < fli::kHeaderBytes) return Fail(path, "too short for an FLI header (128 bytes)");
   std::string magic = Hex16(e.magic);
-  if (e.magic == kFli) magic += " (FLI)";
-  if (e.magic == kLaterVariant) magic += " (the later variant, with 256-level colour and word-delta chunks)";
+  if (e.magic == fli::kMagic) magic += " (FLI)";
+  if (e.magic == fli::kLaterVariantMagic)
+    magic += " (the later variant, with 256-level colour and word-delta chunks)";
   std::cout << "file:            " << path << "\n"
             << "file size:       " << e.fileSize << " bytes\n"
             << "size field:      " << e.sizeField << " bytes\n"
@@ -110,10 +100,11 @@ int ExplainAnimation(const std::string& path) {
   }
   // The examination's count is the player's: whatever is said above, it decides.
   if (problem.empty() && e.framesPlayed < e.frameCount) {
-    problem = e.frameCount > 32767 ? "a frame count of " + std::to_string(e.frameCount) +
-                                         " is more than the player counts (32,767): it plays no frame"
-                                   : "the file ends after " + std::to_string(e.framesPlayed) + " of " +
-                                         std::to_string(e.frameCount) + " frames";
+    problem = e.frameCount > fli::kMostFramesInAPass
+                  ? "a frame count of " + std::to_string(e.frameCount) +
+                        " is more than the player counts (32,767): it plays no frame"
+                  : "the file ends after " + std::to_string(e.framesPlayed) + " of " +
+                        std::to_string(e.frameCount) + " frames";
   }
   std::cout << "player:          "
             << (problem.empty() ? "plays all " + std::to_string(e.frameCount) + " frames" : problem) << "\n";

@@ -5,8 +5,11 @@
 #include "fb/program.h"
 #include "platform/options.h"
 #include "platform/quoted_field.h"
+#include "tools/fbtool/animation_commands.h"
 #include "tools/fbtool/command_line.h"
 #include "tools/fbtool/commands.h"
+#include "tools/fbtool/picture_commands.h"
+#include "tools/fbtool/showcase_commands.h"
 
 namespace {
 

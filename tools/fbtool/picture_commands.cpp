@@ -1,4 +1,6 @@
 // fbtool's picture commands: info, topng and view of PCX files, through the library's loader.
+#include "tools/fbtool/picture_commands.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +23,6 @@
 #include "platform/quoted_field.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_window_picture.h"
-#include "tools/fbtool/commands.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/pcx_file.h"
 #include "tools/fbtool/session.h"
@@ -108,7 +109,8 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   const std::string& path = plain[0];
   const std::string unreadable = fbtool::NotAReadableFile(path);
   if (!unreadable.empty()) return Fail(path, unreadable);
-  if (fbtool::LooksLikeAnimation(path)) return fbtool::ExplainAnimation(path);
+  const FliExamination animation = FbFliExamine(path);
+  if (fbtool::LooksLikeAnimation(path, animation)) return fbtool::ExplainAnimation(path, animation);
   fbtool::PcxFacts f;
   std::string error;
   if (!fbtool::InspectPcx(path, &f, &error)) return Fail(path, error);

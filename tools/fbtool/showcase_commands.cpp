@@ -1,5 +1,7 @@
 // fbtool's showcase commands: text drawn with an 8 x 8 font, and an interactive demo of the
 // library (primitives, a scaled and turning sprite, text, held keys and the mouse pointer).
+#include "tools/fbtool/showcase_commands.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "fb/fb.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
-#include "tools/fbtool/commands.h"
 #include "tools/fbtool/key_names.h"
 #include "tools/fbtool/session.h"
 

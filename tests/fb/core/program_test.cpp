@@ -6,7 +6,7 @@
 
 #include "fb/machine.h"
 #include "fb/program.h"
-#include "host/host.h"
+#include "host/program_end.h"
 #include "platform/platform.h"
 
 namespace {

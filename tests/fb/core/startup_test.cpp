@@ -3,6 +3,10 @@
 #include <fstream>
 
 #include "fb/fb_state.h"
+#include "host/heap.h"
+#include "host/random.h"
+#include "host/reset_host.h"
+#include "platform/dos_files.h"
 #include "tests/support/temp_folder.h"
 
 #include "tests/support/headless_library_test.h"
@@ -44,9 +48,8 @@ TEST_F(StartupTest, StartingAMachineForgetsAllTheLastProgramLeft) {
   ASSERT_EQ(Open(), 8);
   host::SeedRandom(1234.5);
   host::Random();
-  { std::ofstream record(folder / "enkka.dat"); }
-  ASSERT_EQ(host::OpenRecordFile(folder / "enkka.dat", host::RecordAccess::ReadWrite),
-            host::RecordOpen::Opened);
+  { std::ofstream picture(folder / "pic.pcx"); }
+  ASSERT_NE(dosfile::OpenRead(folder / "pic.pcx"), dosfile::kNoHandle);
   dosmem::Poke(0x9000, 0, 0xAB);
   FbStopMachine();
 
@@ -58,7 +61,7 @@ TEST_F(StartupTest, StartingAMachineForgetsAllTheLastProgramLeft) {
   EXPECT_EQ(FbBufferSegment(), 0);
   EXPECT_EQ(dosmem::BlockCount(), 0u);
   EXPECT_EQ(dosmem::Peek(0x9000, 0), 0);
-  EXPECT_FALSE(host::RecordFileOpen());
+  EXPECT_EQ(dosfile::OpenCount(), 0);
   EXPECT_EQ(host::Random(), firstDraw);
 }
 

@@ -9,7 +9,6 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "host/host.h"
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_machine.h"

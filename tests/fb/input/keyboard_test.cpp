@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fb/fb_state.h"
+#include "host/keys_clock.h"
 #include "tests/fb/extra/open_library.h"
 
 namespace {

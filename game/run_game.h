@@ -1,7 +1,5 @@
 // The whole program as one call: what main runs, and what end-to-end tests run in-process.
 #pragma once
-#include <string>
-
 #include "game/options.h"
 
 // The run went as for status 0, but the trace or a screenshot could not be written whole.
@@ -13,6 +11,3 @@ constexpr int kExitNotWritten = 5;
 // With --share it only prints the link; a replay's recording is read and checked first. With
 // `outcome`, what the run ended with.
 int RunGame(const GameOptions& options, RunOutcome* outcome = nullptr);
-
-// The keys of the game, for --help: the same as the README's table of keys.
-std::string GameKeysHelp();

@@ -1,6 +1,8 @@
 // A file written whole or not at all: the bytes go into a temporary file in the same folder,
 // are put on the disk, and only then does that file take the name. A full disk, a crash or a
 // kill at any moment leaves the name as it was (missing, or the old file), never a part.
+#include "game/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "platform/posix_io.h"
 #include "platform/quit_signal.h"
 
-namespace host {
 namespace {
 
 std::string FolderOf(const std::string& name) {
@@ -111,5 +111,3 @@ WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, Whol
   errno = reason;
   return result;
 }
-
-}  // namespace host

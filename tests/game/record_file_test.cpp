@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/host.h"
-#include "temp_folder.h"
+#include "game/record_file.h"
+#include "tests/support/in_temp_folder.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
@@ -26,26 +26,26 @@ std::string Contents(const char* name) {
 void Store(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 bool OpenToWrite(const char* name) {
-  return host::OpenRecordFile(name, host::RecordAccess::ReadWrite) == host::RecordOpen::Opened;
+  return recordfile::Open(name, recordfile::Access::ReadWrite) == recordfile::Opening::Opened;
 }
 
 class RecordFile : public InTempFolder {
  protected:
   void SetUp() override {
     InTempFolder::SetUp();
-    host::ResetHost();
+    recordfile::Close();
   }
   void TearDown() override {
-    host::CloseFile();
+    recordfile::Close();
     InTempFolder::TearDown();
   }
 };
 
 // An empty file would be a record file that holds nothing: no open makes one.
 TEST_F(RecordFile, AMissingFileIsNeverCreatedByOpening) {
-  for (host::RecordAccess access : {host::RecordAccess::Read, host::RecordAccess::ReadWrite}) {
-    EXPECT_EQ(host::OpenRecordFile("enkka.dat", access), host::RecordOpen::Missing);
-    EXPECT_FALSE(host::RecordFileOpen());
+  for (recordfile::Access access : {recordfile::Access::Read, recordfile::Access::ReadWrite}) {
+    EXPECT_EQ(recordfile::Open("enkka.dat", access), recordfile::Opening::Missing);
+    EXPECT_FALSE(recordfile::IsOpen());
     EXPECT_FALSE(std::filesystem::exists("enkka.dat"));
   }
 }
@@ -53,12 +53,12 @@ TEST_F(RecordFile, AMissingFileIsNeverCreatedByOpening) {
 TEST_F(RecordFile, AnEmptyFileLeavesTheValue) {
   Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::RecordFileOpen());
+  EXPECT_TRUE(recordfile::IsOpen());
   int16_t value = 77;
-  EXPECT_FALSE(host::ReadInt16(&value));
+  EXPECT_FALSE(recordfile::ReadInt16(&value));
   EXPECT_EQ(value, 77);
-  host::CloseFile();
-  EXPECT_FALSE(host::RecordFileOpen());
+  recordfile::Close();
+  EXPECT_FALSE(recordfile::IsOpen());
 }
 
 TEST_F(RecordFile, ReadsLittleEndianSignedValues) {
@@ -79,9 +79,9 @@ TEST_F(RecordFile, ReadsLittleEndianSignedValues) {
     Store("enkka.dat", c.bytes);
     ASSERT_TRUE(OpenToWrite("enkka.dat"));
     int16_t value = c.start;
-    host::ReadInt16(&value);
+    recordfile::ReadInt16(&value);
     EXPECT_EQ(value, c.expected) << "file of " << c.bytes.size() << " bytes";
-    host::CloseFile();
+    recordfile::Close();
   }
 }
 
@@ -89,10 +89,10 @@ TEST_F(RecordFile, ReadsAdvanceTwoBytesAtATime) {
   Store("enkka.dat", std::string("\x01\x00\x02\x00\x03", 5));
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   int16_t a = 0, b = 0, c = 0, d = 99;
-  host::ReadInt16(&a);
-  host::ReadInt16(&b);
-  host::ReadInt16(&c);
-  host::ReadInt16(&d);
+  recordfile::ReadInt16(&a);
+  recordfile::ReadInt16(&b);
+  recordfile::ReadInt16(&c);
+  recordfile::ReadInt16(&d);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(c, 3);
@@ -102,14 +102,14 @@ TEST_F(RecordFile, ReadsAdvanceTwoBytesAtATime) {
 TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
   Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(300));
-  host::CloseFile();
+  EXPECT_TRUE(recordfile::WriteInt16(300));
+  recordfile::Close();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\x2c\x01", 2));
 
   Store("enkka.dat", "ABCDEF");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(-2));
-  host::CloseFile();
+  EXPECT_TRUE(recordfile::WriteInt16(-2));
+  recordfile::Close();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff"
                                                "CDEF",
                                                6));
@@ -117,17 +117,17 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
   // A read first moves the position on, so the write lands after it; a rewind goes back.
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
   int16_t value = 0;
-  host::ReadInt16(&value);
-  EXPECT_TRUE(host::WriteInt16(0));
-  host::CloseFile();
+  recordfile::ReadInt16(&value);
+  EXPECT_TRUE(recordfile::WriteInt16(0));
+  recordfile::Close();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\xfe\xff\0\0"
                                                "EF",
                                                6));
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::ReadInt16(&value));
-  EXPECT_TRUE(host::RewindFile());
-  EXPECT_TRUE(host::WriteInt16(0x4142));
-  host::CloseFile();
+  EXPECT_TRUE(recordfile::ReadInt16(&value));
+  EXPECT_TRUE(recordfile::Rewind());
+  EXPECT_TRUE(recordfile::WriteInt16(0x4142));
+  recordfile::Close();
   EXPECT_EQ(Contents("enkka.dat"), std::string("BA\0\0"
                                                "EF",
                                                6));
@@ -136,22 +136,22 @@ TEST_F(RecordFile, WriteStoresTwoBytesAndKeepsTheRestOfTheFile) {
 TEST_F(RecordFile, ReopeningStartsAtOffsetZero) {
   Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(1));
+  EXPECT_TRUE(recordfile::WriteInt16(1));
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(2));
-  host::CloseFile();
+  EXPECT_TRUE(recordfile::WriteInt16(2));
+  recordfile::Close();
   EXPECT_EQ(Contents("enkka.dat"), std::string("\x02\x00", 2));
 }
 
 TEST_F(RecordFile, AFolderOfThatNameCannotBeOpenedAndNothingBreaks) {
   std::filesystem::create_directory("enkka.dat");
   EXPECT_FALSE(OpenToWrite("enkka.dat"));
-  EXPECT_FALSE(host::RecordFileOpen());
+  EXPECT_FALSE(recordfile::IsOpen());
   int16_t value = 12;
-  host::ReadInt16(&value);
+  recordfile::ReadInt16(&value);
   EXPECT_EQ(value, 12);
-  EXPECT_FALSE(host::WriteInt16(5));
-  host::CloseFile();
+  EXPECT_FALSE(recordfile::WriteInt16(5));
+  recordfile::Close();
   EXPECT_TRUE(std::filesystem::is_directory("enkka.dat"));
 }
 
@@ -163,19 +163,19 @@ TEST_F(RecordFile, WithoutWriteAccessTheRecordCanStillBeRead) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     ASSERT_NE(::access("enkka.dat", W_OK), 0) << "file modes do not bind this user";
     EXPECT_FALSE(OpenToWrite("enkka.dat"));
-    ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
+    ASSERT_EQ(recordfile::Open("enkka.dat", recordfile::Access::Read), recordfile::Opening::Opened);
     int16_t value = 0;
-    host::ReadInt16(&value);
+    recordfile::ReadInt16(&value);
     EXPECT_EQ(value, 7);
-    EXPECT_FALSE(host::WriteInt16(9));
-    host::CloseFile();
+    EXPECT_FALSE(recordfile::WriteInt16(9));
+    recordfile::Close();
     EXPECT_FALSE(OpenToWrite("other.dat")) << "nor can a new one be created";
   });
 }
 
 TEST_F(RecordFile, ReadingAMissingFileCreatesNothing) {
-  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Missing);
-  EXPECT_FALSE(host::RecordFileOpen());
+  EXPECT_EQ(recordfile::Open("enkka.dat", recordfile::Access::Read), recordfile::Opening::Missing);
+  EXPECT_FALSE(recordfile::IsOpen());
   EXPECT_FALSE(std::filesystem::exists("enkka.dat"));
 }
 
@@ -205,10 +205,10 @@ TEST_F(RecordFile, OnlyARegularFileIsOpenedAndNothingElseIsWaitedOn) {
     std::filesystem::remove_all("enkka.dat");
     c.make();
     const auto type = std::filesystem::symlink_status("enkka.dat").type();
-    for (host::RecordAccess access : {host::RecordAccess::Read, host::RecordAccess::ReadWrite}) {
-      EXPECT_EQ(host::OpenRecordFile("enkka.dat", access), host::RecordOpen::NotAFile) << c.what;
-      EXPECT_FALSE(host::RecordFileOpen()) << c.what;
-      EXPECT_FALSE(host::WriteInt16(5)) << c.what;
+    for (recordfile::Access access : {recordfile::Access::Read, recordfile::Access::ReadWrite}) {
+      EXPECT_EQ(recordfile::Open("enkka.dat", access), recordfile::Opening::NotAFile) << c.what;
+      EXPECT_FALSE(recordfile::IsOpen()) << c.what;
+      EXPECT_FALSE(recordfile::WriteInt16(5)) << c.what;
     }
     EXPECT_EQ(std::filesystem::symlink_status("enkka.dat").type(), type) << c.what;
   }
@@ -221,14 +221,14 @@ TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
                                   "tail",
                                   6));
   std::filesystem::create_symlink(kept, "enkka.dat");
-  ASSERT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::Opened);
+  ASSERT_EQ(recordfile::Open("enkka.dat", recordfile::Access::Read), recordfile::Opening::Opened);
   int16_t value = 0;
-  host::ReadInt16(&value);
+  recordfile::ReadInt16(&value);
   EXPECT_EQ(value, 300);
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(301));
-  EXPECT_TRUE(host::SyncFile());
-  host::CloseFile();
+  EXPECT_TRUE(recordfile::WriteInt16(301));
+  EXPECT_TRUE(recordfile::Sync());
+  recordfile::Close();
   EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
   EXPECT_EQ(Contents(kept.c_str()), std::string("\x2d\x01"
                                                 "tail",
@@ -237,20 +237,20 @@ TEST_F(RecordFile, ALinkToAFileIsUsedAndNoFileIsMadeThroughALinkToNothing) {
   std::filesystem::remove("enkka.dat");
   const std::string nowhere = elsewhere / "nowhere.dat";
   std::filesystem::create_symlink(nowhere, "enkka.dat");
-  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::Read), host::RecordOpen::DanglingLink);
-  EXPECT_EQ(host::OpenRecordFile("enkka.dat", host::RecordAccess::ReadWrite), host::RecordOpen::DanglingLink);
+  EXPECT_EQ(recordfile::Open("enkka.dat", recordfile::Access::Read), recordfile::Opening::DanglingLink);
+  EXPECT_EQ(recordfile::Open("enkka.dat", recordfile::Access::ReadWrite), recordfile::Opening::DanglingLink);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
   EXPECT_TRUE(std::filesystem::is_symlink("enkka.dat"));
 }
 
 TEST_F(RecordFile, SyncNeedsAnOpenFile) {
-  EXPECT_FALSE(host::SyncFile());
+  EXPECT_FALSE(recordfile::Sync());
   Store("enkka.dat", "");
   ASSERT_TRUE(OpenToWrite("enkka.dat"));
-  EXPECT_TRUE(host::WriteInt16(4));
-  EXPECT_TRUE(host::SyncFile());
-  host::CloseFile();
-  EXPECT_FALSE(host::SyncFile());
+  EXPECT_TRUE(recordfile::WriteInt16(4));
+  EXPECT_TRUE(recordfile::Sync());
+  recordfile::Close();
+  EXPECT_FALSE(recordfile::Sync());
   EXPECT_EQ(Contents("enkka.dat"), std::string("\x04\x00", 2));
 }
 

@@ -6,6 +6,6 @@
 
 class InTempFolder : public ::testing::Test {
  protected:
-  testsupport::TempFolder folder_{"gr_host_"};
+  testsupport::TempFolder folder_{"gr_files_"};
   testsupport::WorkingDirectory inFolder_{folder_.path()};
 };

@@ -1,8 +1,10 @@
-// The record file: file number 1, read and written two bytes at a time.
+// The record file, read and written two bytes at a time.
 //
 // Only a regular file is ever read or written. The name is opened without waiting (a pipe or a
 // device would otherwise block the open or the first read) and the open descriptor is checked,
 // so nothing can change between the check and the use.
+#include "game/record_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,23 +12,22 @@
 
 #include <cerrno>
 
-#include "host/host.h"
 #include "platform/posix_io.h"
 #include "platform/quit_signal.h"
 
-namespace host {
+namespace recordfile {
 namespace {
 
 int gFd = -1;
 
-struct Opening {
+struct Attempt {
   int fd = -1;
-  RecordOpen result = RecordOpen::Failed;
+  Opening result = Opening::Failed;
 };
 
 // An existing file of that name, followed through links: a player may keep the record elsewhere.
-Opening OpenExisting(const std::string& name, int access) {
-  Opening o;
+Attempt OpenExisting(const std::string& name, int access) {
+  Attempt o;
   const platform::RegularFile file = platform::OpenRegularFile(name, access);
   if (file.fd < 0) {
     if (file.error == ENOENT) {
@@ -34,28 +35,28 @@ Opening OpenExisting(const std::string& name, int access) {
       struct stat link = {};
       const bool dangling = ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
       errno = ENOENT;
-      o.result = dangling ? RecordOpen::DanglingLink : RecordOpen::Missing;
+      o.result = dangling ? Opening::DanglingLink : Opening::Missing;
     } else if (file.error == 0 || file.error == EISDIR || file.error == ENXIO) {
       // A folder, a pipe, a socket, a device, or one with nothing behind it.
-      o.result = RecordOpen::NotAFile;
+      o.result = Opening::NotAFile;
     }
     return o;
   }
   const int fd = file.fd;
   o.fd = fd;
-  o.result = RecordOpen::Opened;
+  o.result = Opening::Opened;
   return o;
 }
 
 }  // namespace
 
-RecordOpen OpenRecordFile(const std::string& name, RecordAccess access) {
-  CloseFile();
+Opening Open(const std::string& name, Access access) {
+  Close();
   if (name.empty()) {
     errno = ENOENT;
-    return RecordOpen::Missing;
+    return Opening::Missing;
   }
-  const Opening o = OpenExisting(name, access == RecordAccess::Read ? O_RDONLY : O_RDWR);
+  const Attempt o = OpenExisting(name, access == Access::Read ? O_RDONLY : O_RDWR);
   gFd = o.fd;
   return o.result;
 }
@@ -69,9 +70,9 @@ bool ReadInt16(int16_t* value) {
   return got > 0;
 }
 
-bool RewindFile() { return gFd >= 0 && ::lseek(gFd, 0, SEEK_SET) == 0; }
+bool Rewind() { return gFd >= 0 && ::lseek(gFd, 0, SEEK_SET) == 0; }
 
-bool LockFile() {
+bool Lock() {
   if (gFd < 0) return false;
   for (;;) {
     if (::flock(gFd, LOCK_EX) == 0) return true;
@@ -86,7 +87,7 @@ bool WriteInt16(int16_t value) {
   return platform::WriteFully(gFd, bytes, 2, platform::QuitSignalled) == 2;
 }
 
-bool SyncFile() {
+bool Sync() {
   if (gFd < 0) return false;
   for (;;) {
     if (::fsync(gFd) == 0) return true;
@@ -94,11 +95,11 @@ bool SyncFile() {
   }
 }
 
-void CloseFile() {
+void Close() {
   if (gFd >= 0) ::close(gFd);
   gFd = -1;
 }
 
-bool RecordFileOpen() { return gFd >= 0; }
+bool IsOpen() { return gFd >= 0; }
 
-}  // namespace host
+}  // namespace recordfile

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "temp_folder.h"
+#include "game/whole_file.h"
+#include "tests/support/in_temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,30 +38,30 @@ TEST_F(WholeFileTest, TheNameHoldsTheNewFileOnlyWhereTheModeAllowsIt) {
   const struct {
     const char* what;
     std::function<void()> before;
-    host::WholeFileMode mode;
-    host::WholeFile result;
+    WholeFileMode mode;
+    WholeFile result;
     std::string after;  // what the name reads as afterwards
   } cases[] = {
-      {"a new file", [] {}, host::WholeFileMode::CreateOnly, host::WholeFile::Written, "new"},
-      {"an existing file is kept", [] { std::ofstream("f") << "old"; }, host::WholeFileMode::CreateOnly,
-       host::WholeFile::Exists, "old"},
-      {"a folder is kept", [] { fs::create_directory("f"); }, host::WholeFileMode::CreateOnly,
-       host::WholeFile::Exists, ""},
+      {"a new file", [] {}, WholeFileMode::CreateOnly, WholeFile::Written, "new"},
+      {"an existing file is kept", [] { std::ofstream("f") << "old"; }, WholeFileMode::CreateOnly,
+       WholeFile::Exists, "old"},
+      {"a folder is kept", [] { fs::create_directory("f"); }, WholeFileMode::CreateOnly, WholeFile::Exists,
+       ""},
       {"a link to nowhere is not followed", [] { fs::create_symlink("nowhere", "f"); },
-       host::WholeFileMode::CreateOnly, host::WholeFile::Exists, ""},
-      {"replacing a file", [] { std::ofstream("f") << "old and longer"; }, host::WholeFileMode::Replace,
-       host::WholeFile::Written, "new"},
+       WholeFileMode::CreateOnly, WholeFile::Exists, ""},
+      {"replacing a file", [] { std::ofstream("f") << "old and longer"; }, WholeFileMode::Replace,
+       WholeFile::Written, "new"},
       {"replacing a link replaces the link",
        [] {
          std::ofstream("target") << "old";
          fs::create_symlink("target", "f");
        },
-       host::WholeFileMode::Replace, host::WholeFile::Written, "new"},
+       WholeFileMode::Replace, WholeFile::Written, "new"},
   };
   for (const auto& c : cases) {
     for (const std::string& name : Names(".")) fs::remove_all(name);
     c.before();
-    EXPECT_EQ(host::WriteFileWhole("f", "new", c.mode), c.result) << c.what;
+    EXPECT_EQ(WriteFileWhole("f", "new", c.mode), c.result) << c.what;
     if (fs::is_regular_file("f")) { EXPECT_EQ(Contents("f"), c.after) << c.what; }
     for (const std::string& name : Names("."))
       EXPECT_TRUE(name == "f" || name == "target") << c.what << ": left behind " << name;
@@ -77,7 +77,7 @@ TEST_F(WholeFileTest, ANewFileGetsTheModeAnOrdinaryCreationWould) {
   for (const auto& c : cases) {
     fs::remove("f");
     const mode_t mask = ::umask(c.mask);
-    ASSERT_EQ(host::WriteFileWhole("f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Written);
+    ASSERT_EQ(WriteFileWhole("f", "x", WholeFileMode::CreateOnly), WholeFile::Written);
     ::umask(mask);
     struct stat st = {};
     ASSERT_EQ(::stat("f", &st), 0);
@@ -86,29 +86,29 @@ TEST_F(WholeFileTest, ANewFileGetsTheModeAnOrdinaryCreationWould) {
 }
 
 TEST_F(WholeFileTest, AFolderThatIsNotThereFailsAndSaysWhy) {
-  EXPECT_EQ(host::WriteFileWhole("missing/f", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Failed);
+  EXPECT_EQ(WriteFileWhole("missing/f", "x", WholeFileMode::CreateOnly), WholeFile::Failed);
   EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(host::WriteFileWhole("", "x", host::WholeFileMode::CreateOnly), host::WholeFile::Failed);
+  EXPECT_EQ(WriteFileWhole("", "x", WholeFileMode::CreateOnly), WholeFile::Failed);
   EXPECT_TRUE(Names(".").empty());
 }
 
 // A full disk, as the write sees it: the file size limit set to nothing in a child process.
 TEST_F(WholeFileTest, AWriteThatCannotFinishLeavesTheNameAsItWas) {
-  for (const host::WholeFileMode mode : {host::WholeFileMode::CreateOnly, host::WholeFileMode::Replace}) {
+  for (const WholeFileMode mode : {WholeFileMode::CreateOnly, WholeFileMode::Replace}) {
     for (const std::string& name : Names(".")) fs::remove_all(name);
-    if (mode == host::WholeFileMode::Replace) std::ofstream("f") << "old";
+    if (mode == WholeFileMode::Replace) std::ofstream("f") << "old";
     const pid_t child = ::fork();
     if (child == 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit none = {0, 0};
       ::setrlimit(RLIMIT_FSIZE, &none);
-      const host::WholeFile r = host::WriteFileWhole("f", "two", mode);
-      ::_exit(r == host::WholeFile::Failed && errno == EFBIG ? 0 : 1);
+      const WholeFile r = WriteFileWhole("f", "two", mode);
+      ::_exit(r == WholeFile::Failed && errno == EFBIG ? 0 : 1);
     }
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as the disk would";
-    if (mode == host::WholeFileMode::Replace) {
+    if (mode == WholeFileMode::Replace) {
       EXPECT_EQ(Names("."), std::vector<std::string>{"f"});
       EXPECT_EQ(Contents("f"), "old");
     } else {

@@ -11,7 +11,10 @@
 #include "game/screen.h"
 #include "game/states.h"
 #include "game/title.h"
-#include "host/host.h"
+#include "host/keys_clock.h"
+#include "host/program_end.h"
+#include "host/random.h"
+#include "host/replay.h"
 #include "platform/options.h"
 
 namespace {
