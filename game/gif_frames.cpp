@@ -30,7 +30,9 @@ int64_t GifFrames::HundredthsBefore(int64_t k) {
 GifFrames::GifFrames(bool wholeFrames, std::function<void(const GifFrame&)> write)
     : wholeFrames_(wholeFrames), write_(std::move(write)) {}
 
-GifFrames::Picture GifFrames::Black() { return {std::vector<uint8_t>(kPixels, 0), std::vector<uint8_t>(768, 0)}; }
+GifFrames::Picture GifFrames::Black() {
+  return {std::vector<uint8_t>(kPixels, 0), std::vector<uint8_t>(768, 0)};
+}
 
 void GifFrames::Write(const Picture& picture, int64_t delay) {
   const bool first = !anyWritten_;
@@ -68,7 +70,8 @@ void GifFrames::Write(const Picture& picture, int64_t delay) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const int at = (top + y) * kWidth + left + x;
-        if (picture.pixels[at] == written_.pixels[at]) box[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(clear);
+        if (picture.pixels[at] == written_.pixels[at])
+          box[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(clear);
       }
   }
   std::vector<uint8_t> colours;
@@ -85,7 +88,8 @@ void GifFrames::Write(const Picture& picture, int64_t delay) {
   anyWritten_ = true;
 }
 
-void GifFrames::Hold(int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours, bool shown) {
+void GifFrames::Hold(int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours,
+                     bool shown) {
   if (!started_) {
     started_ = true;
     origin_ = retrace;

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serve } from './static_server.mjs';
+import { gifFrames, pngRgb } from './pictures.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
@@ -59,6 +60,20 @@ function nativeReplay(recording) {
   return { status: run.status, trace, summary: { status: run.status, delivered: last.delivered, level: last.level, retraces: last.retrace } };
 }
 
+// What the page says of a replay: its gifts, level and the time of the part it shows, from the
+// retrace the native GIF of it starts at (the first game's first frame) to the run's end.
+function nativeSummaryLine(recording, summary) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
+  temporary.push(dir);
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'run.gif'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const from = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+  const seconds = Math.round((summary.retraces - from) / 70.086);
+  const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
+  return `Replay: ${summary.delivered} gift${summary.delivered === 1 ? '' : 's'} delivered, level ${summary.level}, ${time}`;
+}
+
 test('a shared link plays in the page as the native headless replay, first pass and real speed', async () => {
   // A game played in the window, and ones recorded headless.
   for (const name of ['window_game.keys', 'two_games.keys', 'level_ten.keys']) {
@@ -75,7 +90,7 @@ test('a shared link plays in the page as the native headless replay, first pass 
     await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
     assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary, name);
     const said = await page.evaluate(() => document.getElementById('message').textContent);
-    assert.match(said, new RegExp(`^Replay: ${expected.summary.delivered} gifts? delivered, level ${expected.summary.level}, `));
+    assert.equal(said, nativeSummaryLine(recording, expected.summary), name);
     // The controls: pause, then the fastest speed to the end.
     await page.click('#replay-play');
     assert.equal(await page.$eval('#replay-play', (b) => b.textContent), 'Play');
@@ -218,13 +233,25 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   const sizes = await page.evaluate(() => {
     const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
     return { pad: size(document.querySelector('.pad button')),
-      games: ['share-game', 'watch-game'].map((id) => size(document.getElementById(id))) };
+      games: ['share-game', 'watch-game', 'gif-game'].map((id) => size(document.getElementById(id))) };
   });
   for (const [w, h] of sizes.games) assert.ok(w >= sizes.pad[0] && h >= sizes.pad[1], `a button of ${w} x ${h}`);
   const link = (await shareShown(page)).link;
   const share = spawnSync(native, ['--share', path.join(recordings, 'window_game.keys')], { encoding: 'utf8' });
   assert.deepEqual(nativeReplay(link).trace, nativeReplay(path.join(recordings, 'window_game.keys')).trace);
   assert.ok(link.length - link.indexOf('#') < share.stdout.trim().length + 40, 'about as short as the native link');
+  // "Download GIF": the game's GIF, as the native --gif writes it for the same recording.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-game-gif-'));
+  temporary.push(dir);
+  await downloadsInto(page, dir);
+  await page.click('#gif-game');
+  const gif = gifFrames(new Uint8Array(await downloaded(dir, 'giftrelay-replay.gif', 120000)));
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  assert.equal(spawnSync(native, ['--headless', '-C', dir, '--replay', path.join(recordings, 'window_game.keys'),
+    '--gif', 'native.gif']).status, 0);
+  const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'native.gif'))));
+  assert.deepEqual(gif.frames.map((f) => [f.retrace, f.delay]), nativeGif.frames.map((f) => [f.retrace, f.delay]));
+  assert.ok(gif.frames.every((f, i) => f.rgb.equals(nativeGif.frames[i].rgb)), 'the same pictures');
   await page.close();
 });
 
@@ -258,4 +285,76 @@ test('the game that set the record is kept with the record in the browser, and t
   assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
   assert.deepEqual(nativeReplay(page.url()).trace, expected.trace);
   await page.close();
+});
+
+// Downloads into `dir`: the page's downloads go there, and the file once it is whole.
+async function downloadsInto(page, dir) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir,
+    browserContextId: page.browserContext().id });
+}
+
+async function downloaded(dir, name, timeout) {
+  const file = path.join(dir, name);
+  for (const end = Date.now() + timeout; Date.now() < end; await pause(200)) {
+    if (fs.existsSync(file) && !fs.readdirSync(dir).some((f) => f.endsWith('.crdownload'))) return fs.readFileSync(file);
+  }
+  assert.fail(`no ${name} downloaded within ${timeout} ms`);
+}
+
+test('"Download GIF" makes in the page, on the headless machine, the GIF the native --gif writes', async () => {
+  const recording = path.join(recordings, 'short_game.keys');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-gif-'));
+  temporary.push(dir);
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  // The native GIF, the trace of the run and screenshots at two neighbouring retraces here and
+  // there: only every second retrace is held.
+  const shots = [];
+  for (let r = 420; r < 1500; r += 97) shots.push(r, r + 1);
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'native.gif',
+    '--trace', 'trace.jsonl', ...shots.flatMap((r) => ['--screenshot', `${r}:shot-${r}.png`])], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const end = JSON.parse(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n').pop()).retrace;
+  const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'native.gif'))));
+
+  const share = spawnSync(native, ['--share', recording, '--share-base', base + 'index.html'], { encoding: 'utf8' });
+  const page = await freshPage();
+  const downloads = path.join(dir, 'downloads');
+  fs.mkdirSync(downloads);
+  await downloadsInto(page, downloads);
+  await page.goto(share.stdout.trim());
+  await page.waitForSelector('#replay-gif', { visible: true, timeout: 120000 });
+  // Made while the replay is paused: the GIF is the headless machine's, not what is watched.
+  await page.click('#replay-play');
+  await page.click('#replay-gif');
+  assert.equal(await page.$eval('#replay-gif', (b) => b.disabled), true, 'pressed once while it is made');
+  const gif = gifFrames(new Uint8Array(await downloaded(downloads, 'giftrelay-replay.gif', 120000)));
+  await page.waitForFunction(() => !document.getElementById('replay-gif').disabled);
+  assert.equal(await page.$eval('#replay-gif', (b) => b.textContent), 'Download GIF');
+  await page.close();
+
+  // 320 x 200, looping, in the 256 colours of the game, every frame drawn over the one before.
+  assert.deepEqual([gif.width, gif.height, gif.loops], [320, 200, 0]);
+  assert.ok(gif.frames.every((f) => f.paletteSize === 256 && f.disposal === 1 && f.delay >= 2));
+  // The native file's frames, picture for picture and hundredth for hundredth.
+  assert.equal(gif.origin, nativeGif.origin);
+  assert.equal(gif.frames.length, nativeGif.frames.length);
+  for (let i = 0; i < gif.frames.length; i++) {
+    assert.equal(gif.frames[i].retrace, nativeGif.frames[i].retrace, `frame ${i}`);
+    assert.equal(gif.frames[i].delay, nativeGif.frames[i].delay, `frame ${i}`);
+    assert.ok(gif.frames[i].rgb.equals(nativeGif.frames[i].rgb), `frame ${i} at retrace ${gif.frames[i].retrace}`);
+  }
+  // What the headless machine shows at the held retraces, from the first game's fade in; as long
+  // as that part of the run at real speed, within 1 %.
+  assert.ok(gif.origin > 250 && gif.origin < 400, `starts at retrace ${gif.origin}`);
+  const seconds = (end - gif.origin) / 70.086;
+  assert.ok(Math.abs(gif.hundredths / 100 - seconds) <= seconds * 0.01, `${gif.hundredths / 100} s for ${seconds} s`);
+  let compared = 0;
+  for (const r of shots) {
+    if ((r - gif.origin) % 2 !== 0) continue;
+    const shown = gif.frames.filter((f) => f.retrace <= r).pop();
+    assert.ok(shown.rgb.equals(pngRgb(path.join(dir, `shot-${r}.png`)).rgb), `retrace ${r}`);
+    compared++;
+  }
+  assert.ok(compared >= 10);
 });

@@ -10,10 +10,13 @@
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
-  var firstPass = params.has('replay-pass');
+  // A run in a hidden frame: the first pass (what the replay will show), or the GIF's.
+  var gifPass = params.has('replay-gif');
+  var firstPass = params.has('replay-pass') || gifPass;
   var found = /#replay=([^&]*)/.exec(location.hash);
   var recording = null;
-  var summary = null;
+  var summary = null;  // window.giftRelay.replay: {status, delivered, level, retraces}
+  var told = null;     // what the first pass told, with where the part shown starts
   var pace = 1, paused = false;
 
   // --- reading a code -------------------------------------------------------------------------
@@ -145,25 +148,105 @@
     }).then(function (packed) { return '1' + toBase64Url(packed); });
   }
 
-  // --- the first pass, in a hidden frame --------------------------------------------------------
-  function runFirstPass() {
+  // --- runs in a hidden frame --------------------------------------------------------------------
+  // The replay of `code` run on the headless machine in a hidden frame (`mode`: replay-pass or
+  // replay-gif), as fast as the page allows; what it posts back under `key`.
+  function runHidden(mode, code, key) {
     return new Promise(function (done) {
       var frame = document.createElement('iframe');
       frame.hidden = true;
       frame.setAttribute('aria-hidden', 'true');
-      frame.src = 'index.html?replay-pass' + location.hash;
+      frame.src = 'index.html?' + mode + '#replay=' + code;
       window.addEventListener('message', function heard(e) {
-        if (e.source !== frame.contentWindow || !e.data || !e.data.giftRelayReplay) return;
+        if (e.source !== frame.contentWindow || !e.data || !e.data[key]) return;
         window.removeEventListener('message', heard);
         frame.remove();
-        done(e.data.giftRelayReplay);
+        done(e.data[key]);
       });
       document.body.appendChild(frame);
     });
   }
 
+  function runFirstPass() { return runHidden('replay-pass', found[1], 'giftRelayReplay'); }
+
+  // --- the GIF ------------------------------------------------------------------------------------
+  // In the GIF's frame, the program's --gif writes through these with gifenc (see the README's
+  // "Replays" for why that encoder): the frames the native giflib writer is given, each placed
+  // over the whole picture, in the game's own colours, never reduced.
+  function gifEncoderFor(GIFEncoder, Module) {
+    var encoder = null, path = '';
+    function palette(colours) {
+      var list = [];
+      for (var i = 0; i < 256; i++) list.push([colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]]);
+      return list;
+    }
+    Module.gifOpen = function (to) {
+      encoder = GIFEncoder();
+      path = to;
+      return true;
+    };
+    Module.gifFrame = function (f) {
+      // gifenc takes the delay in milliseconds and writes it in hundredths, rounded.
+      encoder.writeFrame(f.indices, f.width, f.height, {
+        palette: f.colours ? palette(f.colours) : null,
+        delay: f.delay * 10,
+        transparent: f.transparent >= 0,
+        transparentIndex: Math.max(0, f.transparent),
+        dispose: 1,  // each frame is drawn over the one before
+        repeat: 0,   // looping for ever
+      });
+    };
+    Module.gifClose = function (comment) {
+      if (!encoder) return false;
+      // The first frame's retrace, noted as the native writer notes it.
+      var stream = encoder.stream;
+      stream.writeBytes([0x21, 0xfe, comment.length]);
+      for (var i = 0; i < comment.length; i++) stream.writeByte(comment.charCodeAt(i) & 127);
+      stream.writeByte(0);
+      encoder.finish();
+      Module.FS.writeFile(path, encoder.bytes());
+      encoder = null;
+      return true;
+    };
+  }
+
+  // The GIF of the replay of `code`, made on the headless machine: {status, bytes}.
+  function makeGif(code) { return runHidden('replay-gif', code, 'giftRelayGif'); }
+
+  // A button that makes the GIF of `code()` and hands it to the browser as a download.
+  function gifButton(label, code, say) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.addEventListener('click', function () {
+      var of = code();
+      if (!of) return;
+      b.disabled = true;
+      b.textContent = 'Making the GIF\u2026';
+      makeGif(of).then(function (made) {
+        b.disabled = false;
+        b.textContent = label;
+        if (made.status !== 0 || !made.bytes) {
+          say('The GIF could not be made (status ' + made.status + ').');
+          return;
+        }
+        var url = URL.createObjectURL(new Blob([made.bytes], { type: 'image/gif' }));
+        var a = document.createElement('a');
+        a.href = url;
+        a.download = 'giftrelay-replay.gif';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      });
+    });
+    return b;
+  }
+
+  // What the replay will show: its time is that of the part it shows, from the first game's
+  // first frame to the end.
   function describe(result) {
-    var seconds = Math.round(result.retraces / 70.086);
+    var seconds = Math.round((result.retraces - (result.shownFrom || 0)) / 70.086);
     var time = seconds >= 60 ? Math.floor(seconds / 60) + ' min ' + (seconds % 60) + ' s' : seconds + ' s';
     return result.delivered + (result.delivered === 1 ? ' gift' : ' gifts') + ' delivered, level ' + result.level + ', ' + time;
   }
@@ -195,9 +278,12 @@
       b.setAttribute('aria-pressed', String(speed === 1));
     });
     button('Restart', function () { location.reload(); }).id = 'replay-restart';
+    var gif = gifButton('Download GIF', function () { return found[1]; }, say);
+    gif.id = 'replay-gif';
+    box.appendChild(gif);
     button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
     bar.insertBefore(box, bar.firstChild);
-    say('Replay: ' + describe(summary));
+    say('Replay: ' + describe(told));
   }
 
   function publish() {
@@ -207,6 +293,7 @@
 
   // --- the hooks page.js calls ------------------------------------------------------------------
   var passDone = false;
+  var shownFrom = 0;  // the first pass: the retrace the part a replay shows starts at
   window.giftRelayReplayHooks = {
     active: function () { return recording !== null; },
     preRun: function (Module, say) {
@@ -215,9 +302,16 @@
       Module.addRunDependency('replay');
       decode(found[1]).then(function (text) {
         recording = text;
-        if (firstPass) return;
+        if (gifPass) {
+          return import('./gifenc.esm.js').then(function (gifenc) { gifEncoderFor(gifenc.GIFEncoder, Module); });
+        }
+        if (firstPass) {
+          Module.showsFrom = function (retrace) { shownFrom = retrace; };
+          return;
+        }
         return runFirstPass().then(function (result) {
-          summary = result;
+          told = result;
+          summary = { status: result.status, delivered: result.delivered, level: result.level, retraces: result.retraces };
           publish();
           if (result.status !== 0) {
             say('This replay could not be played (status ' + result.status + ').');
@@ -228,7 +322,9 @@
         });
       }).catch(function (e) {
         recording = null;
-        if (firstPass) {
+        if (gifPass) {
+          parent.postMessage({ giftRelayGif: { status: 2, bytes: null } }, '*');
+        } else if (firstPass) {
           parent.postMessage({ giftRelayReplay: { status: 2, delivered: 0, level: 0, retraces: 0 } }, '*');
         } else {
           say(e.message);
@@ -240,12 +336,19 @@
     args: function (args, FS) {
       if (recording === null) return args;
       FS.writeFile('/test/replay.keys', recording);
+      if (gifPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--gif', '/test/replay.gif'];
       if (firstPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--trace', '/test/pass.jsonl'];
       return args.concat(['--replay', '/test/replay.keys']);
     },
     // True when the page is to do no more with the end.
     finished: function (status, FS) {
       if (firstPass && passDone) return true;
+      if (gifPass) {
+        passDone = true;
+        var bytes = status === 0 && FS.analyzePath('/test/replay.gif').exists ? FS.readFile('/test/replay.gif') : null;
+        parent.postMessage({ giftRelayGif: { status: status, bytes: bytes } }, '*', bytes ? [bytes.buffer] : []);
+        return true;
+      }
       if (firstPass) {
         passDone = true;
         var last = null;
@@ -258,6 +361,8 @@
           delivered: last ? last.delivered : 0,
           level: last ? last.level : 0,
           retraces: last ? last.retrace : 0,
+          shownFrom: shownFrom,
+          record: last ? last.record : 0,
         } }, '*');
         return true;
       }
@@ -269,5 +374,7 @@
     // For share.js: a recording's text as a link's code, and whether this page is a replay.
     encode: encode,
     watching: function () { return found !== null; },
+    // For share.js: a button that downloads the GIF of the replay of a code.
+    gifButton: gifButton,
   };
 })();
