@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/gif_writer.h"
 #include "game/globals.h"
+#include "game/play.h"
 #include "game/record.h"
 #include "game/replay_setup.h"
 #include "game/states.h"
@@ -52,6 +53,7 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
         ended.level = G.Level;
         ended.record = G.Record;
         ended.retraces = host::RetracesSoFar();
+        ended.lastPlayedGameStart = LastPlayedGameStart();
       }
     } closeAtEnd{traceWhole, ended};
     RunStates();
