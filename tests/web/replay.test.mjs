@@ -62,11 +62,16 @@ function nativeReplay(recording) {
 
 // What the page says of a replay: its gifts, level and the time of the part it shows, from the
 // retrace the native GIF of it starts at (the first game's first frame) to the run's end.
+// `recording`: a recording, or a folder to watch the record's game of (--replay-record).
 function nativeSummaryLine(recording, summary) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
-  temporary.push(dir);
-  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
-  const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'run.gif'], { encoding: 'utf8' });
+  let dir = recording, watch = ['--replay-record'];
+  if (!fs.statSync(recording).isDirectory()) {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
+    temporary.push(dir);
+    for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+    watch = ['--replay', recording];
+  }
+  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif'], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   const from = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
   const seconds = Math.round((summary.retraces - from) / 70.086);
@@ -255,17 +260,21 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   await page.close();
 });
 
-test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
-  const keys = path.join(recordings, 'level_ten.keys');
+// The record's game and record of a session played natively from `keys`, in a folder of its
+// own; `record` in place of the record the session set, when given.
+function nativeRecordGame(keys, record) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-record-game-'));
   temporary.push(dir);
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
   assert.equal(spawnSync(native, ['--headless', '-C', dir, '--keys', keys]).status, 0);
-  const expected = nativeReplay(path.join(dir, 'enkka.rec'));
-  assert.equal(expected.status, 0);
+  if (record !== undefined) fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, record >> 8]));
+  return dir;
+}
 
-  // The files as the game writes them in the page's folder when it sets the record (the
-  // record's game first, then the record): the page stores both.
+// A browser whose storage holds the record and record's game of `dir`: the files as the game
+// writes them in the page's folder when it sets the record (the record's game first, then the
+// record), which the page stores both. Its next page, at the page.
+async function storedInBrowser(dir) {
   const played = await freshPage();
   await played.goto(base + 'index.html');
   await played.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
@@ -274,16 +283,69 @@ test('the game that set the record is kept with the record in the browser, and t
     window.Module.FS.writeFile('/game/enkka.rec', rec);
     window.Module.FS.writeFile('/game/enkka.dat', new Uint8Array(dat));
   }, fs.readFileSync(path.join(dir, 'enkka.rec'), 'utf8'), [...fs.readFileSync(path.join(dir, 'enkka.dat'))]);
+  // Kept here, it is offered at once.
   await played.waitForSelector('#watch-record-game', { visible: true, timeout: 10000 });
-  // A later visit in the same browser offers the record's game, and watches it.
   const page = await played.browserContext().newPage();
   await played.close();
   await page.goto(base + 'index.html');
-  await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
-  await page.click('#watch-record-game');
-  await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
-  assert.deepEqual(nativeReplay(page.url()).trace, expected.trace);
+  return page;
+}
+
+// The native `--replay-record` of a folder: its trace and summary.
+function nativeRecordReplay(dir) {
+  fs.rmSync(path.join(dir, 'trace.jsonl'), { force: true });
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--trace', 'trace.jsonl'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n');
+  const last = JSON.parse(trace[trace.length - 1]);
+  return { trace, summary: { status: 0, delivered: last.delivered, level: last.level, retraces: last.retrace } };
+}
+
+test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
+  // A game to level ten; a session of two games that each set a record, the second the higher.
+  for (const name of ['level_ten.keys', 'two_records.keys']) {
+    const dir = nativeRecordGame(path.join(recordings, name));
+    const expected = nativeRecordReplay(dir);
+    // A later visit in the same browser offers the record's game, once it plays to the record,
+    // and watches it as --replay-record does: from the game that set the record.
+    const page = await storedInBrowser(dir);
+    await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+    await page.click('#watch-record-game');
+    await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+    assert.equal(new URL(page.url()).hash, '#replay-record');
+    assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary, name);
+    assert.equal(await page.evaluate(() => document.getElementById('message').textContent),
+      nativeSummaryLine(dir, expected.summary), name);
+    // Its GIF opens where the native one does, with the game that set the record.
+    const downloads = path.join(dir, 'downloads');
+    fs.mkdirSync(downloads);
+    await downloadsInto(page, downloads);
+    await page.click('#replay-gif');
+    const gif = gifFrames(new Uint8Array(await downloaded(downloads, 'giftrelay-replay.gif', 120000)));
+    const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif'))));
+    assert.equal(gif.origin, nativeGif.origin, name);
+    assert.equal(gif.frames.length, nativeGif.frames.length, name);
+    // Watched to its end at the fastest speed, it is the native replay's run.
+    await page.click('.speed[data-speed="8"]');
+    await page.waitForFunction(() => window.giftRelay && window.giftRelay.status !== undefined, { timeout: 300000 });
+    assert.equal(await page.evaluate(() => window.giftRelay.status), 0);
+    await page.close();
+  }
+});
+
+test('a stored record game that does not play to the stored record is not offered, and says so in one line', async () => {
+  // The level-ten game (48 gifts) kept with a record of 60, as a record file put back would leave it.
+  const dir = nativeRecordGame(path.join(recordings, 'level_ten.keys'), 60);
+  const check = spawnSync(native, ['--headless', '-C', dir, '--replay-record'], { encoding: 'utf8' });
+  assert.equal(check.status, 1);
+  const line = check.stderr.trim();
+  assert.equal(line, 'giftrelay: enkka.rec does not end in the record of enkka.dat (60): it is ignored');
+  const page = await storedInBrowser(dir);
+  await page.waitForFunction((said) => document.getElementById('message').textContent === said, { timeout: 60000 }, line);
+  assert.equal(await page.$eval('#watch-record-game', (b) => b.hidden), true);
+  assert.deepEqual(await page.$$eval('#message div', (divs) => divs.map((d) => d.textContent)), [line]);
+  // The visit goes on as any: the record is the stored one.
+  assert.match(await page.$eval('#record', (r) => r.textContent), /60 gifts/);
   await page.close();
 });
 

@@ -14,6 +14,12 @@
   var gifPass = params.has('replay-gif');
   var firstPass = params.has('replay-pass') || gifPass;
   var found = /#replay=([^&]*)/.exec(location.hash);
+  // index.html#replay-record: the record's game the page keeps, watched as
+  // `giftrelay --replay-record` watches it (checked against the record, from the game that set it).
+  var recordGame = !found && /^#replay-record$/.test(location.hash);
+  var kRecordGame = {};  // `recording` for the record's game: the program reads it itself
+  // A hidden frame's check of the record's game, before the page offers it.
+  var recordCheck = params.has('record-check');
   var recording = null;
   var summary = null;  // window.giftRelay.replay: {status, delivered, level, retraces}
   var told = null;     // what the first pass told, with where the part shown starts
@@ -149,14 +155,15 @@
   }
 
   // --- runs in a hidden frame --------------------------------------------------------------------
-  // The replay of `code` run on the headless machine in a hidden frame (`mode`: replay-pass or
-  // replay-gif), as fast as the page allows; what it posts back under `key`.
-  function runHidden(mode, code, key) {
+  // The replay a fragment names (#replay=CODE, #replay-record) run on the headless machine in a
+  // hidden frame (`mode`: replay-pass, replay-gif or record-check), as fast as the page allows;
+  // what it posts back under `key`.
+  function runHidden(mode, hash, key) {
     return new Promise(function (done) {
       var frame = document.createElement('iframe');
       frame.hidden = true;
       frame.setAttribute('aria-hidden', 'true');
-      frame.src = 'index.html?' + mode + '#replay=' + code;
+      frame.src = 'index.html?' + mode + hash;
       window.addEventListener('message', function heard(e) {
         if (e.source !== frame.contentWindow || !e.data || !e.data[key]) return;
         window.removeEventListener('message', heard);
@@ -167,7 +174,7 @@
     });
   }
 
-  function runFirstPass() { return runHidden('replay-pass', found[1], 'giftRelayReplay'); }
+  function runFirstPass() { return runHidden('replay-pass', location.hash, 'giftRelayReplay'); }
 
   // --- the GIF ------------------------------------------------------------------------------------
   // In the GIF's frame, the program's --gif writes through these with gifenc (see the README's
@@ -210,16 +217,17 @@
     };
   }
 
-  // The GIF of the replay of `code`, made on the headless machine: {status, bytes}.
-  function makeGif(code) { return runHidden('replay-gif', code, 'giftRelayGif'); }
+  // The GIF of the replay a fragment names, made on the headless machine: {status, bytes}.
+  function makeGif(hash) { return runHidden('replay-gif', hash, 'giftRelayGif'); }
 
-  // A button that makes the GIF of `code()` and hands it to the browser as a download.
-  function gifButton(label, code, say) {
+  // A button that makes the GIF of the replay `hash()` names and hands it to the browser as a
+  // download.
+  function gifButton(label, hash, say) {
     var b = document.createElement('button');
     b.type = 'button';
     b.textContent = label;
     b.addEventListener('click', function () {
-      var of = code();
+      var of = hash();
       if (!of) return;
       b.disabled = true;
       b.textContent = 'Making the GIF\u2026';
@@ -278,7 +286,7 @@
       b.setAttribute('aria-pressed', String(speed === 1));
     });
     button('Restart', function () { location.reload(); }).id = 'replay-restart';
-    var gif = gifButton('Download GIF', function () { return found[1]; }, say);
+    var gif = gifButton('Download GIF', function () { return location.hash; }, say);
     gif.id = 'replay-gif';
     box.appendChild(gif);
     button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
@@ -294,13 +302,19 @@
   // --- the hooks page.js calls ------------------------------------------------------------------
   var passDone = false;
   var shownFrom = 0;  // the first pass: the retrace the part a replay shows starts at
+  // What the page said in a hidden frame: the program's lines.
+  function saidHere() {
+    return Array.prototype.map.call(document.querySelectorAll('#message div'), function (d) { return d.textContent; });
+  }
   window.giftRelayReplayHooks = {
-    active: function () { return recording !== null; },
+    active: function () { return recording !== null || recordCheck; },
     preRun: function (Module, say) {
-      if (!found) return;
+      if (!found && !recordGame) return;
       Module.replayPace = function () { return paused ? 0 : pace; };
       Module.addRunDependency('replay');
-      decode(found[1]).then(function (text) {
+      // The record's game is the program's own to read and check, from the folder the page
+      // keeps with the record.
+      (found ? decode(found[1]) : Promise.resolve(kRecordGame)).then(function (text) {
         recording = text;
         if (gifPass) {
           return import('./gifenc.esm.js').then(function (gifenc) { gifEncoderFor(gifenc.GIFEncoder, Module); });
@@ -314,7 +328,8 @@
           summary = { status: result.status, delivered: result.delivered, level: result.level, retraces: result.retraces };
           publish();
           if (result.status !== 0) {
-            say('This replay could not be played (status ' + result.status + ').');
+            if (result.said && result.said.length) result.said.forEach(say);
+            else say('This replay could not be played (status ' + result.status + ').');
             recording = null;
             return;
           }
@@ -334,15 +349,27 @@
       }).then(function () { Module.removeRunDependency('replay'); });
     },
     args: function (args, FS) {
+      // The program's own check, and nothing run after it.
+      if (recordCheck) return ['--headless', '-C', '/game', '--replay-record', '--max-retraces', '1'];
       if (recording === null) return args;
-      FS.writeFile('/test/replay.keys', recording);
-      if (gifPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--gif', '/test/replay.gif'];
-      if (firstPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--trace', '/test/pass.jsonl'];
-      return args.concat(['--replay', '/test/replay.keys']);
+      var replaying = ['--replay-record'];
+      if (recording !== kRecordGame) {
+        FS.writeFile('/test/replay.keys', recording);
+        replaying = ['--replay', '/test/replay.keys'];
+      }
+      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif']);
+      if (firstPass) return ['--headless', '-C', '/game'].concat(replaying, ['--trace', '/test/pass.jsonl']);
+      return args.concat(replaying);
     },
     // True when the page is to do no more with the end.
     finished: function (status, FS) {
-      if (firstPass && passDone) return true;
+      if ((firstPass || recordCheck) && passDone) return true;
+      if (recordCheck) {
+        passDone = true;
+        // Stopped at its first retrace: the check found the game plays to the record.
+        parent.postMessage({ giftRelayRecordCheck: { kept: status === 3, said: saidHere() } }, '*');
+        return true;
+      }
       if (gifPass) {
         passDone = true;
         var bytes = status === 0 && FS.analyzePath('/test/replay.gif').exists ? FS.readFile('/test/replay.gif') : null;
@@ -362,7 +389,7 @@
           level: last ? last.level : 0,
           retraces: last ? last.retrace : 0,
           shownFrom: shownFrom,
-          record: last ? last.record : 0,
+          said: status === 0 ? [] : saidHere(),
         } }, '*');
         return true;
       }
@@ -371,10 +398,15 @@
       return false;
     },
     publish: function () { if (summary) publish(); },
-    // For share.js: a recording's text as a link's code, and whether this page is a replay.
+    // For share.js: a recording's text as a link's code, and whether this page is a replay (or
+    // a run in a hidden frame), which offers nothing to share.
     encode: encode,
-    watching: function () { return found !== null; },
-    // For share.js: a button that downloads the GIF of the replay of a code.
+    watching: function () { return found !== null || recordGame || recordCheck; },
+    // For share.js: a button that downloads the GIF of the replay a fragment names.
     gifButton: gifButton,
+    // For share.js: whether the record's game the page keeps plays to the record kept with it,
+    // as the program checks it: {kept, said}.
+    checkRecordGame: function () { return runHidden('record-check', '', 'giftRelayRecordCheck'); },
+    recordGameLink: function () { return location.href.replace(/[?#].*$/, '') + '#replay-record'; },
   };
 })();

@@ -15,7 +15,8 @@
   var code = null;   // its code
   var shareButton = page.addButton('Share this game', share);
   var watchButton = page.addButton('Watch it', watch);
-  var gifButton = replay.gifButton('Download GIF', function () { return code; }, function (line) { showNote(line, false); });
+  var gifButton = replay.gifButton('Download GIF', function () { return code && '#replay=' + code; },
+    function (line) { showNote(line, false); });
   page.buttons.appendChild(gifButton);
   gifButton.id = 'gif-game';
   [shareButton, watchButton, gifButton].forEach(function (b) {
@@ -24,16 +25,24 @@
   });
   shareButton.id = 'share-game';
   watchButton.id = 'watch-game';
-  var recordGame = null;  // the record game's recording, once known
-  var recordButton = page.addButton('Watch the record game', function () {
-    if (recordGame !== null) replay.encode(recordGame).then(function (code) { open(linkFor(code)); }, function (e) { showNote(e.message, false); });
-  });
+  // The record's game, watched as `giftrelay --replay-record` watches it: from the folder the
+  // page keeps with the record, from the game that set the record.
+  var recordButton = page.addButton('Watch the record game', function () { open(replay.recordGameLink()); });
   recordButton.id = 'watch-record-game';
   recordButton.hidden = true;
   recordButton.classList.add('game-button');
-  page.onRecordGame(function (bytes) {
-    recordGame = new TextDecoder().decode(bytes);
-    recordButton.hidden = false;
+  var checks = 0;
+  page.onRecordGame(function (bytes, stored) {
+    // One the program has just kept is the record's; one from storage is offered once the
+    // program finds that it plays to the record kept with it, or is one line on the page.
+    var asked = ++checks;
+    recordButton.hidden = stored;
+    if (!stored) return;
+    replay.checkRecordGame().then(function (check) {
+      if (asked !== checks) return;
+      recordButton.hidden = !check.kept;
+      if (!check.kept) check.said.forEach(page.say);
+    });
   });
 
   // A link of this page, opened here.
