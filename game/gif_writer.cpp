@@ -1,67 +1,93 @@
-// Writing a replay's frames with giflib.
+// Writing a replay's frames: with giflib natively, with the page's encoder in the browser.
 #include "game/gif_writer.h"
 
-#include "platform/platform.h"
+#include <string>
 
-int64_t GifWriter::HundredthsBefore(int64_t k) {
-  // Two retraces are 200,000 / 70,086 hundredths; rounded to the nearest.
-  return (k * 200000 * platform::kTicksPerRetrace / 1000 + platform::kTicksPerSecond / 2) /
-         platform::kTicksPerSecond;
-}
+#include "game/gif_frames.h"
+
+int64_t GifWriter::HundredthsBefore(int64_t k) { return GifFrames::HundredthsBefore(k); }
 
 #ifdef __EMSCRIPTEN__
-// The page makes its GIFs itself; the program in the page writes none.
-struct GifWriter::State {};
-GifWriter::GifWriter() {}
-GifWriter::~GifWriter() {}
-bool GifWriter::Open(const std::string&, std::string* error) {
-  *error = "the page writes no GIF from the program";
+#include <emscripten.h>
+
+// The page's encoder (replay.js) makes the file and puts it in the program's file system when
+// it is closed; 0 when the page has none.
+EM_JS(int, gr_gif_open, (const char* path),
+      { return Module['gifOpen'] && Module['gifOpen'](UTF8ToString(path)) ? 1 : 0; });
+EM_JS(void, gr_gif_frame,
+      (int first, int left, int top, int width, int height, const uint8_t* indices, int transparent,
+       const uint8_t* colours, int delay),
+      {
+        Module['gifFrame']({
+          first : first != 0,
+          left : left,
+          top : top,
+          width : width,
+          height : height,
+          indices : HEAPU8.subarray(indices, indices + width * height),
+          transparent : transparent,
+          colours : colours ? HEAPU8.subarray(colours, colours + 768) : null,
+          delay : delay
+        });
+      });
+EM_JS(int, gr_gif_close, (const char* comment),
+      { return Module['gifClose'](UTF8ToString(comment)) ? 1 : 0; });
+
+struct GifWriter::State {
+  bool open = false;
+  std::string path;
+  GifFrames frames{true, [](const GifFrame& f) {
+                     gr_gif_frame(f.first, f.left, f.top, f.width, f.height, f.indices, f.transparent,
+                                  f.colours, f.delay);
+                   }};
+};
+
+GifWriter::GifWriter() : state_(std::make_shared<State>()) {}
+GifWriter::~GifWriter() {
+  std::string ignored;
+  Close(&ignored);
+}
+
+bool GifWriter::Open(const std::string& path, std::string* error) {
+  if (!gr_gif_open(path.c_str())) {
+    *error = "cannot create the GIF " + path + " (this page has no GIF encoder)";
+    return false;
+  }
+  state_->open = true;
+  state_->path = path;
+  return true;
+}
+
+std::function<void(int64_t, int64_t, const uint8_t*, const uint8_t*, bool)> GifWriter::Observer() {
+  std::shared_ptr<State> state = state_;
+  return [state](int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours, bool picture) {
+    if (state->open) state->frames.Hold(retrace, count, frame, colours, picture);
+  };
+}
+
+bool GifWriter::Close(std::string* error) {
+  State& s = *state_;
+  if (!s.open) return true;
+  s.open = false;
+  s.frames.Finish();
+  if (gr_gif_close(("giftrelay retrace " + std::to_string(s.frames.Origin())).c_str())) return true;
+  *error = "cannot write the GIF " + s.path;
   return false;
 }
-std::function<void(int64_t, int64_t, const uint8_t*, const uint8_t*, bool)> GifWriter::Observer() {
-  return {};
-}
-bool GifWriter::Close(std::string*) { return true; }
 #else
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <algorithm>
 #include <cstring>
-#include <vector>
-
-#include "platform/platform.h"
-
-namespace {
-
-constexpr int kWidth = 320, kHeight = 200, kPixels = kWidth * kHeight;
-
-uint8_t Eight(uint8_t six) { return static_cast<uint8_t>(((six & 63) << 2) | ((six & 63) >> 4)); }
-
-struct Picture {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
-  std::vector<uint8_t> colours = std::vector<uint8_t>(768, 0);  // six-bit, as the colour table holds them
-  bool operator==(const Picture&) const = default;
-};
-
-}  // namespace
 
 struct GifWriter::State {
   GifFileType* gif = nullptr;
   std::string path;
   bool failed = false;
   std::string error;
-  bool started = false;
-  int64_t origin = 0;        // the first held retrace
-  bool pendingKept = false;  // `pending` waits for its delay to be known
-  Picture pending;
-  int64_t pendingDelay = 0;  // hundredths
-  bool anyWritten = false;
-  Picture written;  // the last frame written, for writing only what changed
-  std::vector<uint8_t> globalColours;
+  GifFrames frames{false, [this](const GifFrame& f) { Write(f); }};
 
   void Fail(const std::string& what) {
     if (failed) return;
@@ -69,20 +95,19 @@ struct GifWriter::State {
     error = "cannot write the GIF " + path + " (" + what + ")";
   }
 
-  ColorMapObject* MapOf(const std::vector<uint8_t>& colours) {
+  static ColorMapObject* MapOf(const uint8_t* colours) {
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
     for (int i = 0; i < 256; ++i) {
-      map->Colors[i].Red = Eight(colours[i * 3]);
-      map->Colors[i].Green = Eight(colours[i * 3 + 1]);
-      map->Colors[i].Blue = Eight(colours[i * 3 + 2]);
+      map->Colors[i].Red = colours[i * 3];
+      map->Colors[i].Green = colours[i * 3 + 1];
+      map->Colors[i].Blue = colours[i * 3 + 2];
     }
     return map;
   }
 
-  void Start(const Picture& first) {
-    globalColours = first.colours;
-    ColorMapObject* map = MapOf(globalColours);
-    const bool ok = EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map) == GIF_OK;
+  void Start(const GifFrame& first) {
+    ColorMapObject* map = MapOf(first.colours);
+    const bool ok = EGifPutScreenDesc(gif, 320, 200, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     if (!ok) return Fail("its header");
     // Loops for ever.
@@ -91,96 +116,34 @@ struct GifWriter::State {
         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK ||
         EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
       return Fail("its loop");
-    const std::string note = "giftrelay retrace " + std::to_string(origin);
+    const std::string note = "giftrelay retrace " + std::to_string(frames.Origin());
     if (EGifPutComment(gif, note.c_str()) != GIF_OK) return Fail("its comment");
   }
 
-  void Write(const Picture& picture, int64_t delay) {
+  void Write(const GifFrame& f) {
     if (failed || gif == nullptr) return;
-    if (!anyWritten) Start(picture);
+    if (f.first) Start(f);
     if (failed) return;
-    // Only the box that changed, when the colours are the same; everything when they are not.
-    int left = 0, top = 0, right = kWidth - 1, bottom = kHeight - 1;
-    if (anyWritten && picture.colours == written.colours) {
-      left = kWidth, top = kHeight, right = -1, bottom = -1;
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-          if (picture.pixels[y * kWidth + x] != written.pixels[y * kWidth + x]) {
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-          }
-      if (right < 0) left = top = right = bottom = 0;  // a delay of its own after a merge cut short
-    }
-    const int w = right - left + 1, h = bottom - top + 1;
-    // Pixels that stay as they were are written as a colour the box does not use, made
-    // transparent, so that they pack into long runs: the picture shown is exactly the same.
-    std::vector<GifPixelType> box(static_cast<size_t>(w) * h);
-    bool used[256] = {};
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint8_t v = picture.pixels[(top + y) * kWidth + left + x];
-        box[static_cast<size_t>(y) * w + x] = v;
-        used[v] = true;
-      }
-    int clear = NO_TRANSPARENT_COLOR;
-    if (anyWritten && picture.colours == written.colours) {
-      for (int i = 0; i < 256 && clear == NO_TRANSPARENT_COLOR; ++i)
-        if (!used[i]) clear = i;
-    }
-    if (clear != NO_TRANSPARENT_COLOR) {
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const int at = (top + y) * kWidth + left + x;
-          if (picture.pixels[at] == written.pixels[at])
-            box[static_cast<size_t>(y) * w + x] = static_cast<GifPixelType>(clear);
-        }
-    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 65535));
-    control.TransparentColor = clear;
+    control.DelayTime = f.delay;
+    control.TransparentColor = f.transparent < 0 ? NO_TRANSPARENT_COLOR : f.transparent;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return Fail("a frame's delay");
-    ColorMapObject* local = picture.colours == globalColours ? nullptr : MapOf(picture.colours);
+    ColorMapObject* local = f.first || f.colours == nullptr ? nullptr : MapOf(f.colours);
     // giflib forgets, without freeing, the last frame's own colour map when a frame has none.
     if (local == nullptr && gif->Image.ColorMap != nullptr) {
       GifFreeMapObject(gif->Image.ColorMap);
       gif->Image.ColorMap = nullptr;
     }
-    bool ok = EGifPutImageDesc(gif, left, top, w, h, false, local) == GIF_OK;
+    bool ok = EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, local) == GIF_OK;
     if (local) GifFreeMapObject(local);
-    for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, &box[static_cast<size_t>(y) * w], w) == GIF_OK;
+    for (int y = 0; ok && y < f.height; ++y)
+      ok = EGifPutLine(gif, const_cast<GifPixelType*>(f.indices + static_cast<size_t>(y) * f.width),
+                       f.width) == GIF_OK;
     if (!ok) return Fail("a frame");
-    written = picture;
-    anyWritten = true;
-  }
-
-  void Hold(int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours, bool shown) {
-    if (!started) {
-      started = true;
-      origin = retrace;
-    }
-    // The held retraces in this stretch: every second one from the first.
-    int64_t first = retrace + ((retrace - origin) & 1);
-    if (first >= retrace + count) return;
-    const int64_t kFirst = (first - origin) / 2;
-    const int64_t kEnd = (retrace + count - 1 - origin) / 2 + 1;
-    const int64_t delay = HundredthsBefore(kEnd) - HundredthsBefore(kFirst);
-    Picture now;
-    if (shown) {
-      std::memcpy(now.pixels.data(), frame, kPixels);
-      std::memcpy(now.colours.data(), colours, 768);
-    }
-    if (pendingKept && now == pending) {
-      pendingDelay += delay;
-      return;
-    }
-    if (pendingKept) Write(pending, pendingDelay);
-    pending = std::move(now);
-    pendingDelay = delay;
-    pendingKept = true;
   }
 };
 
@@ -212,17 +175,14 @@ bool GifWriter::Open(const std::string& path, std::string* error) {
 std::function<void(int64_t, int64_t, const uint8_t*, const uint8_t*, bool)> GifWriter::Observer() {
   std::shared_ptr<State> state = state_;
   return [state](int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours, bool picture) {
-    state->Hold(retrace, count, frame, colours, picture);
+    state->frames.Hold(retrace, count, frame, colours, picture);
   };
 }
 
 bool GifWriter::Close(std::string* error) {
   State& s = *state_;
   if (s.gif == nullptr) return true;
-  // The last frame, unless nothing of it was ever shown.
-  if (s.pendingKept && s.pendingDelay > 0) s.Write(s.pending, s.pendingDelay);
-  s.pendingKept = false;
-  if (!s.anyWritten && !s.failed) s.Write(Picture(), 2);  // a run that showed nothing is one black frame
+  if (!s.failed) s.frames.Finish();
   int code = 0;
   if (EGifCloseFile(s.gif, &code) != GIF_OK) s.Fail(GifErrorString(code));
   s.gif = nullptr;

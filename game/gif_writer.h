@@ -1,9 +1,7 @@
-// A replay as an animated GIF (Debian's giflib): what the display shows, 320 x 200 in the
-// game's 256 colours exactly, every second retrace of the part a replay shows, looping. A GIF's
-// delays are in hundredths of a second, and browsers slow any delay under 2 down, so each
-// frame is held 2 or 3 hundredths, as the real clock asks (two retraces are 2.854 hundredths),
-// keeping the animation within a hundredth of real time; a frame that shows nothing new is
-// merged into the delay of the one before. The first frame's retrace is noted in a comment.
+// A replay as an animated GIF: the frames of gif_frames.h, 320 x 200 in the game's 256 colours
+// exactly, looping, the first frame's retrace noted in a comment. Natively Debian's giflib
+// writes the file; in the page the page's own encoder does (Module.gifOpen, gifFrame and
+// gifClose, from replay.js), into the program's file system all the same.
 #pragma once
 #include <cstdint>
 #include <functional>

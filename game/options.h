@@ -28,6 +28,7 @@ struct RunOutcome {
   int status = 0;
   int delivered = 0, level = 0, record = 0;
   long long retraces = 0;
+  long long lastPlayedGameStart = -1;  // LastPlayedGameStart() at the end
 };
 
 struct GameArguments {

@@ -29,6 +29,7 @@ constexpr int32_t kDemoRetraces = 21026;  // 5 minutes at 70.086 retraces a seco
 
 bool gGameUnderWay = false;
 int32_t gDemoFramesShown = 0;
+int64_t gLastPlayedGameStart = -1;
 
 void ClearPlaySlots() {
   for (int slot = 0; slot < kPlaySlots; ++slot) G.Gifts[slot].kind = 0;
@@ -73,7 +74,10 @@ void CountGameForRecord() {
 void ResetPlayState() {
   gGameUnderWay = false;
   gDemoFramesShown = 0;
+  gLastPlayedGameStart = -1;
 }
+
+int64_t LastPlayedGameStart() { return gLastPlayedGameStart; }
 
 void RunPilot() {
   G.PilotTargetX = 0;
@@ -106,7 +110,8 @@ State GameStart() {
   G.SpawnCursorX = 0;
   ClearPlaySlots();
   FadeOutScreen();
-  // A replay shows the run from the first game's fade in.
+  // A replay shows the run from the first game's fade in (the record's game: from that game's).
+  if (G.DemoMode == 0) gLastPlayedGameStart = host::RetracesSoFar();
   host::NoteGameStarts();
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.

@@ -1,6 +1,8 @@
 // A game: its start, its frames, its end and the demo pilot, and what the state machine needs to
 // know of a game under way.
 #pragma once
+#include <cstdint>
+
 #include "game/states.h"
 
 State GameStart();
@@ -14,3 +16,6 @@ bool PlayerGameUnderWay();
 // The record update of a game's end: Delivered beats Record only when greater, never in a demo.
 void CountGameForRecord();
 void ResetPlayState();
+// The retrace the last game the player played started at (where a replay of it starts to
+// show), or -1 when none has.
+int64_t LastPlayedGameStart();

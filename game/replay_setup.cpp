@@ -56,6 +56,8 @@ int PrepareRecordGame(GameOptions* options) {
   }
   options->host.replayScript = source.text;
   options->host.replayName = kRecordGameFile;
+  // The kept run may hold games before the one that set the record, its last: it opens there.
+  if (outcome.lastPlayedGameStart > 0) options->host.replayShowsFrom = outcome.lastPlayedGameStart;
   return platform::kExitOk;
 }
 

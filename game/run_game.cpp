@@ -6,6 +6,7 @@
 #include "fb/program.h"
 #include "game/gif_writer.h"
 #include "game/globals.h"
+#include "game/play.h"
 #include "game/record.h"
 #include "game/record_file.h"
 #include "game/replay_setup.h"
@@ -53,6 +54,7 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
         ended.level = G.Level;
         ended.record = G.Record;
         ended.retraces = host::RetracesSoFar();
+        ended.lastPlayedGameStart = LastPlayedGameStart();
       }
     } closeAtEnd{traceWhole, ended};
     RunStates();

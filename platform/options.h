@@ -41,6 +41,7 @@ struct HostOptions {
   std::string replayName;           // what the recording's errors name
   int replaySpeed = 1;              // window: 1, 2, 4, 8 or 16 times real speed at the start
   bool replayFromStart = false;     // show it from the start, not from the first game
+  int64_t replayShowsFrom = 0;      // show it from the first game that starts here or later
   std::optional<int> replayRecord;  // set by the machine: the record its header gives, if any
   // Sees what the display shows over the part of the run a replay shows: `count` retraces from
   // `retrace` on, through `colours` (`picture` false in text mode). For writing the run out as

@@ -129,8 +129,9 @@ class Machine {
   Backend& backend() { return *backend_; }
   const HostOptions& Options() const { return options_; }
 
-  // The program says its first game starts now (later calls do nothing): a replay shows the
-  // run from here, unless it is shown from the start.
+  // The program says a game starts now: a replay shows the run from its first game (later calls
+  // do nothing), or from the first at or after HostOptions::replayShowsFrom, unless it is shown
+  // from the start.
   void MarkGameStart();
   bool Showing() const { return showing_; }
   // The run so far as a recording, as --record would have written it: the machine keeps one

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes docs/screenshots/*.png: the title, the menu with snow and parade, a game at level 10
 # and the record map with markers, each taken by a headless run driven by a key script, and
-# the library's showcase. Each is shown as a player sees it: 640 x 480, 4:3, scaled as the window
+# the library's showcase; and docs/screenshots/replay.gif, a replay of a golden recording. Each is shown as a player sees it: 640 x 480, 4:3, scaled as the window
 # scales the 320 x 200 screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +36,12 @@ run menu '1100 Esc\n' "1000:$out/menu.png"
 run game '450 d\n20000 Space\n20300 Esc\n' "19000:$out/game.png"
 # "E" shows the record: 40 markers, 5 retraces each, after the two fades.
 run map '450 e\n1000 Esc\n1200 Esc\n' "900:$out/map.png"
+# The replay's GIF: the first game of the golden level-ten recording, its first 28 seconds, as
+# --gif writes it (the run stopped there ends with status 3).
+mkdir -p "$work/replay"
+cp "$work"/*.pcx "$work/replay"
+build/giftrelay --headless -C "$work/replay" --replay "$PWD/tests/fixtures/recordings/level_ten.keys" \
+  --max-retraces 2300 --gif "$docs/replay.gif" 2>/dev/null || [ $? -eq 3 ]
 # The library's showcase, with the project's font.
 (cd build/pictures && ../fbtool --headless --screenshot "60:$out/fbtool-demo.png" demo)
 for shot in "$out"/*.png; do

@@ -2,8 +2,10 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 # As root it installs them with apt-get; otherwise it prints the one line to run. With --tests
 # it also installs the browser tests' npm packages (puppeteer-core, which drives Debian's
-# chromium; it never downloads a browser of its own). With --bench it also installs the peer
-# library the benchmarks compare with (Allegro 4.4), which nothing else uses.
+# chromium, never downloading a browser of its own; omggif, which reads GIFs back). With --web
+# or --tests, the browser build's own npm package too (gifenc, the page's GIF encoder). With
+# --bench it also installs the peer library the benchmarks compare with (Allegro 4.4), which
+# nothing else uses.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev dpkg-dev file)
@@ -38,12 +40,18 @@ else
   exit 1
 fi
 
-# The browser tests' own packages, from tests/web/package-lock.json, when they are not there yet
-# or the lock file is newer.
-if [ "${1:-}" = "--tests" ]; then
-  web_tests="$(dirname "$0")/../tests/web"
-  if [ ! -d "$web_tests/node_modules" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules" ]; then
-    (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-    touch "$web_tests/node_modules"
+# A folder's npm packages, from its package-lock.json, when they are not there yet or the lock
+# file is newer.
+npm_packages() {
+  local folder=$1
+  if [ ! -d "$folder/node_modules" ] || [ "$folder/package-lock.json" -nt "$folder/node_modules" ]; then
+    (cd "$folder" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    touch "$folder/node_modules"
   fi
-fi
+}
+here="$(dirname "$0")/.."
+# The browser build's own (the page's GIF encoder, put into the site), and the browser tests'.
+case "${1:-}" in
+  --tests) npm_packages "$here/platform/web" && npm_packages "$here/tests/web" ;;
+  --web) npm_packages "$here/platform/web" ;;
+esac

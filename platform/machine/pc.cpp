@@ -42,7 +42,7 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
 }
 
 void Machine::MarkGameStart() {
-  if (gameStarted_) return;
+  if (gameStarted_ || Retraces() < options_.replayShowsFrom) return;
   gameStarted_ = true;
   if (showing_) return;
   showing_ = true;

@@ -27,6 +27,10 @@ mergeInto(LibraryManager.library, {
   gr_web_game_ended: function (recording) {
     if (Module['gameEnded']) Module['gameEnded'](UTF8ToString(recording));
   },
+  // The part of the run a replay shows starts at `retrace` (the headless machine of a page).
+  gr_web_shows_from: function (retrace) {
+    if (Module['showsFrom']) Module['showsFrom'](retrace);
+  },
   // Whether a program that ended with `status` starts again at its title.
   gr_web_run_again: function (status) {
     return Module['runAgain'](status) ? 1 : 0;

@@ -5,6 +5,10 @@
 #include "platform/headless/headless_machine.h"
 #include "platform/web/web_machines.h"
 
+extern "C" {
+void gr_web_shows_from(double retrace);  // web_library.js
+}
+
 namespace platform::web {
 namespace {
 
@@ -14,6 +18,9 @@ constexpr double kRunMillisecondsBetweenPauses = 50;
 class YieldingHeadlessBackend : public HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
+
+  // A replay run here tells the page where the part it shows starts, for its length.
+  void StartShowing() override { gr_web_shows_from(static_cast<double>(Now() / kTicksPerRetrace)); }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     HeadlessBackend::SleepUntil(ticks, wakeOnInput);

@@ -196,11 +196,14 @@ TEST(GoldenRecordings, TheRecordingsPlayWhatTheirNamesSay) {
 
 // A machine whose keys come from a steering helper that looks at the game as it runs: it
 // starts a game, moves the elf under the lowest falling gift one lane a frame, ends the game a
-// few deliveries into level 10, closes the map and leaves from the menu. The machine's
-// recorder writes the keys it took, as --record does in a window.
+// few deliveries into level 10 (or once it has delivered the game's aim), and from its map starts
+// the next game of `aims`, or closes the map and leaves from the menu. The machine's recorder writes the
+// keys it took, as --record does in a window.
 class SteeringBackend : public platform::Backend {
  public:
-  explicit SteeringBackend(double startTime) : startTime_(startTime) {}
+  // An aim of -1: a few deliveries into level 10.
+  explicit SteeringBackend(double startTime, std::vector<int> aims = {-1})
+      : startTime_(startTime), aims_(std::move(aims)) {}
   void Present(const uint8_t*, const uint8_t*, bool) override {}
   int64_t Now() override { return ticks_; }
   double TimeOfDay(int64_t ticks) override { return platform::RunTimeOfDay(startTime_, ticks); }
@@ -257,7 +260,8 @@ class SteeringBackend : public platform::Backend {
         const int frames = platform::Current().FramesWritten();
         if (frames == framesAtKey_) return;
         framesAtKey_ = frames;
-        if (G.Level >= 10 && G.Delivered >= 48 && !escaped_) {
+        const int aim = aims_[game_];
+        if ((aim < 0 ? G.Level >= 10 && G.Delivered >= 48 : G.Delivered >= aim) && !escaped_) {
           Type("Esc");
           escaped_ = true;
           return;
@@ -279,8 +283,15 @@ class SteeringBackend : public platform::Backend {
       }
       case 3:
         if (retrace >= plannedAt_) {
-          Type("l");
           plannedAt_ = -1;
+          // From the map, "u" starts the next game as it does from the menu.
+          if (++game_ < aims_.size()) {
+            Type("u");
+            phase_ = 1;
+            escaped_ = false;
+            return;
+          }
+          Type("l");
           phase_ = 4;
         }
         return;
@@ -288,19 +299,22 @@ class SteeringBackend : public platform::Backend {
   }
 
   double startTime_;
+  std::vector<int> aims_;
+  size_t game_ = 0;
   int64_t ticks_ = 0, decided_ = -1, plannedAt_ = -1;
   std::deque<platform::InputEvent> pending_;
   int phase_ = 0, framesAtKey_ = -1;
   bool escaped_ = false;
 };
 
-TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) {
+// Makes the recording `name` with the steering helper playing games to `aims`.
+void SteerToFixture(const std::string& name, std::vector<int> aims) {
   testpics::TempDir dir;
   ASSERT_TRUE(testpics::PutPictureSet(dir.path()));
   platform::HostOptions options;
   options.headless = true;
   options.directory = dir.path();
-  const std::string out = FixturePath("level_ten.keys");
+  const std::string out = FixturePath(name);
   const int status = FbRunProgram(
       "giftrelay", options,
       [&]() -> int {
@@ -309,7 +323,7 @@ TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) {
         platform::Machine::InputObserver recorder = platform::StartRecording(out, options.startTime, &error);
         EXPECT_TRUE(recorder) << error;
         platform::SetCurrent(std::make_unique<platform::Machine>(
-            options, std::make_unique<SteeringBackend>(options.startTime), std::move(recorder)));
+            options, std::make_unique<SteeringBackend>(options.startTime, aims), std::move(recorder)));
         ResetGame();
         struct Stop {
           ~Stop() { FbStopMachine(); }
@@ -319,5 +333,10 @@ TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) {
       FbMachineStart::kByTheBody);
   EXPECT_EQ(status, platform::kExitOk);
 }
+
+TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) { SteerToFixture("level_ten.keys", {-1}); }
+
+// Two games that each set a record: the second's is the one a record's game opens at.
+TEST(GoldenRecordings, DISABLED_PlaysTwoRecordGames) { SteerToFixture("two_records.keys", {3, 8}); }
 
 }  // namespace

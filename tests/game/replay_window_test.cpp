@@ -136,3 +136,26 @@ TEST(ReplayWindow, TheKeyboardPausesSpeedsUpAndEndsTheReplayNotTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record's game watched in the window opens where the headless one does, at the game that
+// set the record: their GIFs of what they show are the same file.
+TEST(ReplayWindow, TheRecordsGameOpensAtTheGameThatSetItAsHeadless) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  testpics::TempDir dir;
+  testpics::PutPictureSet(dir.path());
+  ASSERT_EQ(Play(dir, {"--headless", "--keys", Fixture("two_records.keys")}), platform::kExitOk);
+  ASSERT_TRUE(testpics::Exists(dir / "enkka.rec"));
+  ASSERT_EQ(Play(dir, {"--headless", "--replay-record", "--gif", dir / "headless.gif"}), platform::kExitOk);
+  ASSERT_EQ(
+      Play(dir, {"--replay-record", "--replay-speed", "16", "--scale", "1", "--gif", dir / "window.gif"}),
+      platform::kExitOk);
+  EXPECT_EQ(testpics::ReadBytes(dir / "window.gif"), testpics::ReadBytes(dir / "headless.gif"));
+  // Not the session's first game: that GIF is another.
+  ASSERT_EQ(Play(dir, {"--headless", "--replay", dir / "enkka.rec", "--gif", dir / "first.gif"}),
+            platform::kExitOk);
+  EXPECT_NE(testpics::ReadBytes(dir / "first.gif"), testpics::ReadBytes(dir / "headless.gif"));
+}
+
+}  // namespace

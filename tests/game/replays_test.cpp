@@ -346,3 +346,47 @@ TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session whose two games each set a record: the record's game is the second, and watching
+// it opens there, not at the session's first game; the run before it is only computed.
+TEST_F(Replays, TheRecordsGameOpensAtTheGameThatSetTheRecord) {
+  const Ran played =
+      Play({"--headless", "--keys", Fixture("two_records.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")), (std::vector<uint8_t>{8, 0}));
+  // The retraces of the second game's first and the first game's last play frame.
+  int64_t firstGameEnd = -1, secondGameStart = -1;
+  for (const std::string& line : played.trace) {
+    if (Field(line, "state") != "\"PlayFrame\"") continue;
+    const int64_t retrace = Number(line, "retrace");
+    if (retrace < 3334) firstGameEnd = retrace;
+    if (retrace > 3334 && secondGameStart < 0) secondGameStart = retrace;
+  }
+  ASSERT_GT(firstGameEnd, 0);
+  ASSERT_GT(secondGameStart, 0);
+  // The kept recording holds both games.
+  const std::string kept = testpics::ReadText(Path("enkka.rec"));
+  EXPECT_NE(kept.find("\n50 u\n"), std::string::npos);
+  EXPECT_NE(kept.find("\n3334 u\n"), std::string::npos);
+
+  const Ran watched =
+      Play({"--headless", "--replay-record", "--gif", Path("record.gif"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(watched.status, platform::kExitOk) << watched.err;
+  int64_t hundredths = 0;
+  std::string comment;
+  const std::vector<GifFrame> frames = DecodeGif(Path("record.gif"), &hundredths, &comment);
+  ASSERT_FALSE(frames.empty());
+  // It opens with the second game's fade in, and the run is the same run as any replay of it.
+  EXPECT_GT(frames.front().retrace, firstGameEnd);
+  EXPECT_LT(frames.front().retrace, secondGameStart);
+  EXPECT_EQ(watched.trace,
+            Play({"--headless", "--replay", Path("enkka.rec"), "--trace", Path("trace.jsonl")}).trace);
+  // The same recording replayed as a file opens at its first game, as any recording does.
+  ASSERT_EQ(Play({"--headless", "--replay", Path("enkka.rec"), "--gif", Path("file.gif")}).status,
+            platform::kExitOk);
+  EXPECT_LT(DecodeGif(Path("file.gif"), &hundredths, &comment).front().retrace, firstGameEnd);
+}
+
+}  // namespace

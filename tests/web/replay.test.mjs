@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serve } from './static_server.mjs';
+import { gifFrames, pngRgb } from './pictures.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
@@ -59,6 +60,25 @@ function nativeReplay(recording) {
   return { status: run.status, trace, summary: { status: run.status, delivered: last.delivered, level: last.level, retraces: last.retrace } };
 }
 
+// What the page says of a replay: its gifts, level and the time of the part it shows, from the
+// retrace the native GIF of it starts at (the first game's first frame) to the run's end.
+// `recording`: a recording, or a folder to watch the record's game of (--replay-record).
+function nativeSummaryLine(recording, summary) {
+  let dir = recording, watch = ['--replay-record'];
+  if (!fs.statSync(recording).isDirectory()) {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
+    temporary.push(dir);
+    for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+    watch = ['--replay', recording];
+  }
+  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const from = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+  const seconds = Math.round((summary.retraces - from) / 70.086);
+  const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
+  return `Replay: ${summary.delivered} gift${summary.delivered === 1 ? '' : 's'} delivered, level ${summary.level}, ${time}`;
+}
+
 test('a shared link plays in the page as the native headless replay, first pass and real speed', async () => {
   // A game played in the window, and ones recorded headless.
   for (const name of ['window_game.keys', 'two_games.keys', 'level_ten.keys']) {
@@ -75,7 +95,7 @@ test('a shared link plays in the page as the native headless replay, first pass 
     await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
     assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary, name);
     const said = await page.evaluate(() => document.getElementById('message').textContent);
-    assert.match(said, new RegExp(`^Replay: ${expected.summary.delivered} gifts? delivered, level ${expected.summary.level}, `));
+    assert.equal(said, nativeSummaryLine(recording, expected.summary), name);
     // The controls: pause, then the fastest speed to the end.
     await page.click('#replay-play');
     assert.equal(await page.$eval('#replay-play', (b) => b.textContent), 'Play');
@@ -218,27 +238,43 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   const sizes = await page.evaluate(() => {
     const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
     return { pad: size(document.querySelector('.pad button')),
-      games: ['share-game', 'watch-game'].map((id) => size(document.getElementById(id))) };
+      games: ['share-game', 'watch-game', 'gif-game'].map((id) => size(document.getElementById(id))) };
   });
   for (const [w, h] of sizes.games) assert.ok(w >= sizes.pad[0] && h >= sizes.pad[1], `a button of ${w} x ${h}`);
   const link = (await shareShown(page)).link;
   const share = spawnSync(native, ['--share', path.join(recordings, 'window_game.keys')], { encoding: 'utf8' });
   assert.deepEqual(nativeReplay(link).trace, nativeReplay(path.join(recordings, 'window_game.keys')).trace);
   assert.ok(link.length - link.indexOf('#') < share.stdout.trim().length + 40, 'about as short as the native link');
+  // "Download GIF": the game's GIF, as the native --gif writes it for the same recording.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-game-gif-'));
+  temporary.push(dir);
+  await downloadsInto(page, dir);
+  await page.click('#gif-game');
+  const gif = gifFrames(new Uint8Array(await downloaded(dir, 'giftrelay-replay.gif', 120000)));
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  assert.equal(spawnSync(native, ['--headless', '-C', dir, '--replay', path.join(recordings, 'window_game.keys'),
+    '--gif', 'native.gif']).status, 0);
+  const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'native.gif'))));
+  assert.deepEqual(gif.frames.map((f) => [f.retrace, f.delay]), nativeGif.frames.map((f) => [f.retrace, f.delay]));
+  assert.ok(gif.frames.every((f, i) => f.rgb.equals(nativeGif.frames[i].rgb)), 'the same pictures');
   await page.close();
 });
 
-test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
-  const keys = path.join(recordings, 'level_ten.keys');
+// The record's game and record of a session played natively from `keys`, in a folder of its
+// own; `record` in place of the record the session set, when given.
+function nativeRecordGame(keys, record) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-record-game-'));
   temporary.push(dir);
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
   assert.equal(spawnSync(native, ['--headless', '-C', dir, '--keys', keys]).status, 0);
-  const expected = nativeReplay(path.join(dir, 'enkka.rec'));
-  assert.equal(expected.status, 0);
+  if (record !== undefined) fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, record >> 8]));
+  return dir;
+}
 
-  // The files as the game writes them in the page's folder when it sets the record (the
-  // record's game first, then the record): the page stores both.
+// A browser whose storage holds the record and record's game of `dir`: the files as the game
+// writes them in the page's folder when it sets the record (the record's game first, then the
+// record), which the page stores both. Its next page, at the page.
+async function storedInBrowser(dir) {
   const played = await freshPage();
   await played.goto(base + 'index.html');
   await played.waitForFunction(() => window.giftRelayPage && window.giftRelayPage.draws > 0, { timeout: 60000 });
@@ -247,15 +283,140 @@ test('the game that set the record is kept with the record in the browser, and t
     window.Module.FS.writeFile('/game/enkka.rec', rec);
     window.Module.FS.writeFile('/game/enkka.dat', new Uint8Array(dat));
   }, fs.readFileSync(path.join(dir, 'enkka.rec'), 'utf8'), [...fs.readFileSync(path.join(dir, 'enkka.dat'))]);
+  // Kept here, it is offered at once.
   await played.waitForSelector('#watch-record-game', { visible: true, timeout: 10000 });
-  // A later visit in the same browser offers the record's game, and watches it.
   const page = await played.browserContext().newPage();
   await played.close();
   await page.goto(base + 'index.html');
-  await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
-  await page.click('#watch-record-game');
-  await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary);
-  assert.deepEqual(nativeReplay(page.url()).trace, expected.trace);
+  return page;
+}
+
+// The native `--replay-record` of a folder: its trace and summary.
+function nativeRecordReplay(dir) {
+  fs.rmSync(path.join(dir, 'trace.jsonl'), { force: true });
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--trace', 'trace.jsonl'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n');
+  const last = JSON.parse(trace[trace.length - 1]);
+  return { trace, summary: { status: 0, delivered: last.delivered, level: last.level, retraces: last.retrace } };
+}
+
+test('the game that set the record is kept with the record in the browser, and the page offers to watch it', async () => {
+  // A game to level ten; a session of two games that each set a record, the second the higher.
+  for (const name of ['level_ten.keys', 'two_records.keys']) {
+    const dir = nativeRecordGame(path.join(recordings, name));
+    const expected = nativeRecordReplay(dir);
+    // A later visit in the same browser offers the record's game, once it plays to the record,
+    // and watches it as --replay-record does: from the game that set the record.
+    const page = await storedInBrowser(dir);
+    await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+    await page.click('#watch-record-game');
+    await page.waitForFunction(() => window.giftRelay && window.giftRelay.replay, { timeout: 120000 });
+    assert.equal(new URL(page.url()).hash, '#replay-record');
+    assert.deepEqual(await page.evaluate(() => window.giftRelay.replay), expected.summary, name);
+    assert.equal(await page.evaluate(() => document.getElementById('message').textContent),
+      nativeSummaryLine(dir, expected.summary), name);
+    // Its GIF opens where the native one does, with the game that set the record.
+    const downloads = path.join(dir, 'downloads');
+    fs.mkdirSync(downloads);
+    await downloadsInto(page, downloads);
+    await page.click('#replay-gif');
+    const gif = gifFrames(new Uint8Array(await downloaded(downloads, 'giftrelay-replay.gif', 120000)));
+    const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif'))));
+    assert.equal(gif.origin, nativeGif.origin, name);
+    assert.equal(gif.frames.length, nativeGif.frames.length, name);
+    // Watched to its end at the fastest speed, it is the native replay's run.
+    await page.click('.speed[data-speed="8"]');
+    await page.waitForFunction(() => window.giftRelay && window.giftRelay.status !== undefined, { timeout: 300000 });
+    assert.equal(await page.evaluate(() => window.giftRelay.status), 0);
+    await page.close();
+  }
+});
+
+test('a stored record game that does not play to the stored record is not offered, and says so in one line', async () => {
+  // The level-ten game (48 gifts) kept with a record of 60, as a record file put back would leave it.
+  const dir = nativeRecordGame(path.join(recordings, 'level_ten.keys'), 60);
+  const check = spawnSync(native, ['--headless', '-C', dir, '--replay-record'], { encoding: 'utf8' });
+  assert.equal(check.status, 1);
+  const line = check.stderr.trim();
+  assert.equal(line, 'giftrelay: enkka.rec does not end in the record of enkka.dat (60): it is ignored');
+  const page = await storedInBrowser(dir);
+  await page.waitForFunction((said) => document.getElementById('message').textContent === said, { timeout: 60000 }, line);
+  assert.equal(await page.$eval('#watch-record-game', (b) => b.hidden), true);
+  assert.deepEqual(await page.$$eval('#message div', (divs) => divs.map((d) => d.textContent)), [line]);
+  // The visit goes on as any: the record is the stored one.
+  assert.match(await page.$eval('#record', (r) => r.textContent), /60 gifts/);
   await page.close();
+});
+
+// Downloads into `dir`: the page's downloads go there, and the file once it is whole.
+async function downloadsInto(page, dir) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir,
+    browserContextId: page.browserContext().id });
+}
+
+async function downloaded(dir, name, timeout) {
+  const file = path.join(dir, name);
+  for (const end = Date.now() + timeout; Date.now() < end; await pause(200)) {
+    if (fs.existsSync(file) && !fs.readdirSync(dir).some((f) => f.endsWith('.crdownload'))) return fs.readFileSync(file);
+  }
+  assert.fail(`no ${name} downloaded within ${timeout} ms`);
+}
+
+test('"Download GIF" makes in the page, on the headless machine, the GIF the native --gif writes', async () => {
+  const recording = path.join(recordings, 'short_game.keys');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-gif-'));
+  temporary.push(dir);
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  // The native GIF, the trace of the run and screenshots at two neighbouring retraces here and
+  // there: only every second retrace is held.
+  const shots = [];
+  for (let r = 420; r < 1500; r += 97) shots.push(r, r + 1);
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'native.gif',
+    '--trace', 'trace.jsonl', ...shots.flatMap((r) => ['--screenshot', `${r}:shot-${r}.png`])], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const end = JSON.parse(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n').pop()).retrace;
+  const nativeGif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'native.gif'))));
+
+  const share = spawnSync(native, ['--share', recording, '--share-base', base + 'index.html'], { encoding: 'utf8' });
+  const page = await freshPage();
+  const downloads = path.join(dir, 'downloads');
+  fs.mkdirSync(downloads);
+  await downloadsInto(page, downloads);
+  await page.goto(share.stdout.trim());
+  await page.waitForSelector('#replay-gif', { visible: true, timeout: 120000 });
+  // Made while the replay is paused: the GIF is the headless machine's, not what is watched.
+  await page.click('#replay-play');
+  await page.click('#replay-gif');
+  assert.equal(await page.$eval('#replay-gif', (b) => b.disabled), true, 'pressed once while it is made');
+  const gif = gifFrames(new Uint8Array(await downloaded(downloads, 'giftrelay-replay.gif', 120000)));
+  await page.waitForFunction(() => !document.getElementById('replay-gif').disabled);
+  assert.equal(await page.$eval('#replay-gif', (b) => b.textContent), 'Download GIF');
+  await page.close();
+
+  // 320 x 200, looping, in the 256 colours of the game, every frame drawn over the one before.
+  assert.deepEqual([gif.width, gif.height, gif.loops], [320, 200, 0]);
+  assert.ok(gif.frames.every((f) => f.paletteSize === 256 && f.disposal === 1 && f.delay >= 2));
+  // The native file's frames, picture for picture and hundredth for hundredth.
+  assert.equal(gif.origin, nativeGif.origin);
+  assert.equal(gif.frames.length, nativeGif.frames.length);
+  for (let i = 0; i < gif.frames.length; i++) {
+    assert.equal(gif.frames[i].retrace, nativeGif.frames[i].retrace, `frame ${i}`);
+    assert.equal(gif.frames[i].delay, nativeGif.frames[i].delay, `frame ${i}`);
+    assert.ok(gif.frames[i].rgb.equals(nativeGif.frames[i].rgb), `frame ${i} at retrace ${gif.frames[i].retrace}`);
+  }
+  // What the headless machine shows at the held retraces, from the first game's fade in; as long
+  // as that part of the run at real speed, within 1 %.
+  assert.ok(gif.origin > 250 && gif.origin < 400, `starts at retrace ${gif.origin}`);
+  const seconds = (end - gif.origin) / 70.086;
+  assert.ok(Math.abs(gif.hundredths / 100 - seconds) <= seconds * 0.01, `${gif.hundredths / 100} s for ${seconds} s`);
+  let compared = 0;
+  for (const r of shots) {
+    if ((r - gif.origin) % 2 !== 0) continue;
+    const shown = gif.frames.filter((f) => f.retrace <= r).pop();
+    assert.ok(shown.rgb.equals(pngRgb(path.join(dir, `shot-${r}.png`)).rgb), `retrace ${r}`);
+    compared++;
+  }
+  assert.ok(compared >= 10);
 });

@@ -11,8 +11,10 @@
 //   onRunEnd(hook)            hook({status, trace}) after every run
 //   onGameEnd(hook)           hook(recording) after each game the player played: the text of a
 //                             recording that replays the run up to it
-//   onRecordGame(hook)        hook(bytes) when the record's game (data-record-game) is known:
-//                             at the start, and each time a new one is kept
+//   onRecordGame(hook)        hook(bytes, stored) when the record's game (data-record-game) is
+//                             known: at the start and when another tab kept one (stored: from
+//                             storage), and each time the program here keeps a new one
+//   say(line)                 one line on the page
 //   runAgain                  false: a run that ends well does not start again at the title
 //   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
@@ -40,6 +42,7 @@
     onRunEnd: function (hook) { runEndHooks.push(hook); },
     onGameEnd: function (hook) { gameEndHooks.push(hook); },
     onRecordGame: function (hook) { recordGameHooks.push(hook); },
+    say: function (line) { say(line); },
   };
   var recordGameHooks = [];
   var gameEndHooks = [];
@@ -439,8 +442,9 @@
     try { Module.FS.writeFile('/game/' + (name || recordFile), bytes); } catch (e) { /* the game says what it cannot do */ }
   }
 
-  function tellRecordGame(bytes) {
-    if (bytes) recordGameHooks.forEach(function (hook) { hook(bytes); });
+  // `stored`: read from storage, not just kept by the program here.
+  function tellRecordGame(bytes, stored) {
+    if (bytes) recordGameHooks.forEach(function (hook) { hook(bytes, stored); });
   }
 
   function sameBytes(a, b) {
@@ -502,11 +506,11 @@
           if (getGame && getGame.result) {
             storedGame = new Uint8Array(getGame.result);
             putFile(storedGame, gameFile);
-            tellRecordGame(storedGame);
+            tellRecordGame(storedGame, true);
           }
         } else {
           if (channel) channel.postMessage(recordKey);
-          tellRecordGame(game);
+          tellRecordGame(game, false);
         }
         showRecord(kept);
         resolve();
@@ -533,7 +537,7 @@
           if (!game) return;
           storedGame = game;
           putFile(game, gameFile);
-          tellRecordGame(game);
+          tellRecordGame(game, true);
         });
       }
     });
@@ -575,7 +579,7 @@
     if (storedBytes) FS.writeFile('/game/' + recordFile, storedBytes);
     if (storedBytes && storedGame && gameFile) {
       FS.writeFile('/game/' + gameFile, storedGame);
-      tellRecordGame(storedGame);
+      tellRecordGame(storedGame, true);
     }
     // However the program writes its record (in place, or a new file put in its place), it has
     // closed or renamed a file when it is done.

@@ -10,10 +10,19 @@
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
-  var firstPass = params.has('replay-pass');
+  // A run in a hidden frame: the first pass (what the replay will show), or the GIF's.
+  var gifPass = params.has('replay-gif');
+  var firstPass = params.has('replay-pass') || gifPass;
   var found = /#replay=([^&]*)/.exec(location.hash);
+  // index.html#replay-record: the record's game the page keeps, watched as
+  // `giftrelay --replay-record` watches it (checked against the record, from the game that set it).
+  var recordGame = !found && /^#replay-record$/.test(location.hash);
+  var kRecordGame = {};  // `recording` for the record's game: the program reads it itself
+  // A hidden frame's check of the record's game, before the page offers it.
+  var recordCheck = params.has('record-check');
   var recording = null;
-  var summary = null;
+  var summary = null;  // window.giftRelay.replay: {status, delivered, level, retraces}
+  var told = null;     // what the first pass told, with where the part shown starts
   var pace = 1, paused = false;
 
   // --- reading a code -------------------------------------------------------------------------
@@ -145,25 +154,107 @@
     }).then(function (packed) { return '1' + toBase64Url(packed); });
   }
 
-  // --- the first pass, in a hidden frame --------------------------------------------------------
-  function runFirstPass() {
+  // --- runs in a hidden frame --------------------------------------------------------------------
+  // The replay a fragment names (#replay=CODE, #replay-record) run on the headless machine in a
+  // hidden frame (`mode`: replay-pass, replay-gif or record-check), as fast as the page allows;
+  // what it posts back under `key`.
+  function runHidden(mode, hash, key) {
     return new Promise(function (done) {
       var frame = document.createElement('iframe');
       frame.hidden = true;
       frame.setAttribute('aria-hidden', 'true');
-      frame.src = 'index.html?replay-pass' + location.hash;
+      frame.src = 'index.html?' + mode + hash;
       window.addEventListener('message', function heard(e) {
-        if (e.source !== frame.contentWindow || !e.data || !e.data.giftRelayReplay) return;
+        if (e.source !== frame.contentWindow || !e.data || !e.data[key]) return;
         window.removeEventListener('message', heard);
         frame.remove();
-        done(e.data.giftRelayReplay);
+        done(e.data[key]);
       });
       document.body.appendChild(frame);
     });
   }
 
+  function runFirstPass() { return runHidden('replay-pass', location.hash, 'giftRelayReplay'); }
+
+  // --- the GIF ------------------------------------------------------------------------------------
+  // In the GIF's frame, the program's --gif writes through these with gifenc (see the README's
+  // "Replays" for why that encoder): the frames the native giflib writer is given, each placed
+  // over the whole picture, in the game's own colours, never reduced.
+  function gifEncoderFor(GIFEncoder, Module) {
+    var encoder = null, path = '';
+    function palette(colours) {
+      var list = [];
+      for (var i = 0; i < 256; i++) list.push([colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]]);
+      return list;
+    }
+    Module.gifOpen = function (to) {
+      encoder = GIFEncoder();
+      path = to;
+      return true;
+    };
+    Module.gifFrame = function (f) {
+      // gifenc takes the delay in milliseconds and writes it in hundredths, rounded.
+      encoder.writeFrame(f.indices, f.width, f.height, {
+        palette: f.colours ? palette(f.colours) : null,
+        delay: f.delay * 10,
+        transparent: f.transparent >= 0,
+        transparentIndex: Math.max(0, f.transparent),
+        dispose: 1,  // each frame is drawn over the one before
+        repeat: 0,   // looping for ever
+      });
+    };
+    Module.gifClose = function (comment) {
+      if (!encoder) return false;
+      // The first frame's retrace, noted as the native writer notes it.
+      var stream = encoder.stream;
+      stream.writeBytes([0x21, 0xfe, comment.length]);
+      for (var i = 0; i < comment.length; i++) stream.writeByte(comment.charCodeAt(i) & 127);
+      stream.writeByte(0);
+      encoder.finish();
+      Module.FS.writeFile(path, encoder.bytes());
+      encoder = null;
+      return true;
+    };
+  }
+
+  // The GIF of the replay a fragment names, made on the headless machine: {status, bytes}.
+  function makeGif(hash) { return runHidden('replay-gif', hash, 'giftRelayGif'); }
+
+  // A button that makes the GIF of the replay `hash()` names and hands it to the browser as a
+  // download.
+  function gifButton(label, hash, say) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.addEventListener('click', function () {
+      var of = hash();
+      if (!of) return;
+      b.disabled = true;
+      b.textContent = 'Making the GIF\u2026';
+      makeGif(of).then(function (made) {
+        b.disabled = false;
+        b.textContent = label;
+        if (made.status !== 0 || !made.bytes) {
+          say('The GIF could not be made (status ' + made.status + ').');
+          return;
+        }
+        var url = URL.createObjectURL(new Blob([made.bytes], { type: 'image/gif' }));
+        var a = document.createElement('a');
+        a.href = url;
+        a.download = 'giftrelay-replay.gif';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      });
+    });
+    return b;
+  }
+
+  // What the replay will show: its time is that of the part it shows, from the first game's
+  // first frame to the end.
   function describe(result) {
-    var seconds = Math.round(result.retraces / 70.086);
+    var seconds = Math.round((result.retraces - (result.shownFrom || 0)) / 70.086);
     var time = seconds >= 60 ? Math.floor(seconds / 60) + ' min ' + (seconds % 60) + ' s' : seconds + ' s';
     return result.delivered + (result.delivered === 1 ? ' gift' : ' gifts') + ' delivered, level ' + result.level + ', ' + time;
   }
@@ -195,9 +286,12 @@
       b.setAttribute('aria-pressed', String(speed === 1));
     });
     button('Restart', function () { location.reload(); }).id = 'replay-restart';
+    var gif = gifButton('Download GIF', function () { return location.hash; }, say);
+    gif.id = 'replay-gif';
+    box.appendChild(gif);
     button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
     bar.insertBefore(box, bar.firstChild);
-    say('Replay: ' + describe(summary));
+    say('Replay: ' + describe(told));
   }
 
   function publish() {
@@ -207,20 +301,35 @@
 
   // --- the hooks page.js calls ------------------------------------------------------------------
   var passDone = false;
+  var shownFrom = 0;  // the first pass: the retrace the part a replay shows starts at
+  // What the page said in a hidden frame: the program's lines.
+  function saidHere() {
+    return Array.prototype.map.call(document.querySelectorAll('#message div'), function (d) { return d.textContent; });
+  }
   window.giftRelayReplayHooks = {
-    active: function () { return recording !== null; },
+    active: function () { return recording !== null || recordCheck; },
     preRun: function (Module, say) {
-      if (!found) return;
+      if (!found && !recordGame) return;
       Module.replayPace = function () { return paused ? 0 : pace; };
       Module.addRunDependency('replay');
-      decode(found[1]).then(function (text) {
+      // The record's game is the program's own to read and check, from the folder the page
+      // keeps with the record.
+      (found ? decode(found[1]) : Promise.resolve(kRecordGame)).then(function (text) {
         recording = text;
-        if (firstPass) return;
+        if (gifPass) {
+          return import('./gifenc.esm.js').then(function (gifenc) { gifEncoderFor(gifenc.GIFEncoder, Module); });
+        }
+        if (firstPass) {
+          Module.showsFrom = function (retrace) { shownFrom = retrace; };
+          return;
+        }
         return runFirstPass().then(function (result) {
-          summary = result;
+          told = result;
+          summary = { status: result.status, delivered: result.delivered, level: result.level, retraces: result.retraces };
           publish();
           if (result.status !== 0) {
-            say('This replay could not be played (status ' + result.status + ').');
+            if (result.said && result.said.length) result.said.forEach(say);
+            else say('This replay could not be played (status ' + result.status + ').');
             recording = null;
             return;
           }
@@ -228,7 +337,9 @@
         });
       }).catch(function (e) {
         recording = null;
-        if (firstPass) {
+        if (gifPass) {
+          parent.postMessage({ giftRelayGif: { status: 2, bytes: null } }, '*');
+        } else if (firstPass) {
           parent.postMessage({ giftRelayReplay: { status: 2, delivered: 0, level: 0, retraces: 0 } }, '*');
         } else {
           say(e.message);
@@ -238,14 +349,33 @@
       }).then(function () { Module.removeRunDependency('replay'); });
     },
     args: function (args, FS) {
+      // The program's own check, and nothing run after it.
+      if (recordCheck) return ['--headless', '-C', '/game', '--replay-record', '--max-retraces', '1'];
       if (recording === null) return args;
-      FS.writeFile('/test/replay.keys', recording);
-      if (firstPass) return ['--headless', '-C', '/game', '--replay', '/test/replay.keys', '--trace', '/test/pass.jsonl'];
-      return args.concat(['--replay', '/test/replay.keys']);
+      var replaying = ['--replay-record'];
+      if (recording !== kRecordGame) {
+        FS.writeFile('/test/replay.keys', recording);
+        replaying = ['--replay', '/test/replay.keys'];
+      }
+      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif']);
+      if (firstPass) return ['--headless', '-C', '/game'].concat(replaying, ['--trace', '/test/pass.jsonl']);
+      return args.concat(replaying);
     },
     // True when the page is to do no more with the end.
     finished: function (status, FS) {
-      if (firstPass && passDone) return true;
+      if ((firstPass || recordCheck) && passDone) return true;
+      if (recordCheck) {
+        passDone = true;
+        // Stopped at its first retrace: the check found the game plays to the record.
+        parent.postMessage({ giftRelayRecordCheck: { kept: status === 3, said: saidHere() } }, '*');
+        return true;
+      }
+      if (gifPass) {
+        passDone = true;
+        var bytes = status === 0 && FS.analyzePath('/test/replay.gif').exists ? FS.readFile('/test/replay.gif') : null;
+        parent.postMessage({ giftRelayGif: { status: status, bytes: bytes } }, '*', bytes ? [bytes.buffer] : []);
+        return true;
+      }
       if (firstPass) {
         passDone = true;
         var last = null;
@@ -258,6 +388,8 @@
           delivered: last ? last.delivered : 0,
           level: last ? last.level : 0,
           retraces: last ? last.retrace : 0,
+          shownFrom: shownFrom,
+          said: status === 0 ? [] : saidHere(),
         } }, '*');
         return true;
       }
@@ -266,8 +398,15 @@
       return false;
     },
     publish: function () { if (summary) publish(); },
-    // For share.js: a recording's text as a link's code, and whether this page is a replay.
+    // For share.js: a recording's text as a link's code, and whether this page is a replay (or
+    // a run in a hidden frame), which offers nothing to share.
     encode: encode,
-    watching: function () { return found !== null; },
+    watching: function () { return found !== null || recordGame || recordCheck; },
+    // For share.js: a button that downloads the GIF of the replay a fragment names.
+    gifButton: gifButton,
+    // For share.js: whether the record's game the page keeps plays to the record kept with it,
+    // as the program checks it: {kept, said}.
+    checkRecordGame: function () { return runHidden('record-check', '', 'giftRelayRecordCheck'); },
+    recordGameLink: function () { return location.href.replace(/[?#].*$/, '') + '#replay-record'; },
   };
 })();

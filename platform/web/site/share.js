@@ -1,8 +1,9 @@
 // After each game played in the page: "Share this game" copies its link (index.html#replay=CODE,
 // the encoding of `giftrelay --share`), and shows the link to select and copy by hand where the
-// browser refuses the clipboard; "Watch it" replays the game here. "Watch the record game"
-// replays the game that set the record, kept with the record in the browser. Made of page.js's hooks and
-// replay.js's encoder; nothing leaves the browser but what the player copies.
+// browser refuses the clipboard; "Watch it" replays the game here; "Download GIF" makes the GIF
+// of its replay. "Watch the record game" replays the game that set the record, kept with the
+// record in the browser. Made of page.js's hooks and replay.js's encoders; nothing leaves the
+// browser but what the player copies or downloads.
 (function () {
   'use strict';
   var page = window.giftRelayPage;
@@ -11,24 +12,37 @@
   var link = null;   // the last game's link, once made
   var made = Promise.resolve();
 
+  var code = null;   // its code
   var shareButton = page.addButton('Share this game', share);
   var watchButton = page.addButton('Watch it', watch);
-  [shareButton, watchButton].forEach(function (b) {
+  var gifButton = replay.gifButton('Download GIF', function () { return code && '#replay=' + code; },
+    function (line) { showNote(line, false); });
+  page.buttons.appendChild(gifButton);
+  gifButton.id = 'gif-game';
+  [shareButton, watchButton, gifButton].forEach(function (b) {
     b.hidden = true;
     b.classList.add('game-button');
   });
   shareButton.id = 'share-game';
   watchButton.id = 'watch-game';
-  var recordGame = null;  // the record game's recording, once known
-  var recordButton = page.addButton('Watch the record game', function () {
-    if (recordGame !== null) replay.encode(recordGame).then(function (code) { open(linkFor(code)); }, function (e) { showNote(e.message, false); });
-  });
+  // The record's game, watched as `giftrelay --replay-record` watches it: from the folder the
+  // page keeps with the record, from the game that set the record.
+  var recordButton = page.addButton('Watch the record game', function () { open(replay.recordGameLink()); });
   recordButton.id = 'watch-record-game';
   recordButton.hidden = true;
   recordButton.classList.add('game-button');
-  page.onRecordGame(function (bytes) {
-    recordGame = new TextDecoder().decode(bytes);
-    recordButton.hidden = false;
+  var checks = 0;
+  page.onRecordGame(function (bytes, stored) {
+    // One the program has just kept is the record's; one from storage is offered once the
+    // program finds that it plays to the record kept with it, or is one line on the page.
+    var asked = ++checks;
+    recordButton.hidden = stored;
+    if (!stored) return;
+    replay.checkRecordGame().then(function (check) {
+      if (asked !== checks) return;
+      recordButton.hidden = !check.kept;
+      if (!check.kept) check.said.forEach(page.say);
+    });
   });
 
   // A link of this page, opened here.
@@ -62,13 +76,14 @@
   function linkFor(code) { return location.href.replace(/[?#].*$/, '') + '#replay=' + code; }
 
   page.onGameEnd(function (recording) {
-    made = replay.encode(recording).then(function (code) {
+    made = replay.encode(recording).then(function (made) {
+      code = made;
       link = linkFor(code);
       page.sharedLink = link;
-      shareButton.hidden = watchButton.hidden = false;
+      shareButton.hidden = watchButton.hidden = gifButton.hidden = false;
       box.hidden = true;
     }, function (e) {
-      link = null;
+      link = code = null;
       showNote(e.message, false);
     });
   });
