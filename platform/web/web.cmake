@@ -74,13 +74,15 @@ giftrelay_add_web_page(giftrelay FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR
 giftrelay_add_web_page(fbtool FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/demo.html
                        DATA ${web_data_files})
 # The page's GIF encoder (gifenc, from npm: platform/web/package.json, installed by
-# scripts/setup.sh --web), put into the site as it is, with its licence; nothing is fetched when
+# scripts/setup.sh --web), put into the site as it is, with its source map and licence; nothing is fetched when
 # the page runs.
 set(gifenc_dir ${PROJECT_SOURCE_DIR}/platform/web/node_modules/gifenc)
 if(NOT EXISTS ${gifenc_dir}/dist/gifenc.esm.js)
   message(FATAL_ERROR "The page's GIF encoder is missing (${gifenc_dir}): run scripts/setup.sh --web")
 endif()
 configure_file(${gifenc_dir}/dist/gifenc.esm.js ${GR_SITE_DIR}/gifenc.esm.js COPYONLY)
+# Its last line names its source map; with the map beside it a browser's tools find it.
+configure_file(${gifenc_dir}/dist/gifenc.esm.js.map ${GR_SITE_DIR}/gifenc.esm.js.map COPYONLY)
 configure_file(${gifenc_dir}/LICENSE.md ${GR_SITE_DIR}/gifenc.LICENSE.md COPYONLY)
 foreach(size 32 48 128 256)
   configure_file(${GR_ICON_DIR}/${size}x${size}/apps/giftrelay.png ${GR_SITE_DIR}/icons/${size}.png COPYONLY)
