@@ -12,12 +12,6 @@ cd "$root"
 # "FILE HEADER", under a comment that says why. One that no longer occurs is reported, so that
 # it is removed; any other include of the same kind fails.
 allowed=(
-  # The page's machine reads SDL's events and lays the picture out as the window does; the
-  # window code it shares has not yet left the SDL machine's folder.
-  "platform/web/web_machine.cpp platform/sdl/sdl_input.h"
-  "platform/web/web_machine.cpp platform/sdl/sdl_keys.h"
-  "platform/web/web_machine.cpp platform/sdl/sdl_layout.h"
-  "platform/web/web_machine.cpp platform/sdl/sdl_mouse.h"
   # The page's test mode is the headless machine with pauses for the browser, and the replay
   # viewers of the window and the page run on its scripted clock; that clock and the run's
   # preparation have not yet left the headless machine's folder.

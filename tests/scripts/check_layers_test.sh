@@ -48,7 +48,8 @@ run_case headless-to-web platform/headless/headless.cpp '#include "platform/web/
   "the headless machine includes the web machine"
 run_case relative-up platform/web/web_extra.cpp '#include "../sdl/sdl_keys.h"' \
   "the web machine includes the sdl machine"
-run_case listed-for-now platform/web/web_machine.cpp '#include "platform/sdl/sdl_keys.h"' pass
+run_case listed-for-now platform/web/web_test_machine.cpp '#include "platform/headless/headless_machine.h"' pass
+run_case shared-window platform/web/web_machine.cpp '#include "platform/window/sdl_keys.h"' pass
 run_case not-listed platform/web/web_machine.cpp '#include "platform/sdl/sdl_video.h"' \
   "the web machine includes the sdl machine"
 run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass

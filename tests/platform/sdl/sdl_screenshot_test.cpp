@@ -113,7 +113,7 @@ TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable
   unsetenv("XDG_PICTURES_DIR");
   unsetenv("XDG_CONFIG_HOME");
   const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
-  const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+  const std::string note = SaveWindowScreenshots(rgb.data(), window::LayoutPicture(640, 480, false));
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   EXPECT_EQ(note.rfind("saved " + (home / "Kuvat/"), 0), 0u) << note;
   int pictures = 0;
@@ -172,7 +172,7 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
     SavedScreenshot saved;
     std::string error;
     ASSERT_TRUE(SaveScreenshots(folder.path(), c.name, rgb.data(),
-                                LayoutPicture(c.windowW, c.windowH, c.square), &saved, &error))
+                                window::LayoutPicture(c.windowW, c.windowH, c.square), &saved, &error))
         << error;
     EXPECT_EQ(saved.large, folder / (std::string(c.name) + ".png"));
     EXPECT_EQ(saved.small, folder / (std::string(c.name) + "-320x200.png"));
@@ -198,8 +198,8 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
   // A folder that is not there: the reason, naming the file.
   SavedScreenshot saved;
   std::string error;
-  EXPECT_FALSE(
-      SaveScreenshots(folder / "none", "x", rgb.data(), LayoutPicture(640, 480, false), &saved, &error));
+  EXPECT_FALSE(SaveScreenshots(folder / "none", "x", rgb.data(), window::LayoutPicture(640, 480, false),
+                               &saved, &error));
   EXPECT_NE(error.find(folder / "none/x.png"), std::string::npos) << error;
 }
 

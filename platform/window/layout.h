@@ -1,7 +1,7 @@
 // Where the 320 x 200 picture goes in a window: whole-multiple scaling, 4:3 or square pixels.
 #pragma once
 
-namespace platform::sdl {
+namespace platform::window {
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -27,4 +27,4 @@ int DefaultScale(int desktopW, int desktopH, bool square);
 // The largest scale up to `scale` whose window fits `usableW` x `usableH`, at least 1.
 int FitScale(int scale, bool square, int usableW, int usableH);
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/sdl_layout.h"
+#include "platform/window/layout.h"
 
-namespace platform::sdl {
+namespace platform::window {
 
 // The 320 x 200 picture `rgb` (3 bytes a pixel) as the window shows it for `layout`: its
 // dest.w x dest.h pixels, 3 bytes each, scaled as the window scales.
 std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout);
 
-}  // namespace platform::sdl
+}  // namespace platform::window

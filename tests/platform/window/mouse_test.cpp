@@ -1,9 +1,9 @@
 // The window mouse in driver units: mapping over the picture, ranges and buttons.
-#include "platform/sdl/sdl_mouse.h"
+#include "platform/window/mouse.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 TEST(SdlMouseUnits, MapsThePictureToDriverUnits) {
@@ -48,4 +48,4 @@ TEST(SdlMouseDriver, ButtonsAreDriverBits) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,5 +1,5 @@
 // Sharp scaling of the picture by table: each axis blends only at block edges.
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/window/scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 // Two pixels at once per pair of channels: red and blue in one word, green in the other.
@@ -273,4 +273,4 @@ Box SharpScaler::ScaleBox(const uint8_t* src, const uint32_t* colours, Box chang
   return ScaleBoxWith([src, colours](size_t i) { return colours[src[i]]; }, changed, dst, dstPitch);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,7 +1,7 @@
 // SDL key positions to PC set-1 scan codes and typed-key strings.
-#include "platform/sdl/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 struct KeyCode {
@@ -199,4 +199,4 @@ bool IsFullscreenToggle(SDL_Scancode scancode, uint16_t mods) {
 
 bool IsScreenshotKey(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_F12; }
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,10 +1,10 @@
 // The picture as the window shows it, for screenshots and tools that show it the same way.
-#include "platform/sdl/sdl_window_picture.h"
+#include "platform/window/window_picture.h"
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/window/scaler.h"
 
-namespace platform::sdl {
+namespace platform::window {
 
 std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layout) {
   const int w = layout.dest.w, h = layout.dest.h;
@@ -27,4 +27,4 @@ std::vector<uint8_t> WindowPicture(const uint8_t* rgb, const PictureLayout& layo
   return picture;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,11 +1,11 @@
 // Picture placement and window sizes for the SDL machine.
-#include "platform/sdl/sdl_layout.h"
+#include "platform/window/layout.h"
 
 #include <algorithm>
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 Rect Centred(int outW, int outH, int w, int h) { return Rect{(outW - w) / 2, (outH - h) / 2, w, h}; }
@@ -70,4 +70,4 @@ int FitScale(int scale, bool square, int usableW, int usableH) {
   return std::max(scale, 1);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,11 +1,11 @@
 // Pointer units and buttons of the window, in the mouse driver's terms.
-#include "platform/sdl/sdl_mouse.h"
+#include "platform/window/mouse.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace platform::sdl {
+namespace platform::window {
 
 void PixelsToMouseUnits(double px, double py, const Rect& dest, int* x, int* y) {
   double fx = (px - dest.x) * kMouseUnitsX / std::max(dest.w, 1);
@@ -28,4 +28,4 @@ int16_t MouseButtonBit(int sdlButton) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::sdl {
+namespace platform::window {
 
 struct KeyOutcome {
   uint8_t scanBytes[2] = {};  // for the keyboard vector, in order
@@ -39,4 +39,4 @@ class KeyboardInput {
   std::bitset<SDL_NUM_SCANCODES> taken_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::window

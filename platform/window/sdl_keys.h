@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::sdl {
+namespace platform::window {
 
 struct PcScanCode {
   uint8_t make = 0;       // 01h..7Fh
@@ -35,4 +35,4 @@ bool IsFullscreenToggle(SDL_Scancode scancode, uint16_t mods);
 // F12, with or without modifiers, saves what the window shows and is not a key for the program.
 bool IsScreenshotKey(SDL_Scancode scancode);
 
-}  // namespace platform::sdl
+}  // namespace platform::window

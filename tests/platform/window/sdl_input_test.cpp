@@ -1,12 +1,12 @@
 // SDL keyboard events to the typed-key queue and scan-code bytes, each key once.
-#include "platform/sdl/sdl_input.h"
+#include "platform/window/sdl_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 SDL_KeyboardEvent Key(SDL_Scancode scancode, bool down, uint16_t mods = 0, bool repeat = false) {
@@ -113,4 +113,4 @@ TEST(SdlKeyboardInput, KeysWithoutACodeSendNothing) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::window

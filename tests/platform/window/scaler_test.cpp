@@ -1,6 +1,6 @@
 // Sharp scaling on the processor against the two-step picture it stands for: nearest
 // neighbour to whole multiples, then linear filtering to the final size.
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/window/scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <tuple>
 #include <utility>
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
@@ -224,4 +224,4 @@ TEST(SdlSharpScaler, RescalingChangedBoxesMatchesAFullScale) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::window {
 
 // Where one output pixel along an axis samples the source: pixel `a`, blended towards pixel
 // `b` by weight/256. Inside a source pixel's block a == b: only block edges blend.
@@ -79,4 +79,4 @@ class SharpScaler {
   std::vector<RowSpan> readers_, columnReaders_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,12 +1,12 @@
 // SDL key positions to PC scan codes and typed-key strings.
-#include "platform/sdl/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::window {
 namespace {
 
 std::vector<uint8_t> Bytes(SDL_Scancode scancode, bool down) {
@@ -125,4 +125,4 @@ TEST(SdlTypedKeys, AltEnterTogglesFullscreen) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::window

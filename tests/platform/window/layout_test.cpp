@@ -1,11 +1,11 @@
 // Placing the picture in windows of any size, and the window's first size.
-#include "platform/sdl/sdl_layout.h"
+#include "platform/window/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-namespace platform::sdl {
+namespace platform::window {
 
 void PrintTo(const Rect& r, std::ostream* os) {
   *os << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
@@ -119,4 +119,4 @@ TEST(SdlLayout, AskedScaleShrinksToTheScreen) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_layout.h"
+#include "platform/window/layout.h"
 
-namespace platform::sdl {
+namespace platform::window {
 
 constexpr int kMouseUnitsX = 640;  // two units per pixel across, as drivers count in mode 13h
 constexpr int kMouseUnitsY = 200;
@@ -19,4 +19,4 @@ void MouseUnitsToPixels(int x, int y, const Rect& dest, double* px, double* py);
 // SDL's button number (1 left, 2 middle, 3 right) to the driver's bit; 0 for other buttons.
 int16_t MouseButtonBit(int sdlButton);
 
-}  // namespace platform::sdl
+}  // namespace platform::window

@@ -1,9 +1,9 @@
 // Typed keys and scan codes from SDL keyboard events.
-#include "platform/sdl/sdl_input.h"
+#include "platform/window/sdl_input.h"
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
-namespace platform::sdl {
+namespace platform::window {
 
 KeyOutcome KeyboardInput::OnKey(const SDL_KeyboardEvent& key) {
   KeyOutcome outcome;
@@ -46,4 +46,4 @@ void KeyboardInput::Queue(std::string typed) {
   if (queue_.size() < kQueueLimit) queue_.push_back(std::move(typed));
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::window
