@@ -1,4 +1,4 @@
-// Picture placement and window sizes for the SDL machine.
+// Picture placement and window sizes, for the window and the page alike.
 #include "platform/window/layout.h"
 
 #include <algorithm>

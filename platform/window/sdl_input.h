@@ -1,5 +1,5 @@
-// The SDL machine's keyboard: turns SDL key and text events into the typed-key queue and the
-// raw scan-code bytes, each key once.
+// The keyboard of the window and the page: turns SDL key and text events into the typed-key
+// queue and the raw scan-code bytes, each key once.
 #pragma once
 #include <SDL2/SDL_events.h>
 
