@@ -12,6 +12,11 @@ set(GR_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/public-include)
 function(gr_public_name header out)  # where a public header lies under the include folder
   if(header STREQUAL "fb/fb.h")
     set(${out} giftrelay-fb/fb.h PARENT_SCOPE)
+  elseif(header MATCHES "^platform/")
+    # The platform's headers lie in platform/ as they were first installed, whichever room of
+    # the tree holds them.
+    get_filename_component(name ${header} NAME)
+    set(${out} giftrelay-fb/platform/${name} PARENT_SCOPE)
   else()
     set(${out} giftrelay-fb/${header} PARENT_SCOPE)
   endif()
