@@ -6,7 +6,7 @@
 # the PC model, the DOS file layer) is reached from the boundary. The same folder serves a build
 # with add_subdirectory and is what cmake --install and the dev package put under include/.
 set(GR_PUBLIC_HEADERS fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/version.h
-    fb/input/keyboard.h fb/input/mouse.h platform/frame_size.h platform/options.h)
+    fb/input/keyboard.h fb/input/mouse.h platform/dos/frame_size.h platform/command_line/options.h)
 set(GR_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/public-include)
 
 function(gr_public_name header out)  # where a public header lies under the include folder

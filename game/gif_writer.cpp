@@ -1,7 +1,7 @@
 // Writing a replay's frames with giflib.
 #include "game/gif_writer.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 int64_t GifWriter::HundredthsBefore(int64_t k) {
   // Two retraces are 200,000 / 70,086 hundredths; rounded to the nearest.
@@ -33,7 +33,7 @@ bool GifWriter::Close(std::string*) { return true; }
 #include <cstring>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

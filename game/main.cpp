@@ -6,8 +6,8 @@
 #include "game/data_folder.h"
 #include "game/game.h"
 #include "game/options.h"
-#include "platform/options.h"
-#include "platform/quit_signal.h"
+#include "platform/command_line/options.h"
+#include "platform/run/quit_signal.h"
 
 int main(int argc, char** argv) {
   GameArguments parsed;

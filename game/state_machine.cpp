@@ -12,7 +12,7 @@
 #include "game/states.h"
 #include "game/title.h"
 #include "host/host.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 namespace {
 

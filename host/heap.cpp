@@ -1,6 +1,6 @@
 // The host's heap as the library sees it: free bytes, and resizing it against DOS memory.
 #include "host/host.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // Typed keys, the time of day, waiting and the program's status, from the machine it runs on.
 #include "host/host.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace host {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "host/host.h"
-#include "platform/dos_files.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
+#include "platform/dos/dos_files.h"
 
 namespace host {
 

@@ -11,8 +11,8 @@
 #include <cerrno>
 
 #include "host/host.h"
-#include "platform/posix_io.h"
-#include "platform/quit_signal.h"
+#include "platform/dos/posix_io.h"
+#include "platform/run/quit_signal.h"
 
 namespace host {
 namespace {

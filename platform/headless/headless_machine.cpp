@@ -1,8 +1,8 @@
 // The headless machine: the PC over the scripted clock, with nothing to show.
 #include "platform/headless/headless_machine.h"
 
-#include "platform/machines.h"
 #include "platform/run/scripted_run.h"
+#include "platform/select/machines.h"
 
 namespace platform {
 HeadlessMachine::HeadlessMachine(const HostOptions& options, std::vector<ScriptedKey> keys,

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/command_line/options.h"
+#include "platform/machine/platform.h"
+#include "platform/run/key_script.h"
 
 namespace platform {
 

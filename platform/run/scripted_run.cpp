@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/quit_signal.h"
-#include "platform/recorder.h"
-#include "platform/run_clock.h"
+#include "platform/run/quit_signal.h"
+#include "platform/run/recorder.h"
+#include "platform/run/run_clock.h"
 
 namespace platform {
 ScriptedBackend::ScriptedBackend(double startTime, std::vector<ScriptedKey> keys)

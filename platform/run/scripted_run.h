@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/key_script.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/command_line/options.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/platform.h"
+#include "platform/run/key_script.h"
 
 namespace platform {
 

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
-#include "platform/recorder.h"
+#include "platform/run/quit_signal.h"
+#include "platform/run/recorder.h"
 #include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sdl_replay.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/select/machines.h"
 
 namespace platform {
 namespace {

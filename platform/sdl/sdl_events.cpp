@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/quit_signal.h"
+#include "platform/machine/platform.h"
+#include "platform/run/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/window/mouse.h"
 

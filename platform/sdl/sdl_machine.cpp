@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_x11.h"
 #include "platform/window/mouse.h"

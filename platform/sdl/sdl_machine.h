@@ -6,8 +6,8 @@
 #include <deque>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/run_clock.h"
+#include "platform/machine/backend.h"
+#include "platform/run/run_clock.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_video.h"

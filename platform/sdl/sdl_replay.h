@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/png_writer.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
 #include "platform/window/window_picture.h"
 
 namespace platform::sdl {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "platform/sdl/sdl_x11_put.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"

@@ -16,8 +16,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/run_clock.h"
+#include "platform/machine/backend.h"
+#include "platform/run/run_clock.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_machines.h"
 #include "platform/window/layout.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform::window {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/window/layout.h"
 
 namespace platform::window {

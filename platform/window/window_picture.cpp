@@ -1,7 +1,7 @@
 // The picture as the window shows it, for screenshots and tools that show it the same way.
 #include "platform/window/window_picture.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/window/scaler.h"
 
 namespace platform::window {

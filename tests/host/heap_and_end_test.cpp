@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "host/host.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #pragma GCC diagnostic pop
 
 #include "fb/fb.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/quoted_field.h"
+#include "platform/command_line/quoted_field.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
 #include "platform/window/layout.h"
 #include "platform/window/window_picture.h"
 #include "tools/fbtool/commands.h"

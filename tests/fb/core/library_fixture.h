@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "platform/headless/headless_machine.h"
 #include "tests/support/headless_library.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"
 #include "tests/support/temp_folder.h"

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/platform.h"
-#include "platform/quit_signal.h"
+#include "platform/machine/platform.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "tests/support/temp_folder.h"
 
 #pragma GCC diagnostic push

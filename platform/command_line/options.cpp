@@ -1,12 +1,12 @@
 // The command line every program shares, read through one table of options.
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
-#include "platform/quoted_field.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace platform {
 namespace {

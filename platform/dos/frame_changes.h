@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/frame_size.h"
+#include "platform/dos/frame_size.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // What the program sees of the machine it runs on: the PC model standing in for the BIOS video
 // service, the VGA display and colour table, the keyboard, the clock, the mouse driver and the
 // keyboard interrupt. Backends (a window over SDL2, a deterministic headless one) sit under it
-// through platform/backend.h. Nothing above this layer knows which one runs.
+// through platform/machine/backend.h. Nothing above this layer knows which one runs.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/frame_changes.h"
-#include "platform/frame_size.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
+#include "platform/dos/frame_changes.h"
+#include "platform/dos/frame_size.h"
+#include "platform/machine/backend.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 // Comments "# giftrelay-recording N", "# start-time HH:MM:SS.hh" and "# record N" are the
 // directives of a recording's header: older readers take them for notes. The version line is
 // the first line or none; a version this build does not know is refused, never read as another.
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/options.h"
-#include "platform/quoted_field.h"
+#include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The key script a run writes of itself.
-#include "platform/recorder.h"
+#include "platform/run/recorder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 namespace platform {
 namespace {

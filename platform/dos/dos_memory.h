@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/frame_changes.h"
+#include "platform/dos/frame_changes.h"
 
 namespace dosmem {
 

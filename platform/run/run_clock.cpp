@@ -1,10 +1,10 @@
 // The run's clock and the holding of live keys until a retrace start.
-#include "platform/run_clock.h"
+#include "platform/run/run_clock.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform {
 namespace {

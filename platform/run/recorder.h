@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform {
 

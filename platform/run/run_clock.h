@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 
 namespace platform {
 

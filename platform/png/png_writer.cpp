@@ -1,6 +1,6 @@
 // PNG files through stb_image_write, the one place that encodes them. The picture is encoded in
 // memory and written by us, so that a write that fails part way (a full disk) is seen.
-#include "platform/png_writer.h"
+#include "platform/png/png_writer.h"
 
 #include <cerrno>
 #include <cstdio>

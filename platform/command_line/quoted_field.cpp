@@ -1,5 +1,5 @@
 // Quoting a field for a message.
-#include "platform/quoted_field.h"
+#include "platform/command_line/quoted_field.h"
 
 #include <cstdio>
 

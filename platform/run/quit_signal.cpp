@@ -1,5 +1,5 @@
 // Turns SIGINT and SIGTERM into a flag the machines poll; a second signal ends at once.
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
 
 #include <unistd.h>
 #include <csignal>

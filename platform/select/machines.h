@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/command_line/options.h"
+#include "platform/machine/platform.h"
 
 namespace platform {
 
