@@ -14,8 +14,8 @@ failed=0
 run_case() {
   local name=$1 file=$2 line=$3 expect=$4 tree="$work/$1" out status=0
   mkdir -p "$tree"/{fb/core,fb/input,host,platform/sdl,platform/web,platform/headless,platform/select,platform/window,platform/run,game,tools}
-  printf '#include "platform/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
-  printf '#include "host/host.h"\n#include "platform/platform.h"\n' >"$tree/fb/core/startup.cpp"
+  printf '#include "platform/machine/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
+  printf '#include "host/host.h"\n#include "platform/machine/platform.h"\n' >"$tree/fb/core/startup.cpp"
   printf '#include "fb/fb.h"\n' >"$tree/game/play.cpp"
   printf '// a header of its own folder\n' >"$tree/platform/sdl/sdl_keys.h"
   printf '// a header of its own folder\n' >"$tree/platform/headless/headless_machine.h"
@@ -58,7 +58,7 @@ run_case shared-to-machine-relative platform/run/scripted_run.cpp '#include "../
   "a room the machines share includes the headless machine"
 run_case not-listed platform/web/web_machine.cpp '#include "platform/sdl/sdl_video.h"' \
   "the web machine includes the sdl machine"
-run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass
+run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/select/machines.h"' pass
 run_case own-machine platform/sdl/sdl_input.cpp '#include "sdl_keys.h"' pass
 run_case chooser platform/select/create_machine.cpp '#include "platform/web/web_machines.h"' pass
 run_case library-down fb/fb.h '#include "fb/input/keyboard.h"' pass
