@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fb/fb.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/headless_library.h"
 
 namespace {

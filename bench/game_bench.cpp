@@ -13,8 +13,8 @@
 #include "game/run_game.h"
 #include "game/states.h"
 #include "host/random.h"
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/command_line/options.h"
+#include "platform/machine/platform.h"
 #include "tests/support/headless_library.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/fb/extra/fli_writer.h"
 #include "tests/support/headless_library.h"
 #include "tests/support/temp_folder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/thousands.h"
+#include "platform/command_line/thousands.h"
 
 namespace {
 

@@ -1,39 +1,40 @@
 # The layers of the library, one static library per concern; calls go downward only:
 # game -> framebuffer (fb_*) -> host -> platform. The same in every build but for the
 # machine that is not headless: the SDL window natively, the page in the browser.
+# Each folder is one room: a folder inside one is a room of its own (the page's entry point,
+# platform/web/entry/, is compiled into each page's program, not into the page's machine).
 function(gr_library name)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${ARGN})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
 endfunction()
 
 gr_library(platform_dos platform/dos/*.cpp)
-gr_library(platform_machine platform/machine/*.cpp)
+gr_library(platform_machine platform/machine/*.cpp platform/command_line/*.cpp platform/run/*.cpp
+           platform/png/*.cpp)
 target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(platform_machine PUBLIC platform_dos)
 gr_library(platform_headless platform/headless/*.cpp)
 target_link_libraries(platform_headless PUBLIC platform_machine)
+# What the window and the page share: where the picture goes and how it is scaled, the pointer
+# in the mouse driver's units, and SDL's key events as a PC keyboard's (the page gets SDL's key
+# positions from Emscripten's own SDL headers).
+gr_library(platform_window platform/window/*.cpp)
+target_link_libraries(platform_window PUBLIC platform_machine)
 if(EMSCRIPTEN)
-  add_library(platform_web STATIC
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_input.cpp
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_layout.cpp
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_mouse.cpp
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_scaler.cpp
-    ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/platform/web/web_keys.cpp
-    ${PROJECT_SOURCE_DIR}/platform/web/web_machine.cpp
-    ${PROJECT_SOURCE_DIR}/platform/web/web_replay_machine.cpp
-    ${PROJECT_SOURCE_DIR}/platform/web/web_test_machine.cpp)
-  target_include_directories(platform_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include PRIVATE ${web_sdl_include})
-  # SDL's own headers define M_PI again.
-  target_compile_options(platform_web PRIVATE -Wno-macro-redefined)
-  target_link_libraries(platform_web PUBLIC platform_headless)
+  gr_library(platform_web platform/web/*.cpp)
+  # Both read SDL's key events, from the headers of Emscripten's SDL, which define M_PI again.
+  foreach(target platform_window platform_web)
+    target_include_directories(${target} PRIVATE ${web_sdl_include})
+    target_compile_options(${target} PRIVATE -Wno-macro-redefined)
+  endforeach()
+  target_link_libraries(platform_web PUBLIC platform_window)
   set(gr_window_machine platform_web)
 else()
+  target_link_libraries(platform_window PUBLIC PkgConfig::SDL2)
   gr_library(platform_sdl platform/sdl/*.cpp)
-  target_link_libraries(platform_sdl PUBLIC platform_machine PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+  target_link_libraries(platform_sdl PUBLIC platform_machine platform_window PRIVATE PkgConfig::SDL2 PkgConfig::X11)
   set(gr_window_machine platform_sdl)
 endif()
 gr_library(platform platform/select/*.cpp)

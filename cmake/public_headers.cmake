@@ -6,12 +6,17 @@
 # the PC model, the DOS file layer) is reached from the boundary. The same folder serves a build
 # with add_subdirectory and is what cmake --install and the dev package put under include/.
 set(GR_PUBLIC_HEADERS fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/version.h
-    fb/input/keyboard.h fb/input/mouse.h platform/frame_size.h platform/options.h)
+    fb/input/keyboard.h fb/input/mouse.h platform/dos/frame_size.h platform/command_line/options.h)
 set(GR_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/public-include)
 
 function(gr_public_name header out)  # where a public header lies under the include folder
   if(header STREQUAL "fb/fb.h")
     set(${out} giftrelay-fb/fb.h PARENT_SCOPE)
+  elseif(header MATCHES "^platform/")
+    # The platform's headers lie in platform/ as they were first installed, whichever room of
+    # the tree holds them.
+    get_filename_component(name ${header} NAME)
+    set(${out} giftrelay-fb/platform/${name} PARENT_SCOPE)
   else()
     set(${out} giftrelay-fb/${header} PARENT_SCOPE)
   endif()

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "fb/fb_state.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 inline bool FbReady() { return gFb.Initialised != 0; }
 // The 65,536 bytes of the back buffer's block; only valid while FbReady().
 inline uint8_t* FbBackBuffer() { return dosmem::Window(gFb.BufferSegment); }
 
 // What the library's own writes into the back buffer changed since the last flip, kept with the
-// writes through the memory functions (platform/dos_memory.h): the flip copies only these parts.
+// writes through the memory functions (platform/dos/dos_memory.h): the flip copies only these parts.
 // Marking more than was written costs only copying; marking less would leave stale pixels.
 inline platform::FrameChanges& FbChanges() { return dosmem::WatchedChanges(); }
 inline void FbChangedAll() { FbChanges().MarkAll(); }

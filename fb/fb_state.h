@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/frame_size.h"
+#include "platform/dos/frame_size.h"
 
 struct FbState {
   uint8_t Initialised = 0;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/frame_size.h"
+#include "platform/dos/frame_size.h"
 
 constexpr int16_t kFbWidth = platform::kWidth;
 constexpr int16_t kFbHeight = platform::kHeight;

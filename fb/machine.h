@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 // Starts a fresh program (FbResetProgram) on the machine the options ask for (a window unless
 // `headless`). False, with one line in `error`, when the machine cannot be had (for a window:

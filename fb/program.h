@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 // `name` starts every message ("name: ..."). The body returns the program's own status; a run
 // limit (status 3) or an end from inside (host::EndProgram) return theirs. A -C folder that

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

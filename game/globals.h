@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/art_contract.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 // One moving gift. Positions and velocities are singles, in pixels and pixels per frame.
 struct Gift {

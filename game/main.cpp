@@ -6,9 +6,9 @@
 #include "game/data_folder.h"
 #include "game/options.h"
 #include "game/run_game.h"
+#include "platform/command_line/options.h"
 #include "platform/machine/user_data_folder.h"
-#include "platform/options.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
 
 int main(int argc, char** argv) {
   GameArguments parsed;

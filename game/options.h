@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 struct GameOptions {
   platform::HostOptions host;

@@ -12,9 +12,9 @@
 #include "fb/fb.h"
 #include "game/globals.h"
 #include "host/program_end.h"
-#include "platform/dos_files.h"
-#include "platform/options.h"
-#include "platform/thousands.h"
+#include "platform/command_line/options.h"
+#include "platform/command_line/thousands.h"
+#include "platform/dos/dos_files.h"
 
 namespace {
 

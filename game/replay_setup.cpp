@@ -9,7 +9,7 @@
 #include "game/replay_source.h"
 #include "game/run_game.h"
 #include "game/share_code.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "game/share_code.h"
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "game/states.h"
 #include "game/trace.h"
 #include "host/replay.h"
-#include "platform/dos_files.h"
-#include "platform/options.h"
-#include "platform/png_writer.h"
+#include "platform/command_line/options.h"
+#include "platform/dos/dos_files.h"
+#include "platform/png/png_writer.h"
 
 int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GameOptions options = given;

@@ -3,7 +3,7 @@
 
 #include "fb/fb.h"
 #include "game/globals.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 bool QuitAsked() { return platform::HasCurrent() && platform::Current().QuitRequested(); }
 

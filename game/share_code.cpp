@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
+#include "platform/run/key_script.h"
 
 bool ShareCodeOf(const std::string& text, std::string* code);
 

@@ -15,7 +15,7 @@
 #include "host/program_end.h"
 #include "host/random.h"
 #include "host/replay.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 namespace {
 

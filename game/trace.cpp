@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/globals.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_io.h"
-#include "platform/quit_signal.h"
+#include "platform/dos/posix_io.h"
+#include "platform/run/quit_signal.h"
 
 namespace {
 

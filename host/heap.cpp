@@ -1,7 +1,7 @@
 // The host's heap as the library sees it: free bytes, and resizing it against DOS memory.
 #include "host/heap.h"
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace host {
 

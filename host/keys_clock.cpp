@@ -1,7 +1,7 @@
 // Typed keys, the time of day, waiting and the program's status, from the machine it runs on.
 #include "host/keys_clock.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace host {
 

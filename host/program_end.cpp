@@ -1,7 +1,7 @@
 // The end of the program.
 #include "host/program_end.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace host {
 

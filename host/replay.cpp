@@ -1,9 +1,9 @@
 // What the program learns of a replay it runs in, and what it notes in a recording being made.
 #include "host/replay.h"
 
-#include "platform/key_script.h"
-#include "platform/platform.h"
-#include "platform/recorder.h"
+#include "platform/machine/platform.h"
+#include "platform/run/key_script.h"
+#include "platform/run/recorder.h"
 
 namespace host {
 

@@ -26,7 +26,8 @@ giftrelay-fb/platform/frame_size.h giftrelay-fb/platform/options.h"
 # The program's own headers of the names the library's tree uses, each one a stop.
 own=$work/own-headers
 for header in fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/version.h fb/fb_internal.h \
-  fb/input/keyboard.h fb/input/mouse.h input/keyboard.h input/mouse.h platform/options.h platform/frame_size.h platform/platform.h; do
+  fb/input/keyboard.h fb/input/mouse.h input/keyboard.h input/mouse.h platform/options.h platform/frame_size.h \
+  platform/platform.h platform/command_line/options.h platform/dos/frame_size.h platform/machine/platform.h; do
   mkdir -p "$own/$(dirname "$header")"
   echo "#error the program's own $header was taken for the library's" >"$own/$header"
 done

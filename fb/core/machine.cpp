@@ -3,11 +3,11 @@
 
 #include "fb/fb_state.h"
 #include "host/reset_host.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
-#include "platform/machines.h"
-#include "platform/platform.h"
-#include "platform/xms.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/xms.h"
+#include "platform/machine/platform.h"
+#include "platform/select/machines.h"
 
 void FbResetProgram(const platform::HostOptions& options) {
   dosmem::Reset(options.dosMemoryKB);

@@ -1,7 +1,7 @@
 // Programs' window on the emulated memory.
 #include "fb/memory.h"
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 uint8_t FbPeek(uint16_t segment, uint16_t offset) { return dosmem::Peek(segment, offset); }
 void FbPoke(uint16_t segment, uint16_t offset, uint8_t value) { dosmem::Poke(segment, offset, value); }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fb/fb_internal.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 bool FbOpenNamedFile(const std::string& name, size_t maxChars) {
   const size_t length = std::min({name.size(), maxChars, sizeof gFb.NameBuffer - 1});

@@ -3,8 +3,8 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_memory.h"
-#include "platform/platform.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

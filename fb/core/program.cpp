@@ -8,7 +8,7 @@
 
 #include "fb/machine.h"
 #include "host/program_end.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

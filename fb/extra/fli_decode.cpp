@@ -7,9 +7,9 @@
 #include "fb/draw/short_runs.h"
 #include "fb/extra/fli_rules.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
-#include "platform/platform.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/platform.h"
 
 namespace fli {
 namespace {

@@ -9,8 +9,8 @@
 #include "fb/extra/fli_rules.h"
 #include "fb/fb.h"
 #include "fb/fb_state.h"
-#include "platform/dos_files.h"
-#include "platform/platform.h"
+#include "platform/dos/dos_files.h"
+#include "platform/machine/platform.h"
 
 FliExamination FbFliExamine(const std::string& name) {
   FliExamination facts;

@@ -9,8 +9,8 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "fb/fb_state.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

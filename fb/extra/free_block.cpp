@@ -1,8 +1,8 @@
 // The largest free DOS block, joining two words, and the breakpoint trap.
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/debugger.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/debugger.h"
+#include "platform/dos/dos_memory.h"
 
 uint16_t FbLargestFreeBlock() {
   if (!FbReady()) return 0;

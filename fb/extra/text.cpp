@@ -4,8 +4,8 @@
 #include "fb/core/named_file.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

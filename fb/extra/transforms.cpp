@@ -4,7 +4,7 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

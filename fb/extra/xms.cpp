@@ -1,5 +1,5 @@
 // Extended memory through the driver functions of the emulated store.
-#include "platform/xms.h"
+#include "platform/dos/xms.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 

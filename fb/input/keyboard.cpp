@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fb/fb_internal.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

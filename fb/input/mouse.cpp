@@ -4,7 +4,7 @@
 #include "fb/input/mouse.h"
 
 #include "fb/fb_internal.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

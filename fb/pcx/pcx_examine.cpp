@@ -3,7 +3,7 @@
 
 #include "fb/fb.h"
 #include "fb/pcx/pcx_rules.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 PcxExamination FbExaminePcx(const std::string& name) {
   PcxExamination e;

@@ -3,8 +3,8 @@
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "fb/pcx/pcx_rules.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace pcx {
 

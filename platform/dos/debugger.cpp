@@ -1,5 +1,5 @@
 // Whether a debugger is attached, from the tracer line of /proc/self/status.
-#include "platform/debugger.h"
+#include "platform/dos/debugger.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // DOS-like read-only file handles over POSIX files in the working directory (or the folders
 // of a search path).
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <limits>
 #include <memory>
 
-#include "platform/dos_memory.h"
-#include "platform/posix_io.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/posix_io.h"
 
 namespace dosfile {
 namespace {

@@ -1,5 +1,5 @@
 // The emulated real-mode address space and the DOS paragraph allocator over its conventional part.
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 #include <algorithm>
 #include <cstring>

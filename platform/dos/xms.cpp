@@ -1,12 +1,12 @@
 // The extended-memory store: a flat array of KB units handed out as first-fit runs to handles.
-#include "platform/xms.h"
+#include "platform/dos/xms.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace xms {
 namespace {

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_memory.h"
-#include "platform/key_script.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/quit_signal.h"
-#include "platform/recorder.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
+#include "platform/run/key_script.h"
+#include "platform/run/quit_signal.h"
+#include "platform/run/recorder.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // What both machines share: the current machine, the picture through the colour table, the
 // colour table a mode change loads, and the keyboard vectors that name registered handlers.
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 #include <cmath>
 #include <cstdio>

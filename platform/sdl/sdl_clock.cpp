@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform::sdl {
 

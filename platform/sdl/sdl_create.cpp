@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "platform/headless/headless_machine.h"
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
-#include "platform/recorder.h"
+#include "platform/run/quit_signal.h"
+#include "platform/run/recorder.h"
+#include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sdl_replay.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/select/machines.h"
 
 namespace platform {
 namespace {
@@ -83,8 +83,8 @@ std::unique_ptr<Machine> CreateSdlMachine(const HostOptions& options, std::strin
   sdl::WatchX11Connection(video->Window());
   if (!options.replayScript.empty()) {
     // A replay runs on the headless machine's clock and keys; the window only shows it.
-    HeadlessRun run;
-    if (!PrepareHeadlessRun(options, &run, error)) {
+    ScriptedRun run;
+    if (!PrepareScriptedRun(options, &run, error)) {
       video.reset();
       sdl::ReleaseVideo();
       return nullptr;

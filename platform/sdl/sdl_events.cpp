@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/quit_signal.h"
+#include "platform/machine/platform.h"
+#include "platform/run/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/sdl_mouse.h"
+#include "platform/window/mouse.h"
 
 namespace platform::sdl {
 
@@ -62,7 +62,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      KeyOutcome outcome = keys_.OnKey(event.key);
+      window::KeyOutcome outcome = keys_.OnKey(event.key);
       for (int i = 0; i < outcome.scanCount; ++i) Push(InputEvent::Scan(outcome.scanBytes[i]));
       if (outcome.toggleFullscreen) video_->ToggleFullscreen();
       if (outcome.screenshot) SaveWindowPicture();
@@ -74,7 +74,7 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       // The position comes from motion events only, which come before any click where the
       // pointer moved; a click's own position may be the rounded echo of a warp.
-      if (int16_t bit = MouseButtonBit(event.button.button))
+      if (int16_t bit = window::MouseButtonBit(event.button.button))
         Push(InputEvent::Button(bit, event.type == SDL_MOUSEBUTTONDOWN));
       break;
     case SDL_WINDOWEVENT:

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/sdl/sdl_mouse.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/window/mouse.h"
 
 namespace platform::sdl {
 namespace {
@@ -90,7 +90,7 @@ void SdlBackend::MovePointer(int16_t x, int16_t y) {
   // Only a pointer over our window is ours to move.
   if (SDL_GetMouseFocus() != window) return;
   double px = 0, py = 0;
-  MouseUnitsToPixels(x, y, video_->Layout().dest, &px, &py);
+  window::MouseUnitsToPixels(x, y, video_->Layout().dest, &px, &py);
   video_->PixelsToWindow(px, py, &warpX_, &warpY_);
   warped_ = true;
   SDL_WarpMouseInWindow(window, warpX_, warpY_);
@@ -106,7 +106,7 @@ void SdlBackend::OnPointer(int wx, int wy) {
   double px = 0, py = 0;
   video_->WindowToPixels(wx, wy, &px, &py);
   int x = 0, y = 0;
-  PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
+  window::PixelsToMouseUnits(px, py, video_->Layout().dest, &x, &y);
   Push(InputEvent::Pointer(static_cast<int16_t>(x), static_cast<int16_t>(y)));
 }
 

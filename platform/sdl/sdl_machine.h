@@ -6,13 +6,13 @@
 #include <deque>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/run_clock.h"
+#include "platform/machine/backend.h"
+#include "platform/run/run_clock.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
-#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_x11_wait.h"
+#include "platform/window/sdl_input.h"
 
 namespace platform::sdl {
 
@@ -65,7 +65,7 @@ class SdlBackend : public Backend {
   int64_t ticks_ = 0;   // the program's clock
   InputGate keysHeld_;  // typed keys and scan codes, until their retrace
   int64_t arrival_ = 1;
-  KeyboardInput keys_;
+  window::KeyboardInput keys_;
   Gamepads pads_;
   std::deque<InputEvent> events_;     // the rest, taken as it comes
   std::unique_ptr<X11Wait> x11Wait_;  // null off X: SDL's own wait is used

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
-#include "platform/recorder.h"
+#include "platform/run/quit_signal.h"
+#include "platform/run/recorder.h"
+#include "platform/select/machines.h"
 
 namespace platform::sdl {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless/headless_machine.h"
+#include "platform/machine/backend.h"
+#include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_video.h"
@@ -49,7 +49,7 @@ class ReplayBackend : public Backend {
   void ShowLatest();
 
   std::unique_ptr<Video> video_;
-  HeadlessBackend run_;
+  ScriptedBackend run_;
   Gamepads pads_;
   int speed_;
   bool paused_ = false, ended_ = false, showing_ = false;

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/machine/platform.h"
 #include "platform/machine/user_data_folder.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/sdl/sdl_window_picture.h"
+#include "platform/png/png_writer.h"
+#include "platform/window/window_picture.h"
 
 namespace platform::sdl {
 namespace {
@@ -100,15 +100,15 @@ std::string ScreenshotStem(const std::string& folder, const std::string& prefix,
 }
 
 bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
-                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error) {
+                     const window::PictureLayout& layout, SavedScreenshot* saved, std::string* error) {
   saved->large = Join(folder, stem + ".png");
   saved->small = Join(folder, stem + "-320x200.png");
-  const std::vector<uint8_t> large = WindowPicture(rgb, layout);
+  const std::vector<uint8_t> large = window::WindowPicture(rgb, layout);
   return WritePng(saved->large, large.data(), layout.dest.w, layout.dest.h, error) &&
          WritePng(saved->small, rgb, kWidth, kHeight, error);
 }
 
-std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout) {
+std::string SaveWindowScreenshots(const uint8_t* rgb, const window::PictureLayout& layout) {
   const std::string dataFolder = UserDataFolder().string();
   const char* home = std::getenv("HOME");
   const std::string folder = ScreenshotFolder(

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_window_picture.h"
+#include "platform/window/layout.h"
+#include "platform/window/window_picture.h"
 
 namespace platform::sdl {
 
@@ -33,11 +33,11 @@ struct SavedScreenshot {
 // `rgb` is the 320 x 200 picture, 3 bytes a pixel. The large one is scaled as the window scales
 // the picture for `layout`. False with one line in `error` when either cannot be written.
 bool SaveScreenshots(const std::string& folder, const std::string& stem, const uint8_t* rgb,
-                     const PictureLayout& layout, SavedScreenshot* saved, std::string* error);
+                     const window::PictureLayout& layout, SavedScreenshot* saved, std::string* error);
 
 // F12 in the window: both pictures, named for the program and the time of day, in the folder
 // above, with the user's data folder (platform/machine/user_data_folder.h) as `dataFolder`, made
 // when the pictures go there. Returns the text the title bar shows for a moment: where they went, or why not.
-std::string SaveWindowScreenshots(const uint8_t* rgb, const PictureLayout& layout);
+std::string SaveWindowScreenshots(const uint8_t* rgb, const window::PictureLayout& layout);
 
 }  // namespace platform::sdl

@@ -8,10 +8,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
+
+using window::Box;
+using window::ChangedBoxes;
+using window::DefaultScale;
+using window::FitScale;
+using window::LayoutPicture;
+using window::RowSpan;
+using window::WindowSizeForScale;
+
 namespace {
 
 // What a drawing on the window's surface redraws is cut into tiles of the picture: a frame of

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/command_line/options.h"
 #include "platform/sdl/sdl_x11_put.h"
+#include "platform/window/layout.h"
+#include "platform/window/scaler.h"
 
 namespace platform::sdl {
+
+// The picture is laid out and scaled by the window code the page shares.
+using window::PictureLayout;
+using window::SharpScaler;
 
 // Ends SDL's video subsystem, and SDL itself once nothing else of it is in use, so that what
 // it set up for the session (its D-Bus connection, for one) goes too.

@@ -1,6 +1,6 @@
 // Chooses the machine from the host options: the window unless --headless; in a browser, the
 // page's own machines.
-#include "platform/machines.h"
+#include "platform/select/machines.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_machines.h"

@@ -16,14 +16,14 @@
 #include <deque>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/run_clock.h"
-#include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_mouse.h"
+#include "platform/machine/backend.h"
+#include "platform/run/run_clock.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_machines.h"
+#include "platform/window/layout.h"
+#include "platform/window/mouse.h"
+#include "platform/window/sdl_input.h"
+#include "platform/window/sdl_keys.h"
 
 extern "C" {
 // From web_library.js.
@@ -167,7 +167,7 @@ class WebBackend : public Backend {
     // A keypad key that types a character does so because Num Lock is on.
     if (printable && std::strncmp(e.code, "Numpad", 6) == 0) mods |= KMOD_NUM;
     event.keysym.mod = mods;
-    sdl::KeyOutcome outcome = keys_.OnKey(event);
+    window::KeyOutcome outcome = keys_.OnKey(event);
     for (int i = 0; i < outcome.scanCount; ++i) PushKey(InputEvent::Scan(outcome.scanBytes[i]));
     // Full screen may only be asked for inside the key's own event, so it is done here.
     if (outcome.toggleFullscreen) gr_web_toggle_fullscreen();
@@ -188,13 +188,13 @@ class WebBackend : public Backend {
     auto* backend = static_cast<WebBackend*>(self);
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    const sdl::Rect picture{0, 0, std::max(1, static_cast<int>(std::lround(w))),
-                            std::max(1, static_cast<int>(std::lround(h)))};
+    const window::Rect picture{0, 0, std::max(1, static_cast<int>(std::lround(w))),
+                               std::max(1, static_cast<int>(std::lround(h)))};
     int x = 0, y = 0;
-    sdl::PixelsToMouseUnits(e->targetX, e->targetY, picture, &x, &y);
+    window::PixelsToMouseUnits(e->targetX, e->targetY, picture, &x, &y);
     backend->events_.push_back(InputEvent::Pointer(static_cast<int16_t>(x), static_cast<int16_t>(y)));
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
-      if (int16_t bit = sdl::MouseButtonBit(e->button + 1)) {
+      if (int16_t bit = window::MouseButtonBit(e->button + 1)) {
         backend->events_.push_back(InputEvent::Button(bit, type == EMSCRIPTEN_EVENT_MOUSEDOWN));
       }
     }
@@ -210,7 +210,7 @@ class WebBackend : public Backend {
   bool picture_ = false;
   std::array<uint8_t, kFrameBytes + kPaletteBytes> notified_{};
   std::optional<bool> notifiedPicture_;
-  sdl::KeyboardInput keys_;
+  window::KeyboardInput keys_;
   std::deque<InputEvent> events_;
 };
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/command_line/options.h"
+#include "platform/machine/platform.h"
 
 namespace platform::web {
 

@@ -86,7 +86,7 @@ function(giftrelay_add_web_page target)
   endif()
 
   # The program: the page's entry around its main, the page's link options, beside its page.
-  target_sources(${target} PRIVATE ${gr_web_dir}/web_entry.cpp)
+  target_sources(${target} PRIVATE ${gr_web_dir}/entry/web_entry.cpp)
   target_compile_definitions(${target} PRIVATE main=GrProgramMain)
   # What the page asks of the program: started by the page's script with the arguments it
   # makes, the file system to preload into and keep the record in, and the status at the end.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/headless/headless_machine.h"
+#include "platform/run/scripted_run.h"
 #include "platform/web/web_machines.h"
 
 EM_JS(double, gr_replay_pace, (), { return Module['replayPace'] ? Module['replayPace']() : 1; });
@@ -23,9 +23,9 @@ constexpr double kTicksPerMillisecond = kTicksPerSecond / 1000.0;
 // Frames are drawn at most this often; at high speeds the page shows the latest.
 constexpr double kDrawEveryMs = 1000.0 / 75;
 
-class WebReplayBackend : public HeadlessBackend {
+class WebReplayBackend : public ScriptedBackend {
  public:
-  using HeadlessBackend::HeadlessBackend;
+  using ScriptedBackend::ScriptedBackend;
 
   void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
     frame_ = frame;
@@ -42,7 +42,7 @@ class WebReplayBackend : public HeadlessBackend {
   }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
-    HeadlessBackend::SleepUntil(ticks, wakeOnInput);
+    ScriptedBackend::SleepUntil(ticks, wakeOnInput);
     if (!showing_) {
       // Computed, not shown: only a pause now and then so that the page stays alive.
       if (emscripten_get_now() - lastPause_ > 50) {
@@ -96,8 +96,8 @@ class WebReplayBackend : public HeadlessBackend {
 }  // namespace
 
 std::unique_ptr<Machine> CreateWebReplayMachine(const HostOptions& options, std::string* error) {
-  HeadlessRun run;
-  if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
+  ScriptedRun run;
+  if (!PrepareScriptedRun(options, &run, error)) return nullptr;
   return std::make_unique<Machine>(
       run.options, std::make_unique<WebReplayBackend>(run.options.startTime, std::move(run.keys)),
       std::move(run.observer));

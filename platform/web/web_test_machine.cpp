@@ -2,7 +2,7 @@
 // browser every so often. The pauses take no virtual time, so the run stays deterministic.
 #include <emscripten.h>
 
-#include "platform/headless/headless_machine.h"
+#include "platform/run/scripted_run.h"
 #include "platform/web/web_machines.h"
 
 extern "C" {
@@ -15,15 +15,15 @@ namespace {
 // Wall time between pauses; short enough that the page answers, long enough to cost little.
 constexpr double kRunMillisecondsBetweenPauses = 50;
 
-class YieldingHeadlessBackend : public HeadlessBackend {
+class YieldingHeadlessBackend : public ScriptedBackend {
  public:
-  using HeadlessBackend::HeadlessBackend;
+  using ScriptedBackend::ScriptedBackend;
 
   // A replay run here tells the page where the part it shows starts, for its length.
   void StartShowing() override { gr_web_shows_from(static_cast<double>(Now() / kTicksPerRetrace)); }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
-    HeadlessBackend::SleepUntil(ticks, wakeOnInput);
+    ScriptedBackend::SleepUntil(ticks, wakeOnInput);
     double now = emscripten_get_now();
     if (now - lastPause_ < kRunMillisecondsBetweenPauses) return;
     emscripten_sleep(0);
@@ -37,8 +37,8 @@ class YieldingHeadlessBackend : public HeadlessBackend {
 }  // namespace
 
 std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error) {
-  HeadlessRun run;
-  if (!PrepareHeadlessRun(options, &run, error)) return nullptr;
+  ScriptedRun run;
+  if (!PrepareScriptedRun(options, &run, error)) return nullptr;
   return std::make_unique<Machine>(
       run.options, std::make_unique<YieldingHeadlessBackend>(run.options.startTime, std::move(run.keys)),
       std::move(run.observer));

@@ -11,8 +11,8 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/headless_library.h"
 #include "tests/support/temp_folder.h"
 

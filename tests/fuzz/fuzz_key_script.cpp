@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "fb/fb.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/share_code.h"
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "game/keys_help.h"
 #include "game/run_game.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 #include "tests/support/run_program.h"

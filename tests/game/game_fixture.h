@@ -13,9 +13,9 @@
 #include "game/globals.h"
 #include "game/play.h"
 #include "game/record.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "tests/support/headless_library_test.h"
 
 class GameTest : public testsupport::HeadlessLibraryTest {

@@ -9,7 +9,7 @@
 
 #include "game/map.h"
 #include "host/random.h"
-#include "platform/machines.h"
+#include "platform/select/machines.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/pcx_files.h"
 #include "tests/support/sdl_events.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 

@@ -12,7 +12,7 @@
 
 #include "game/options.h"
 #include "game/run_game.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "platform/sdl/sdl_replay.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"

@@ -16,7 +16,7 @@
 #include "game/options.h"
 #include "game/run_game.h"
 #include "game/share_code.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 #include "tests/support/pixel_hash.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "game/run_game.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/key_script.h"
+#include "platform/run/key_script.h"
 #include "tests/game/pcx_files.h"
 
 namespace {

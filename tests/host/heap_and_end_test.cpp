@@ -6,8 +6,8 @@
 #include "host/heap.h"
 #include "host/program_end.h"
 #include "host/reset_host.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/in_temp_folder.h"
 
 namespace {

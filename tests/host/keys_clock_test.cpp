@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/keys_clock.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

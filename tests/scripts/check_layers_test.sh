@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check_layers.sh on small trees: each include that goes up the layers fails the check
-# and is printed with its file and line; includes down the layers, within a machine, from the
-# chooser of machines, of system headers, and those the check lists for now pass.
+# and is printed with its file and line; includes down the layers, within a machine, from a
+# machine into the rooms the machines share, from the chooser of machines, and of system
+# headers pass.
 set -euo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.sh
 work=$(mktemp -d)
@@ -12,11 +13,12 @@ failed=0
 # EXPECT is "pass" or the reason the check must print.
 run_case() {
   local name=$1 file=$2 line=$3 expect=$4 tree="$work/$1" out status=0
-  mkdir -p "$tree"/{fb/core,fb/input,host,platform/sdl,platform/web,platform/headless,platform/select,game,tools}
-  printf '#include "platform/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
-  printf '#include "host/host.h"\n#include "platform/platform.h"\n' >"$tree/fb/core/startup.cpp"
+  mkdir -p "$tree"/{fb/core,fb/input,host,platform/sdl,platform/web,platform/headless,platform/select,platform/window,platform/run,game,tools}
+  printf '#include "platform/machine/platform.h"\n#include <vector>\n' >"$tree/host/host.cpp"
+  printf '#include "host/host.h"\n#include "platform/machine/platform.h"\n' >"$tree/fb/core/startup.cpp"
   printf '#include "fb/fb.h"\n' >"$tree/game/play.cpp"
   printf '// a header of its own folder\n' >"$tree/platform/sdl/sdl_keys.h"
+  printf '// a header of its own folder\n' >"$tree/platform/headless/headless_machine.h"
   printf '%s\n' "// first line" "$line" >>"$tree/$file"
   out=$("$check" "$tree" 2>&1) || status=$?
   if [ "$expect" = pass ]; then
@@ -48,10 +50,15 @@ run_case headless-to-web platform/headless/headless.cpp '#include "platform/web/
   "the headless machine includes the web machine"
 run_case relative-up platform/web/web_extra.cpp '#include "../sdl/sdl_keys.h"' \
   "the web machine includes the sdl machine"
-run_case listed-for-now platform/web/web_machine.cpp '#include "platform/sdl/sdl_keys.h"' pass
+run_case shared-window platform/web/web_machine.cpp '#include "platform/window/sdl_keys.h"' pass
+run_case shared-run platform/sdl/sdl_replay.h '#include "platform/run/scripted_run.h"' pass
+run_case shared-to-machine platform/window/layout.cpp '#include "platform/sdl/sdl_video.h"' \
+  "a room the machines share includes the sdl machine"
+run_case shared-to-machine-relative platform/run/scripted_run.cpp '#include "../headless/headless_machine.h"' \
+  "a room the machines share includes the headless machine"
 run_case not-listed platform/web/web_machine.cpp '#include "platform/sdl/sdl_video.h"' \
   "the web machine includes the sdl machine"
-run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/machines.h"' pass
+run_case machine-down platform/sdl/sdl_create.cpp '#include "platform/select/machines.h"' pass
 run_case own-machine platform/sdl/sdl_input.cpp '#include "sdl_keys.h"' pass
 run_case chooser platform/select/create_machine.cpp '#include "platform/web/web_machines.h"' pass
 run_case library-down fb/fb.h '#include "fb/input/keyboard.h"' pass

@@ -6,8 +6,8 @@
 
 #include "fb/fb.h"
 #include "fb/fb_state.h"
-#include "platform/dos_memory.h"
-#include "platform/options.h"
+#include "platform/command_line/options.h"
+#include "platform/dos/dos_memory.h"
 
 namespace testsupport {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fb/fb.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "tests/support/headless_library.h"
 
 namespace testsupport {

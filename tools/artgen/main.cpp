@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/png/png_writer.h"
 #include "tools/artgen/catalogue.h"
 #include "tools/artgen/font.h"
 #include "tools/artgen/icon.h"

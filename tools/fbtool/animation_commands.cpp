@@ -7,8 +7,8 @@
 
 #include "fb/extra/fli_rules.h"
 #include "fb/fb.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/session.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/command_line/options.h"
 
 struct FbtoolCommand {
   const char* name;

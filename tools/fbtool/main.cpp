@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fb/program.h"
-#include "platform/options.h"
-#include "platform/quoted_field.h"
+#include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 #include "tools/fbtool/animation_commands.h"
 #include "tools/fbtool/command_line.h"
 #include "tools/fbtool/commands.h"

@@ -18,11 +18,11 @@
 #pragma GCC diagnostic pop
 
 #include "fb/fb.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/quoted_field.h"
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_window_picture.h"
+#include "platform/command_line/quoted_field.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
+#include "platform/window/layout.h"
+#include "platform/window/window_picture.h"
 #include "tools/fbtool/fli_file.h"
 #include "tools/fbtool/pcx_file.h"
 #include "tools/fbtool/session.h"
@@ -198,8 +198,8 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
     stbi_image_free(shot);
     return Fail(path, std::to_string(w) + " x " + std::to_string(h) + ", not a 320 x 200 screenshot");
   }
-  const platform::sdl::PictureLayout layout = platform::sdl::LayoutPicture(windowW, windowH, false);
-  const std::vector<uint8_t> picture = platform::sdl::WindowPicture(shot, layout);
+  const platform::window::PictureLayout layout = platform::window::LayoutPicture(windowW, windowH, false);
+  const std::vector<uint8_t> picture = platform::window::WindowPicture(shot, layout);
   stbi_image_free(shot);
   std::string error;
   if (!platform::WritePng(out, picture.data(), layout.dest.w, layout.dest.h, &error)) return Fail(error);

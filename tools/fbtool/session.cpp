@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "fb/fb.h"
-#include "platform/posix_io.h"
-#include "platform/quoted_field.h"
+#include "platform/command_line/quoted_field.h"
+#include "platform/dos/posix_io.h"
 
 namespace fbtool {
 

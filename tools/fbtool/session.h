@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/thousands.h"
+#include "platform/command_line/options.h"
+#include "platform/command_line/thousands.h"
 
 namespace fbtool {
 

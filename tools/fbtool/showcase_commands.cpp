@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "fb/fb.h"
-#include "platform/platform.h"
-#include "platform/png_writer.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
 #include "tools/fbtool/key_names.h"
 #include "tools/fbtool/session.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "fb/fb.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 

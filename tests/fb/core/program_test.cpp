@@ -7,7 +7,7 @@
 #include "fb/machine.h"
 #include "fb/program.h"
 #include "host/program_end.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "host/heap.h"
 #include "host/random.h"
 #include "host/reset_host.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "tests/support/temp_folder.h"
 
 #include "tests/support/headless_library_test.h"

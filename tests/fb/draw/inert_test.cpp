@@ -6,7 +6,7 @@
 
 #include "fb/fb.h"
 #include "fb/fb_state.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 TEST(DrawInert, NothingIsReadOrWrittenBeforeTheLibraryIsOpen) {
   FbResetProgram({});

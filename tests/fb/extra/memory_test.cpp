@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fb/fb_state.h"
-#include "platform/debugger.h"
+#include "platform/dos/debugger.h"
 #include "tests/fb/extra/open_library.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/xms.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/xms.h"
 #include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // Pictures written by ImageMagick and Pillow decode to what those tools read back from them.
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "tests/fb/pcx/pcx_test_support.h"
 #include "tests/support/pcx_fixture_table.h"
 

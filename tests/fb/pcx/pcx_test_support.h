@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fb/fb.h"
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 

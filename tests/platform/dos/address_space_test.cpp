@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

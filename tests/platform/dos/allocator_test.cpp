@@ -1,7 +1,7 @@
 // The DOS paragraph allocator and the host heap block that sits below every other block.
 #include <gtest/gtest.h>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

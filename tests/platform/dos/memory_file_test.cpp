@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix_io.h"
+#include "platform/dos/posix_io.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

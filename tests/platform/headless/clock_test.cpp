@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "platform/headless/headless_machine.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
 
 namespace platform {
 namespace {

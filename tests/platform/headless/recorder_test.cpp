@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "platform/headless/headless_machine.h"
-#include "platform/key_script.h"
-#include "platform/machines.h"
+#include "platform/run/key_script.h"
+#include "platform/select/machines.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 // Live keys held to a retrace start: the retrace a key is let in at, and the order they come in.
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
-#include "platform/run_clock.h"
+#include "platform/machine/platform.h"
+#include "platform/run/run_clock.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "platform/options.h"
-#include "platform/quoted_field.h"
+#include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace platform {
 namespace {

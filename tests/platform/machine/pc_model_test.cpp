@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless_machine.h"
-#include "platform/png_writer.h"
+#include "platform/png/png_writer.h"
 #include "tests/support/temp_folder.h"
 
 #pragma GCC diagnostic push

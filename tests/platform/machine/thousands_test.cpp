@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/thousands.h"
+#include "platform/command_line/thousands.h"
 
 namespace {
 

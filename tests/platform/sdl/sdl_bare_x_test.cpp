@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_scaler.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
+#include "platform/window/layout.h"
+#include "platform/window/scaler.h"
 #include "tests/support/environment.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
@@ -181,7 +181,7 @@ class SdlBareXTest : public testing::Test {
   // The picture must be where the layout puts it for the window's real size.
   void ExpectLaidOutFor(const Box& window) {
     EXPECT_EQ(Window(), window);
-    const PictureLayout layout = LayoutPicture(window.w, window.h, false);
+    const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, false);
     EXPECT_EQ(Picture(),
               (Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h}));
   }
@@ -201,7 +201,7 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
   options.scale = 3;
   Open(options);
   const Box window = Window();
-  const PictureLayout layout = LayoutPicture(window.w, window.h, false);
+  const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, false);
   const Box picture{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h};
   uint8_t colours[kPaletteBytes];
   DefaultColours(colours);
@@ -226,7 +226,7 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
       for (int x = step.x0; x < step.x1; ++x) frame[static_cast<size_t>(y * kWidth + x)] = step.colour;
     machine_->WriteFrame(frame.data());
     Settle();
-    SharpScaler scaler;
+    window::SharpScaler scaler;
     scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
                      layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
     std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform::sdl {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 
 namespace platform {
 namespace {

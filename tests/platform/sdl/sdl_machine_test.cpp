@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "tests/support/environment.h"
 
 // When SDL looks for a display and finds none, libdbus keeps a read buffer it never frees:

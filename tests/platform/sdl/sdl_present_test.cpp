@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "tests/support/sdl_events.h"
 
 namespace platform {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/machines.h"
-#include "platform/quit_signal.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/machines.h"
-#include "platform/platform.h"
-#include "platform/quit_signal.h"
+#include "platform/machine/platform.h"
+#include "platform/run/quit_signal.h"
+#include "platform/select/machines.h"
 #include "tests/support/environment.h"
 #include "tests/support/temp_folder.h"
 
@@ -115,7 +115,7 @@ TEST(SdlScreenshotFolder, F12SavesWhereUserDirsSaysWithoutTheEnvironmentVariable
     env.Set("XDG_CONFIG_HOME", nullptr);
     env.Set("XDG_DATA_HOME", nullptr);
     const std::vector<uint8_t> rgb(kWidth * kHeight * 3, 90);
-    note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+    note = SaveWindowScreenshots(rgb.data(), window::LayoutPicture(640, 480, false));
   }
   EXPECT_EQ(note.rfind("saved " + (home / "Kuvat/"), 0), 0u) << note;
   int pictures = 0;
@@ -149,7 +149,7 @@ TEST(SdlScreenshotFolder, F12SavesInTheGamesDataFolderWhenThereIsNoPicturesFolde
     std::filesystem::remove_all(home);
     std::filesystem::remove_all(xdg);
     const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", c.xdgDataHome);
-    const std::string note = SaveWindowScreenshots(rgb.data(), LayoutPicture(640, 480, false));
+    const std::string note = SaveWindowScreenshots(rgb.data(), window::LayoutPicture(640, 480, false));
     EXPECT_EQ(note.rfind("saved " + c.folder + "/", 0), 0u) << note;
     ASSERT_TRUE(std::filesystem::is_directory(c.folder));
     EXPECT_EQ(std::filesystem::status(c.folder).permissions() & std::filesystem::perms::all,
@@ -213,7 +213,7 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
     SavedScreenshot saved;
     std::string error;
     ASSERT_TRUE(SaveScreenshots(folder.path(), c.name, rgb.data(),
-                                LayoutPicture(c.windowW, c.windowH, c.square), &saved, &error))
+                                window::LayoutPicture(c.windowW, c.windowH, c.square), &saved, &error))
         << error;
     EXPECT_EQ(saved.large, folder / (std::string(c.name) + ".png"));
     EXPECT_EQ(saved.small, folder / (std::string(c.name) + "-320x200.png"));
@@ -239,8 +239,8 @@ TEST(SdlScreenshotSave, LargePictureIsTheWindowsSharpPictureAndSmallTheFrame) {
   // A folder that is not there: the reason, naming the file.
   SavedScreenshot saved;
   std::string error;
-  EXPECT_FALSE(
-      SaveScreenshots(folder / "none", "x", rgb.data(), LayoutPicture(640, 480, false), &saved, &error));
+  EXPECT_FALSE(SaveScreenshots(folder / "none", "x", rgb.data(), window::LayoutPicture(640, 480, false),
+                               &saved, &error));
   EXPECT_NE(error.find(folder / "none/x.png"), std::string::npos) << error;
 }
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace platform::sdl {
 namespace {

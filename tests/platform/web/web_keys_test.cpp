@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
 namespace platform::web {
 namespace {
@@ -16,7 +16,7 @@ std::vector<uint8_t> MakeBytes(const std::string& code) {
   std::optional<SDL_Scancode> scancode = ScancodeForCode(code);
   if (!scancode) return {};
   uint8_t out[2] = {};
-  int n = sdl::ScanBytesFor(*scancode, true, out);
+  int n = window::ScanBytesFor(*scancode, true, out);
   return std::vector<uint8_t>(out, out + n);
 }
 
@@ -73,11 +73,11 @@ TEST(WebKeys, NamesGiveThePcScanCodes) {
 
 TEST(WebKeys, ArrowsTypeTheirExtendedCodesAsInTheWindow) {
   // The typed keys come from the window machine's rules once the position is known.
-  EXPECT_EQ(sdl::TypedForKeyDown(*ScancodeForCode("ArrowLeft"), 0), std::string("\0K", 2));
-  EXPECT_EQ(sdl::TypedForKeyDown(*ScancodeForCode("Escape"), 0), std::string("\x1b"));
+  EXPECT_EQ(window::TypedForKeyDown(*ScancodeForCode("ArrowLeft"), 0), std::string("\0K", 2));
+  EXPECT_EQ(window::TypedForKeyDown(*ScancodeForCode("Escape"), 0), std::string("\x1b"));
   // A keypad digit is an arrow while Num Lock is off and a typed digit (as text) while on.
-  EXPECT_EQ(sdl::TypedForKeyDown(*ScancodeForCode("Numpad4"), 0), std::string("\0K", 2));
-  EXPECT_EQ(sdl::TypedForKeyDown(*ScancodeForCode("Numpad4"), KMOD_NUM), std::nullopt);
+  EXPECT_EQ(window::TypedForKeyDown(*ScancodeForCode("Numpad4"), 0), std::string("\0K", 2));
+  EXPECT_EQ(window::TypedForKeyDown(*ScancodeForCode("Numpad4"), KMOD_NUM), std::nullopt);
 }
 
 }  // namespace

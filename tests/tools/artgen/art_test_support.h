@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fb/fb.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/headless_library_test.h"
 #include "tests/support/temp_folder.h"
 

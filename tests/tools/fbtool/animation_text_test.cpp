@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "tests/fb/extra/fli_writer.h"
 #include "tests/tools/fbtool/fbtool_run.h"
 

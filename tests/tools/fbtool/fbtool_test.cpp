@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/png_writer.h"
+#include "platform/machine/platform.h"
+#include "platform/png/png_writer.h"
 #define STB_IMAGE_IMPLEMENTATION
 #include "tests/support/environment.h"
 #include "tests/support/pcx_fixture_table.h"
