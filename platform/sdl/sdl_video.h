@@ -90,6 +90,9 @@ class Video {
   PictureLayout shownLayout_;
   bool shownPicture_ = false;
   std::vector<uint8_t> shownFrame_;
+  // The colours each row of `shownFrame_` holds, where not stale.
+  std::vector<RowColours> rowColours_;
+  std::vector<uint8_t> rowColoursStale_;
   uint32_t lookup_[256] = {};       // the colours of the picture shown, as pixels
   std::unique_ptr<X11Put> x11Put_;  // on X: small changes sent without SDL's wait
 };
