@@ -37,6 +37,8 @@ class Video {
   void Reveal();
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
+  // True when the picture last shown was drawn in memory shared with the X server.
+  bool SharesPicture() const { return onSurface_ && shownPixels_ != nullptr && shownSurface_ == nullptr; }
   void ToggleFullscreen();
   // Makes SDL's idea of the window's size the one the display server has, where the two can
   // part (a bare X server): after every change the picture is laid out for the real size.
