@@ -400,10 +400,14 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
       shownFrame_.assign(frame, frame + kFrameBytes);
     rowColours_.resize(kHeight);
     rowColoursStale_.resize(kHeight, 1);
-    for (const Box& box : boxes) {
-      const size_t first = static_cast<size_t>(box.y0) * kWidth, end = static_cast<size_t>(box.y1) * kWidth;
-      std::memcpy(shownFrame_.data() + first, frame + first, end - first);
-      if (!anyRecoloured) std::fill(rowColoursStale_.begin() + box.y0, rowColoursStale_.begin() + box.y1, 1);
+    // Each row once, however many boxes cross it.
+    uint8_t taken[kHeight] = {};
+    for (const Box& box : boxes) std::fill(taken + box.y0, taken + box.y1, 1);
+    for (int y = 0; y < kHeight; ++y) {
+      if (!taken[y]) continue;
+      const size_t at = static_cast<size_t>(y) * kWidth;
+      std::memcpy(shownFrame_.data() + at, frame + at, kWidth);
+      if (!anyRecoloured) rowColoursStale_[static_cast<size_t>(y)] = 1;
     }
   }
   if (lock) SDL_UnlockSurface(surface);
@@ -416,8 +420,14 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
   redraw_ = false;
   if (sent.empty()) return;
   if (shared) {
-    // Past so many boxes the X server's work of making a clip of them outweighs the pixels
-    // it would not copy: strips across the window then.
+    // A few pixels cost the X server less copied in requests of their own; past so many
+    // boxes its work of making a clip of them outweighs the pixels it would not copy, and
+    // strips across the window go.
+    if (sameWindow && SentArea(sent) <= kMostPutPixels) {
+      x11Put_->Send(reinterpret_cast<const uint32_t*>(pixelsBase), pitch, width, height, sent.data(),
+                    static_cast<int>(sent.size()));
+      return;
+    }
     if (sent.size() > kMostSharedBoxes) sent = Strips(std::move(sent), width);
     if (!x11Put_->SendShared(sent.data(), static_cast<int>(sent.size()))) redraw_ = true;
     return;

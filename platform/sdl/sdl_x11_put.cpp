@@ -112,29 +112,33 @@ std::unique_ptr<X11Put> X11Put::For(SDL_Window* window) {
 X11Put::~X11Put() { ReleaseShared(); }
 
 bool X11Put::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
-#if defined(SDL_VIDEO_DRIVER_X11)
   if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
       surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF) {
     return false;
   }
+  Send(static_cast<const uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h, rects, count);
+  return true;
+}
+
+void X11Put::Send(const uint32_t* pixels, int pitch, int w, int h, const SDL_Rect* rects, int count) {
+#if defined(SDL_VIDEO_DRIVER_X11)
   auto* display = static_cast<Display*>(display_);
+  // Xlib only reads the pixels, to copy them into the requests.
   XImage* image = XCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
-                               0, static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
-                               static_cast<unsigned>(surface->h), 32, surface->pitch);
-  if (!image) return false;
+                               0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, pitch);
+  if (!image) return;
   const GC gc = DefaultGC(display, screen_);
   for (int i = 0; i < count; ++i) {
     const SDL_Rect& r = rects[i];
     XPutImage(display, window_, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
               static_cast<unsigned>(r.h));
   }
-  image->data = nullptr;  // the surface's pixels are SDL's
+  image->data = nullptr;  // the pixels are the caller's
   XDestroyImage(image);
   XFlush(display);
-  return true;
 #else
-  (void)surface, (void)rects, (void)count;
-  return false;
+  (void)pixels, (void)pitch, (void)w, (void)h, (void)rects, (void)count;
 #endif
 }
 

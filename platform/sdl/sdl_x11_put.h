@@ -30,6 +30,8 @@ class X11Put {
   // Sends the boxes of `surface` (the window's surface, at the window's size) and flushes the
   // connection; false when the surface does not have the screen's pixel format.
   bool Send(SDL_Surface* surface, const SDL_Rect* rects, int count);
+  // The same from a picture of `w` x `h` pixels 0x00RRGGBB in rows `pitch` bytes apart.
+  void Send(const uint32_t* pixels, int pitch, int w, int h, const SDL_Rect* rects, int count);
 
   // A picture of `w` x `h` pixels 0x00RRGGBB in memory shared with the X server, kept while
   // the size stays; its rows are `*pitch` bytes apart. Null where the X server cannot share

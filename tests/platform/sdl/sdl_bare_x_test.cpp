@@ -313,8 +313,9 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
   }
 }
 
-// The same with the picture drawn in memory shared with the X server (sent as one copy clipped
-// to the changed tiles) and without it (boxes of their own and strips), at whole and uneven
+// The same with the picture drawn in memory shared with the X server (a few changes sent as
+// boxes of their own, many as one copy clipped to the changed tiles) and without it (boxes of
+// their own and strips), at whole and uneven
 // sizes: after each change, the recolouring of a colour a few rows hold, text mode and the
 // picture again, the screen shows one full scaling of the frame.
 TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
@@ -322,11 +323,12 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
     int w, h;
     bool square;
   } sizes[] = {{960, 720, false}, {640, 400, true}, {1000, 750, false}, {777, 555, false}};
-  enum class Step { kSnow, kSprite, kRecolour, kTextMode, kPictureAgain };
+  enum class Step { kSnow, kScattered, kSprite, kRecolour, kTextMode, kPictureAgain };
   const struct {
     const char* name;
     Step step;
   } steps[] = {{"snow", Step::kSnow},
+               {"thousands of pixels scattered all over", Step::kScattered},
                {"a sprite moved", Step::kSprite},
                {"a colour held in a few rows recoloured", Step::kRecolour},
                {"text mode", Step::kTextMode},
@@ -368,6 +370,10 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
           case Step::kSnow:
             for (int i = 0; i < 300; ++i)
               frame[random() % (kWidth * 70)] = static_cast<uint8_t>(random() % 80);
+            break;
+          case Step::kScattered:
+            for (int i = 0; i < 3000; ++i)
+              frame[random() % kFrameBytes] = static_cast<uint8_t>(random() % 80);
             break;
           case Step::kSprite:
             for (int y = 90; y < 106; ++y)
