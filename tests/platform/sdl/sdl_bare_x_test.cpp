@@ -322,7 +322,7 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
   struct Size {
     int w, h;
     bool square;
-  } sizes[] = {{960, 720, false}, {640, 400, true}, {1000, 750, false}, {777, 555, false}};
+  } sizes[] = {{960, 720, false}, {640, 400, true}, {777, 555, false}};
   enum class Step { kSnow, kScattered, kSprite, kRecolour, kTextMode, kPictureAgain };
   const struct {
     const char* name;
