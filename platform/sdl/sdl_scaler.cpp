@@ -112,14 +112,21 @@ std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int w
       const uint8_t* was = before + static_cast<size_t>(y) * w;
       const uint8_t* row = after + static_cast<size_t>(y) * w;
       if (std::memcmp(was, row, w) != 0) {
-        // Eight pixels at a time; the bytes that differ tell the tiles.
+        // Eight pixels at a time; the first byte that differs tells a tile, and the rest of
+        // that tile's bytes in the word need no look.
+        const unsigned tileWidth = static_cast<unsigned>(tileW);
         size_t x = 0;
         for (; x + 8 <= w; x += 8) {
           uint64_t p = 0, q = 0;
           std::memcpy(&p, was + x, 8);
           std::memcpy(&q, row + x, 8);
-          for (uint64_t d = p ^ q; d != 0; d &= d - 1) {
-            mark((x + static_cast<size_t>(__builtin_ctzll(d) / 8)) / static_cast<size_t>(tileW));
+          for (uint64_t d = p ^ q; d != 0;) {
+            const unsigned at = static_cast<unsigned>(x) + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
+            const unsigned tile = at / tileWidth;
+            mark(tile);
+            const unsigned past = (tile + 1) * tileWidth - static_cast<unsigned>(x);  // bytes into the word
+            if (past >= 8) break;
+            d &= ~uint64_t{0} << (past * 8);
           }
         }
         for (; x < w; ++x) {
