@@ -21,9 +21,9 @@ constexpr int kTileW = 8, kTileH = 8, kJoinTiles = 1;
 // requests. More go through shared memory as strips the width of the window: the X server
 // copies those straight, while a box narrower than the window costs it a pixmap of its own.
 constexpr int64_t kMostPutPixels = 40000;
-// A picture shared with the X server is sent by one copy clipped to any number of boxes, so it
-// is compared in smaller tiles (measured: smaller ones cost the X server more in boxes than it
-// saves in pixels); one clip of up to this many boxes goes with its copy.
+// Many changes to a picture shared with the X server go as one copy clipped to any number of
+// boxes, so they are found in smaller tiles (measured: smaller ones cost the X server more in
+// boxes than they save it in pixels); one clip of up to this many boxes goes with its copy.
 constexpr int kSharedTileW = 4, kSharedTileH = 4, kSharedJoinTiles = 1;
 constexpr size_t kMostSharedBoxes = 2000;
 
@@ -361,8 +361,11 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
       // Pixels are drawn again where they changed or one of their colours now looks
       // different: in a fade, black stays black.
       for (int i = 0; i < 256; ++i) anyRecoloured |= recoloured[i] = lookup[i] != lookup_[i];
-      const int tileW = shared ? kSharedTileW : kTileW, tileH = shared ? kSharedTileH : kTileH;
-      const int join = shared ? kSharedJoinTiles : kJoinTiles;
+      // Small tiles only while the changes are many (the last frame's were), for they go as
+      // one clipped copy then; a few go as boxes of their own, each a request.
+      const bool fine = shared && manyChanges_;
+      const int tileW = fine ? kSharedTileW : kTileW, tileH = fine ? kSharedTileH : kTileH;
+      const int join = fine ? kSharedJoinTiles : kJoinTiles;
       if (anyRecoloured) {
         // The colours each row holds, known anew only for the rows that changed since: a
         // palette that moves every retrace (the menu's) is then looked for in a few rows.
@@ -423,7 +426,8 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
     // A few pixels cost the X server less copied in requests of their own; past so many
     // boxes its work of making a clip of them outweighs the pixels it would not copy, and
     // strips across the window go.
-    if (sameWindow && SentArea(sent) <= kMostPutPixels) {
+    manyChanges_ = SentArea(sent) > kMostPutPixels;
+    if (sameWindow && !manyChanges_) {
       x11Put_->Send(reinterpret_cast<const uint32_t*>(pixelsBase), pitch, width, height, sent.data(),
                     static_cast<int>(sent.size()));
       return;

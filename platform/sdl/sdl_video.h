@@ -91,6 +91,7 @@ class Video {
   int shownW_ = 0, shownH_ = 0;
   PictureLayout shownLayout_;
   bool shownPicture_ = false;
+  bool manyChanges_ = false;  // the last frame sent more than a few boxes' worth
   std::vector<uint8_t> shownFrame_;
   // The colours each row of `shownFrame_` holds, where not stale.
   std::vector<RowColours> rowColours_;
