@@ -2,7 +2,7 @@
 # The window's cost: CPU time of the game and of the X server that shows it, over a stretch of
 # wall time each at the menu, in a demo and in a game, on a bare X server of its own (Xvfb, no
 # graphics card, 1280 x 1024, so the window opens at its default 960 x 720). The times come from
-# /proc/PID/stat (user + system, every thread), read at the start and the end of each stretch.
+# /proc (every thread's run time), read at the start and the end of each stretch.
 #
 #   bench/window_cpu.sh [GAME [PICTURES]]   defaults: build-bench/giftrelay, its pictures folder
 #   WINDOW_CPU_SECONDS=N                    the length of each stretch (20)
@@ -50,10 +50,18 @@ game_pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Gift Relay' >/dev/null
 sleep 4
 
-clock_ticks=$(getconf CLK_TCK)
-cpu_ticks() {  # user + system time of a process, in clock ticks
-  sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
-}
+# The run time the scheduler counts for each thread, in nanoseconds, where the kernel keeps it
+# (/proc/PID/task/TID/schedstat): the user + system times of /proc/PID/stat count in whole
+# clock ticks, 10 ms, too coarse for a stretch that costs a few hundred milliseconds.
+if [ -r "/proc/$$/schedstat" ]; then
+  clock_ticks=1000000000
+  cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
+else
+  clock_ticks=$(getconf CLK_TCK)
+  cpu_ticks() {  # user + system time of a process, in clock ticks
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+  }
+fi
 key() { xdotool key --delay 0 "$@"; }
 
 met=yes
@@ -67,10 +75,10 @@ stretch() {
   "$drive"
   game1=$(cpu_ticks "$game_pid")
   x1=$(cpu_ticks "$xvfb_pid")
-  awk -v name="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v hz="$clock_ticks" \
+  awk -v name="$name" -v g="$game1" -v g0="$game0" -v x="$x1" -v x0="$x0" -v hz="$clock_ticks" \
     -v start="$start" -v end="$(date +%s.%N)" -v goal="$goal" 'BEGIN {
       wall = end - start
-      gp = 100 * g / hz / wall; xp = 100 * x / hz / wall
+      gp = 100 * (g - g0) / hz / wall; xp = 100 * (x - x0) / hz / wall
       printf "window CPU %-8s game %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (goal <= %s %%: %s)\n",
              name, gp, xp, gp + xp, goal, (gp + xp <= goal) ? "met" : "not met"
       exit (gp + xp <= goal) ? 0 : 1

@@ -32,6 +32,7 @@ class SdlBackend : public Backend {
   bool QuitRequested() override { return quit_; }
   void MovePointer(int16_t x, int16_t y) override;
   void ShowStatus(const std::string& status) override;
+  const Video& video() const { return *video_; }
 
  private:
   // Takes the events in SDL's queue, after SDL has read the X server and the devices when that

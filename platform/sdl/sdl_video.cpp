@@ -30,6 +30,11 @@ constexpr int kTileW = 8, kTileH = 8, kJoinTiles = 1;
 // requests. More go through shared memory as strips the width of the window: the X server
 // copies those straight, while a box narrower than the window costs it a pixmap of its own.
 constexpr int64_t kMostPutPixels = 40000;
+// Many changes to a picture shared with the X server go as one copy clipped to any number of
+// boxes, so they are found in smaller tiles (measured: smaller ones cost the X server more in
+// boxes than they save it in pixels); one clip of up to this many boxes goes with its copy.
+constexpr int kSharedTileW = 4, kSharedTileH = 4, kSharedJoinTiles = 1;
+constexpr size_t kMostSharedBoxes = 2000;
 
 int64_t SentArea(const std::vector<SDL_Rect>& rects) {
   int64_t area = 0;
@@ -122,6 +127,13 @@ bool HoldsScalerPixels(const SDL_Surface* surface) {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+// `black` over the part `r` of a picture of 32-bit pixels in rows `pitch` bytes apart.
+void FillBlack(uint8_t* pixels, int pitch, const SDL_Rect& r, uint32_t black) {
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch) + r.x, r.w, black);
+  }
+}
+
 // The colour table's 256 entries as opaque 0xAARRGGBB pixels.
 void ColourPixels(const uint8_t* colours, uint32_t* pixels) {
   for (int i = 0; i < 256; ++i) {
@@ -198,6 +210,7 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
 }
 
 Video::~Video() {
+  x11Put_.reset();  // it draws on the window
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -300,22 +313,46 @@ SDL_Texture* Video::Stage(int w, int h) {
 }
 
 void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool picture) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  const PictureLayout layout = LayoutPicture(surface->w, surface->h, square_);
+  // Where the X server reads a picture of ours from shared memory, that picture is the one
+  // drawn in; otherwise SDL's surface of the window.
+  SDL_Surface* surface = nullptr;
+  uint8_t* pixelsBase = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  if (x11Put_) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    pixelsBase = reinterpret_cast<uint8_t*>(x11Put_->SharedPixels(width, height, &pitch));
+  }
+  const bool shared = pixelsBase != nullptr;
+  if (!shared) {
+    surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    width = surface->w;
+    height = surface->h;
+  }
+  const PictureLayout layout = LayoutPicture(width, height, square_);
   // A resized window gets a new surface, possibly at the old address: the size tells.
-  const bool sameWindow = !redraw_ && surface == shownSurface_ && surface->pixels == shownPixels_ &&
-                          surface->w == shownW_ && surface->h == shownH_ && layout == shownLayout_;
-  if (!sameWindow) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  const bool sameWindow = !redraw_ && surface == shownSurface_ &&
+                          (shared ? pixelsBase : surface->pixels) == shownPixels_ && width == shownW_ &&
+                          height == shownH_ && layout == shownLayout_;
+  const bool lock = surface && SDL_MUSTLOCK(surface);
+  if (surface && (!HoldsScalerPixels(surface) || (lock && SDL_LockSurface(surface) != 0))) {
+    redraw_ = true;
+    return;
+  }
+  if (surface) {
+    pixelsBase = static_cast<uint8_t*>(surface->pixels);
+    pitch = surface->pitch;
+  }
+  const SDL_Rect whole{0, 0, width, height};
+  const uint32_t black = surface ? SDL_MapRGB(surface->format, 0, 0, 0) : 0;
+  if (!sameWindow) FillBlack(pixelsBase, pitch, whole, black);
   std::vector<SDL_Rect> sent;
   if (!sameWindow) sent.push_back(whole);
   if (!picture && sameWindow && shownPicture_) {
     SDL_Rect dest{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h};
-    SDL_FillRect(surface, &dest, SDL_MapRGB(surface->format, 0, 0, 0));
+    FillBlack(pixelsBase, pitch, dest, black);
     sent.push_back(dest);
   }
-  bool drawn = true;
   std::vector<SDL_Rect> strips;
   if (picture) {
     if (!sameWindow) {
@@ -333,58 +370,86 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
       // Pixels are drawn again where they changed or one of their colours now looks
       // different: in a fade, black stays black.
       for (int i = 0; i < 256; ++i) anyRecoloured |= recoloured[i] = lookup[i] != lookup_[i];
-      boxes = ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, kTileW, kTileH, kJoinTiles,
-                           anyRecoloured ? recoloured : nullptr);
+      // Small tiles only while the changes are many (the last frame's were), for they go as
+      // one clipped copy then; a few go as boxes of their own, each a request.
+      const bool fine = shared && manyChanges_;
+      const int tileW = fine ? kSharedTileW : kTileW, tileH = fine ? kSharedTileH : kTileH;
+      const int join = fine ? kSharedJoinTiles : kJoinTiles;
+      if (anyRecoloured) {
+        // The colours each row holds, known anew only for the rows that changed since: a
+        // palette that moves every retrace (the menu's) is then looked for in a few rows.
+        for (int y = 0; y < kHeight; ++y) {
+          const size_t at = static_cast<size_t>(y) * kWidth;
+          if (rowColoursStale_[static_cast<size_t>(y)] ||
+              std::memcmp(shownFrame_.data() + at, frame + at, kWidth) != 0) {
+            rowColours_[static_cast<size_t>(y)].Of(frame + at, kWidth);
+            rowColoursStale_[static_cast<size_t>(y)] = 0;
+          }
+        }
+      }
+      boxes =
+          ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, tileW, tileH, join,
+                       anyRecoloured ? recoloured : nullptr, anyRecoloured ? rowColours_.data() : nullptr);
     } else {
       boxes.push_back(Box{0, 0, kWidth, kHeight});
     }
     std::memcpy(lookup_, lookup, sizeof lookup_);
-    const bool lock = SDL_MUSTLOCK(surface);
-    if (!HoldsScalerPixels(surface) || (lock && SDL_LockSurface(surface) != 0)) {
-      drawn = false;
-    } else {
-      uint8_t* pixels =
-          static_cast<uint8_t*>(surface->pixels) + layout.dest.y * surface->pitch + layout.dest.x * 4;
-      for (const Box& box : boxes) {
-        const Box out =
-            scaler_.ScaleBox(frame, lookup_, box, reinterpret_cast<uint32_t*>(pixels), surface->pitch);
-        if (!out.Empty() && sameWindow) {
-          sent.push_back(
-              SDL_Rect{layout.dest.x + out.x0, layout.dest.y + out.y0, out.x1 - out.x0, out.y1 - out.y0});
-        }
-      }
-      if (lock) SDL_UnlockSurface(surface);
-      // Many changes go as strips across the window, of the rows that show changed rows.
-      if (compared && SentArea(sent) > kMostPutPixels) {
-        strips = RowStrips(shownFrame_.data(), frame, anyRecoloured ? recoloured : nullptr, scaler_,
-                           layout.dest.y, surface->w);
-      }
-      // What is shown now: the frame as it was, with the changed boxes' rows taken anew.
-      if (shownFrame_.size() != static_cast<size_t>(kFrameBytes))
-        shownFrame_.assign(frame, frame + kFrameBytes);
-      for (const Box& box : boxes) {
-        const size_t first = static_cast<size_t>(box.y0) * kWidth, end = static_cast<size_t>(box.y1) * kWidth;
-        std::memcpy(shownFrame_.data() + first, frame + first, end - first);
+    uint8_t* pixels = pixelsBase + layout.dest.y * pitch + layout.dest.x * 4;
+    for (const Box& box : boxes) {
+      const Box out = scaler_.ScaleBox(frame, lookup_, box, reinterpret_cast<uint32_t*>(pixels), pitch);
+      if (!out.Empty() && sameWindow) {
+        sent.push_back(
+            SDL_Rect{layout.dest.x + out.x0, layout.dest.y + out.y0, out.x1 - out.x0, out.y1 - out.y0});
       }
     }
+    // Many changes go as strips across the window, of the rows that show changed rows.
+    if (compared && !shared && SentArea(sent) > kMostPutPixels) {
+      strips = RowStrips(shownFrame_.data(), frame, anyRecoloured ? recoloured : nullptr, scaler_,
+                         layout.dest.y, width);
+    }
+    // What is shown now: the frame as it was, with the changed boxes' rows taken anew.
+    if (shownFrame_.size() != static_cast<size_t>(kFrameBytes))
+      shownFrame_.assign(frame, frame + kFrameBytes);
+    rowColours_.resize(kHeight);
+    rowColoursStale_.resize(kHeight, 1);
+    // Each row once, however many boxes cross it.
+    uint8_t taken[kHeight] = {};
+    for (const Box& box : boxes) std::fill(taken + box.y0, taken + box.y1, 1);
+    for (int y = 0; y < kHeight; ++y) {
+      if (!taken[y]) continue;
+      const size_t at = static_cast<size_t>(y) * kWidth;
+      std::memcpy(shownFrame_.data() + at, frame + at, kWidth);
+      if (!anyRecoloured) rowColoursStale_[static_cast<size_t>(y)] = 1;
+    }
   }
-  if (!drawn) {
-    redraw_ = true;
-    return;
-  }
+  if (lock) SDL_UnlockSurface(surface);
   shownSurface_ = surface;
-  shownPixels_ = surface->pixels;
-  shownW_ = surface->w;
-  shownH_ = surface->h;
+  shownPixels_ = shared ? static_cast<void*>(pixelsBase) : surface->pixels;
+  shownW_ = width;
+  shownH_ = height;
   shownLayout_ = layout;
   shownPicture_ = picture;
   redraw_ = false;
   if (sent.empty()) return;
+  if (shared) {
+    // A few pixels cost the X server less copied in requests of their own; past so many
+    // boxes its work of making a clip of them outweighs the pixels it would not copy, and
+    // strips across the window go.
+    manyChanges_ = SentArea(sent) > kMostPutPixels;
+    if (sameWindow && !manyChanges_) {
+      x11Put_->Send(reinterpret_cast<const uint32_t*>(pixelsBase), pitch, width, height, sent.data(),
+                    static_cast<int>(sent.size()));
+      return;
+    }
+    if (sent.size() > kMostSharedBoxes) sent = Strips(std::move(sent), width);
+    if (!x11Put_->SendShared(sent.data(), static_cast<int>(sent.size()))) redraw_ = true;
+    return;
+  }
   if (sameWindow && SentArea(sent) <= kMostPutPixels && x11Put_ &&
       x11Put_->Send(surface, sent.data(), static_cast<int>(sent.size()))) {
     return;
   }
-  if (sameWindow) sent = strips.empty() ? Strips(std::move(sent), surface->w) : std::move(strips);
+  if (sameWindow) sent = strips.empty() ? Strips(std::move(sent), width) : std::move(strips);
   if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) redraw_ = true;
 }
 

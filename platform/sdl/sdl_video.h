@@ -18,6 +18,7 @@ namespace platform::sdl {
 
 // The picture is laid out and scaled by the window code the page shares.
 using window::PictureLayout;
+using window::RowColours;
 using window::SharpScaler;
 
 // Ends SDL's video subsystem, and SDL itself once nothing else of it is in use, so that what
@@ -41,6 +42,8 @@ class Video {
   void Reveal();
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
+  // True when the picture last shown was drawn in memory shared with the X server.
+  bool SharesPicture() const { return onSurface_ && shownPixels_ != nullptr && shownSurface_ == nullptr; }
   void ToggleFullscreen();
   // Makes SDL's idea of the window's size the one the display server has, where the two can
   // part (a bare X server): after every change the picture is laid out for the real size.
@@ -93,7 +96,11 @@ class Video {
   int shownW_ = 0, shownH_ = 0;
   PictureLayout shownLayout_;
   bool shownPicture_ = false;
+  bool manyChanges_ = false;  // the last frame sent more than a few boxes' worth
   std::vector<uint8_t> shownFrame_;
+  // The colours each row of `shownFrame_` holds, where not stale.
+  std::vector<RowColours> rowColours_;
+  std::vector<uint8_t> rowColoursStale_;
   uint32_t lookup_[256] = {};       // the colours of the picture shown, as pixels
   std::unique_ptr<X11Put> x11Put_;  // on X: small changes sent without SDL's wait
 };

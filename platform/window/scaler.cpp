@@ -75,57 +75,95 @@ std::vector<AxisTap> AxisTaps(int srcN, int stageN, int destN) {
   return taps;
 }
 
+void RowColours::Of(const uint8_t* row, int width) {
+  uint64_t found[4] = {};
+  for (int x = 0; x < width; ++x) found[row[x] >> 6] |= uint64_t{1} << (row[x] & 63);
+  std::copy(std::begin(found), std::end(found), bits);
+}
+
 std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int width, int height, int tileW,
-                              int tileH, int joinTiles, const uint8_t* recoloured) {
+                              int tileH, int joinTiles, const uint8_t* recoloured,
+                              const RowColours* afterColours) {
   std::vector<Box> boxes;
   if (width <= 0 || height <= 0 || tileW <= 0 || tileH <= 0) return boxes;
+  RowColours recolouredSet;
+  if (recoloured) {
+    for (int c = 0; c < 256; ++c) {
+      if (recoloured[c]) recolouredSet.bits[c >> 6] |= uint64_t{1} << (c & 63);
+    }
+  }
   const size_t w = static_cast<size_t>(width);
   const int tiles = (width + tileW - 1) / tileW;
   std::vector<Box> open;  // the boxes that reach the band above
-  std::vector<uint8_t> marked;
+  // Tile k of the band holds a changed pixel; `hits` lists the marked tiles, so that a band
+  // with a few changes costs a few steps however small the tiles (a pixel each, for one).
+  std::vector<uint8_t> marked(static_cast<size_t>(tiles), 0);
+  std::vector<int> hits;
+  std::vector<Box> growing;
+  auto mark = [&](size_t tile) {
+    if (marked[tile]) return;
+    marked[tile] = 1;
+    hits.push_back(static_cast<int>(tile));
+  };
   for (int band = 0; band * tileH < height; ++band) {
     const int y0 = band * tileH, y1 = std::min(y0 + tileH, height);
-    marked.assign(static_cast<size_t>(tiles), 0);  // tile k of the band holds a changed pixel
+    hits.clear();
     for (int y = y0; y < y1; ++y) {
       const uint8_t* was = before + static_cast<size_t>(y) * w;
       const uint8_t* row = after + static_cast<size_t>(y) * w;
       if (std::memcmp(was, row, w) != 0) {
-        // Eight pixels at a time; the bytes that differ tell the tiles.
+        // Eight pixels at a time; the first byte that differs tells a tile, and the rest of
+        // that tile's bytes in the word need no look.
+        const unsigned tileWidth = static_cast<unsigned>(tileW);
         size_t x = 0;
         for (; x + 8 <= w; x += 8) {
           uint64_t p = 0, q = 0;
           std::memcpy(&p, was + x, 8);
           std::memcpy(&q, row + x, 8);
-          for (uint64_t d = p ^ q; d != 0; d &= d - 1) {
-            marked[(x + static_cast<size_t>(__builtin_ctzll(d) / 8)) / static_cast<size_t>(tileW)] = 1;
+          for (uint64_t d = p ^ q; d != 0;) {
+            const unsigned at = static_cast<unsigned>(x) + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
+            const unsigned tile = at / tileWidth;
+            mark(tile);
+            const unsigned past = (tile + 1) * tileWidth - static_cast<unsigned>(x);  // bytes into the word
+            if (past >= 8) break;
+            d &= ~uint64_t{0} << (past * 8);
           }
         }
         for (; x < w; ++x) {
-          if (was[x] != row[x]) marked[x / static_cast<size_t>(tileW)] = 1;
+          if (was[x] != row[x]) mark(x / static_cast<size_t>(tileW));
         }
       }
-      if (recoloured) {
+      bool mayHold = recoloured != nullptr;
+      if (mayHold && afterColours) {
+        const uint64_t* held = afterColours[y].bits;
+        const uint64_t* asked = recolouredSet.bits;
+        mayHold =
+            ((held[0] & asked[0]) | (held[1] & asked[1]) | (held[2] & asked[2]) | (held[3] & asked[3])) != 0;
+      }
+      if (mayHold) {
         for (int k = 0; k < tiles; ++k) {
           if (marked[static_cast<size_t>(k)]) continue;
           const int x = k * tileW, n = std::min(tileW, width - x);
           uint8_t any = 0;
           for (int i = 0; i < n; ++i) any |= recoloured[row[x + i]];
-          marked[static_cast<size_t>(k)] = any;
+          if (any) mark(static_cast<size_t>(k));
         }
       }
     }
+    if (hits.empty()) {
+      // Nothing here: every box from above ends.
+      boxes.insert(boxes.end(), open.begin(), open.end());
+      open.clear();
+      continue;
+    }
+    std::sort(hits.begin(), hits.end());
     // Runs of marked tiles, each going on down a box of the band above with the same columns.
-    std::vector<Box> growing;
+    growing.clear();
     size_t above = 0;
-    for (int k = 0; k < tiles;) {
-      if (!marked[static_cast<size_t>(k)]) {
-        ++k;
-        continue;
-      }
+    for (size_t h = 0; h < hits.size();) {
+      const int k = hits[h];
       int end = k + 1;  // one past the run's last marked tile
-      for (int next = end; next < tiles && next - end < joinTiles; ++next) {
-        if (marked[static_cast<size_t>(next)]) end = next + 1;
-      }
+      for (++h; h < hits.size() && hits[h] - end < joinTiles; ++h) end = hits[h] + 1;
       const int x0 = k * tileW, x1 = std::min(end * tileW, width);
       while (above < open.size() && open[above].x0 < x0) boxes.push_back(open[above++]);
       if (above < open.size() && open[above].x0 == x0 && open[above].x1 == x1) {
@@ -134,10 +172,10 @@ std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int w
       } else {
         growing.push_back(Box{x0, y0, x1, y1});
       }
-      k = end;
     }
+    for (int k : hits) marked[static_cast<size_t>(k)] = 0;
     boxes.insert(boxes.end(), open.begin() + static_cast<std::ptrdiff_t>(above), open.end());
-    open = std::move(growing);
+    std::swap(open, growing);
   }
   boxes.insert(boxes.end(), open.begin(), open.end());
   return boxes;

@@ -32,13 +32,23 @@ struct Box {
   bool operator==(const Box&) const = default;
 };
 
+// The colours a row of a picture holds, one bit each.
+struct RowColours {
+  uint64_t bits[4] = {};
+  void Of(const uint8_t* row, int width);
+  bool Holds(int colour) const { return (bits[colour >> 6] >> (colour & 63)) & 1; }
+};
+
 // Boxes, left to right in bands from the top, that cover every pixel where two `width` x
 // `height` pictures of colour numbers differ or, when `recoloured` (256 flags) is given, that
 // holds a colour whose flag is set. The picture is cut into tiles of `tileW` x `tileH`; the
 // boxes are runs of tiles holding such a pixel, joined across gaps of fewer than `joinTiles`
-// tiles, and a run joins the box above it when it spans the same columns.
+// tiles, and a run joins the box above it when it spans the same columns. `afterColours`, when
+// given, holds the colours of each row of `after`: rows holding no recoloured colour are then
+// not searched for one.
 std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int width, int height, int tileW,
-                              int tileH, int joinTiles, const uint8_t* recoloured = nullptr);
+                              int tileH, int joinTiles, const uint8_t* recoloured = nullptr,
+                              const RowColours* afterColours = nullptr);
 
 class SharpScaler {
  public:

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/run/quit_signal.h"
+#include "platform/sdl/sdl_machine.h"
 #include "platform/select/machines.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"
@@ -237,6 +239,113 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
     size_t wrong = 0;
     for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
     EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// The same with the picture drawn in memory shared with the X server (a few changes sent as
+// boxes of their own, many as one copy clipped to the changed tiles) and without it (boxes of
+// their own and strips), at whole and uneven
+// sizes: after each change, the recolouring of a colour a few rows hold, text mode and the
+// picture again, the screen shows one full scaling of the frame.
+TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
+  struct Size {
+    int w, h;
+    bool square;
+  } sizes[] = {{960, 720, false}, {640, 400, true}, {777, 555, false}};
+  enum class Step { kSnow, kScattered, kSprite, kRecolour, kTextMode, kPictureAgain };
+  const struct {
+    const char* name;
+    Step step;
+  } steps[] = {{"snow", Step::kSnow},
+               {"thousands of pixels scattered all over", Step::kScattered},
+               {"a sprite moved", Step::kSprite},
+               {"a colour held in a few rows recoloured", Step::kRecolour},
+               {"text mode", Step::kTextMode},
+               {"the picture again", Step::kPictureAgain}};
+  struct Unset {
+    ~Unset() { unsetenv("GIFTRELAY_WINDOW_NO_SHM"); }
+  } unsetAfter;
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared with the X server" : "not shared");
+    if (shared) {
+      unsetenv("GIFTRELAY_WINDOW_NO_SHM");
+    } else {
+      setenv("GIFTRELAY_WINDOW_NO_SHM", "1", 1);
+    }
+    for (const Size& size : sizes) {
+      SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+      HostOptions options;
+      options.scale = 2;
+      options.square = size.square;
+      Open(options);
+      Xdotool("windowmove " + WindowId() + " 0 0");
+      Xdotool("windowsize " + WindowId() + " " + std::to_string(size.w) + " " + std::to_string(size.h));
+      const Box window = Window();
+      ASSERT_EQ(window, (Box{0, 0, size.w, size.h}));
+      const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, size.square);
+      std::mt19937 random(7);
+      std::vector<uint8_t> frame(kFrameBytes);
+      for (uint8_t& p : frame) p = static_cast<uint8_t>(16 + random() % 64);
+      for (int y : {30, 31, 120}) frame[static_cast<size_t>(y * kWidth + 200)] = 250;  // colour 250's rows
+      uint8_t colours[kPaletteBytes];
+      for (uint8_t& c : colours) c = static_cast<uint8_t>(random() % 64);
+      machine_->WriteColours(colours);
+      machine_->WriteFrame(frame.data());
+      Settle();
+      bool picture = true;
+      for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        switch (step.step) {
+          case Step::kSnow:
+            for (int i = 0; i < 300; ++i)
+              frame[random() % (kWidth * 70)] = static_cast<uint8_t>(random() % 80);
+            break;
+          case Step::kScattered:
+            for (int i = 0; i < 3000; ++i)
+              frame[random() % kFrameBytes] = static_cast<uint8_t>(random() % 80);
+            break;
+          case Step::kSprite:
+            for (int y = 90; y < 106; ++y)
+              for (int x = 150; x < 166; ++x) frame[static_cast<size_t>(y * kWidth + x)] = 3;
+            break;
+          case Step::kRecolour: colours[250 * 3] ^= 0x20; break;
+          case Step::kTextMode:
+            picture = false;
+            machine_->SetMode(0x03);
+            break;
+          case Step::kPictureAgain:
+            picture = true;
+            machine_->SetMode(0x13);
+            break;
+        }
+        machine_->WriteColours(colours);
+        if (picture) machine_->WriteFrame(frame.data());
+        Settle();
+        const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
+        ASSERT_NE(backend, nullptr);
+        if (picture) { EXPECT_EQ(backend->video().SharesPicture(), shared); }
+        std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h), 0);
+        if (picture) {
+          uint32_t lookup[256];
+          for (int i = 0; i < 256; ++i) {
+            lookup[i] = uint32_t{Expand6(colours[i * 3])} << 16 | uint32_t{Expand6(colours[i * 3 + 1])} << 8 |
+                        Expand6(colours[i * 3 + 2]);
+          }
+          window::SharpScaler scaler;
+          scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
+                           layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
+          scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
+          for (uint32_t& p : want) p &= 0xFFFFFFu;
+        }
+        const std::vector<uint32_t> shown =
+            Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
+        ASSERT_EQ(shown.size(), want.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
+        EXPECT_EQ(wrong, 0u);
+      }
+      machine_.reset();
+    }
   }
 }
 

@@ -137,11 +137,57 @@ TEST(SdlChangedBoxes, CoverChangedAndRecolouredPixelsInJoinedTiles) {
     if (c.recolour >= 0) recoloured[c.recolour] = 1;
     std::vector<Box> got =
         ChangedBoxes(before.data(), after.data(), kW, kH, 8, 8, 2, c.recolour >= 0 ? recoloured : nullptr);
+    // Told which colours each row holds, rows without a recoloured one are not searched: the
+    // same boxes.
+    std::vector<RowColours> rows(kH);
+    for (int y = 0; y < kH; ++y) rows[static_cast<size_t>(y)].Of(after.data() + y * kW, kW);
+    EXPECT_EQ(ChangedBoxes(before.data(), after.data(), kW, kH, 8, 8, 2,
+                           c.recolour >= 0 ? recoloured : nullptr, rows.data()),
+              got);
     auto order = [](const Box& a, const Box& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); };
     std::sort(got.begin(), got.end(), order);
     std::vector<Box> want = c.want;
     std::sort(want.begin(), want.end(), order);
     EXPECT_EQ(got, want);
+  }
+}
+
+// Tiles of any width, a pixel wide or wider than a word of eight: every changed pixel lies in
+// a box, and every box starts and ends with a tile that holds one, in each band it covers.
+TEST(SdlChangedBoxes, AnyTileSizeCoversEveryChangeAndNoMore) {
+  constexpr int kW = 61, kH = 23;
+  std::mt19937 random(3);
+  for (int tileW : {1, 3, 4, 5, 8, 11}) {
+    for (int tileH : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << tileW << " x " << tileH);
+      std::vector<uint8_t> before(kW * kH), after;
+      for (uint8_t& p : before) p = static_cast<uint8_t>(random() % 4);
+      after = before;
+      for (int i = 0; i < 40; ++i) after[random() % after.size()] ^= 1;
+      const std::vector<Box> boxes = ChangedBoxes(before.data(), after.data(), kW, kH, tileW, tileH, 1);
+      auto changedIn = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < std::min(y1, kH); ++y)
+          for (int x = x0; x < std::min(x1, kW); ++x)
+            if (before[static_cast<size_t>(y * kW + x)] != after[static_cast<size_t>(y * kW + x)])
+              return true;
+        return false;
+      };
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          if (before[static_cast<size_t>(y * kW + x)] == after[static_cast<size_t>(y * kW + x)]) continue;
+          EXPECT_TRUE(
+              std::any_of(boxes.begin(), boxes.end(),
+                          [x, y](const Box& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; }))
+              << "pixel " << x << ", " << y;
+        }
+      }
+      for (const Box& b : boxes) {
+        for (int y = b.y0; y < b.y1; y += tileH) {
+          EXPECT_TRUE(changedIn(b.x0, y, b.x0 + tileW, y + tileH)) << "box starting " << b.x0 << ", " << y;
+          EXPECT_TRUE(changedIn(b.x1 - 1 - (b.x1 - 1) % tileW, y, b.x1, y + tileH)) << "box ending " << b.x1;
+        }
+      }
+    }
   }
 }
 
