@@ -111,6 +111,27 @@ test('a shared link plays in the page as the native headless replay, first pass 
   }
 });
 
+test('on a touch screen a replay shows its own controls as large as the touch buttons, and not the game\'s', async () => {
+  const share = spawnSync(native, ['--share', path.join(recordings, 'short_game.keys'), '--share-base', base + 'index.html'],
+    { encoding: 'utf8' });
+  assert.equal(share.status, 0, share.stderr);
+  const page = await freshPage();
+  await page.setViewport({ width: 393, height: 851, hasTouch: true, isMobile: true });
+  await page.goto(share.stdout.trim());
+  await page.waitForSelector('#replay-controls', { visible: true, timeout: 120000 });
+  const shown = await page.evaluate(() => {
+    const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
+    return { pads: [...document.querySelectorAll('.pad button')].map((b) => b.offsetParent !== null),
+      hint: document.getElementById('hint').offsetParent !== null,
+      controls: [...document.querySelectorAll('#replay-controls button')].map(size) };
+  });
+  assert.deepEqual(shown.pads.filter(Boolean), [], 'no game buttons during a replay');
+  assert.equal(shown.hint, false, 'no hint to tap the picture during a replay');
+  assert.ok(shown.controls.length >= 7);
+  for (const [w, h] of shown.controls) assert.ok(w >= 64 && h >= 64, `a replay control of ${w} x ${h}`);
+  await page.close();
+});
+
 test('a link that is cut, damaged or of an unknown version is one line, then the menu', async () => {
   const share = spawnSync(native, ['--share', path.join(recordings, 'short_game.keys')], { encoding: 'utf8' });
   const code = share.stdout.trim().replace('#replay=', '');

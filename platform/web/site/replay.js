@@ -291,6 +291,8 @@
     box.appendChild(gif);
     button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
     bar.insertBefore(box, bar.firstChild);
+    // The replay takes no keys: the game's touch buttons and the hint give way to these controls.
+    document.body.classList.add('replaying');
     say('Replay: ' + describe(told));
   }
 
