@@ -70,7 +70,8 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
       {platform::kExitOk, "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM)"},
       {platform::kExitStartFailure,
        "it could not start (no window, too little memory, a picture, the -C folder, the trace file, a --keys "
-       "file or a --replay file unusable), or the display went away during the run; the record is saved"},
+       "file or a --replay file unusable), or the display or the window went away during the run; the record "
+       "is saved"},
       {platform::kExitUsage,
        "a usage error: an unknown option, a bad value, an argument the game does not take, --keys without "
        "--headless; a --replay that is no recording"},

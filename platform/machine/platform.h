@@ -176,9 +176,9 @@ class Machine {
 };
 
 // Why the display went away during the run, "" while it has not: the window's connection to
-// its display was lost (the X server killed, a logout, a dropped remote link). The machine then
-// asks the program to end, and the program's envelope says so in one line and ends with
-// status 1. A new machine starts with none.
+// its display was lost (the X server killed, a logout, a dropped remote link), or another program
+// destroyed the window. The machine then asks the program to end, and the program's envelope
+// says so in one line and ends with status 1. A new machine starts with none.
 const std::string& DisplayLoss();
 void NoteDisplayLoss(const std::string& why);
 

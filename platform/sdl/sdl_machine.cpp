@@ -42,12 +42,14 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::DisplayGone() {
   if (displayGone_) return true;
   const std::string& lost = X11ConnectionLost();
-  if (lost.empty()) return false;
+  const bool destroyed = X11WindowDestroyed();
+  if (lost.empty() && !destroyed) return false;
   displayGone_ = true;
   quit_ = true;
   // Passed on as input, so that a recording ends where the run did.
   events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
-  NoteDisplayLoss("lost the display " + lost + " (its X server went away)");
+  NoteDisplayLoss(lost.empty() ? "lost its window (another program destroyed it)"
+                               : "lost the display " + lost + " (its X server went away)");
   return true;
 }
 

@@ -49,6 +49,25 @@ int OnConnectionLost(Display* display) {
 // Called next, in the place of the default that calls exit(): returning leaves the connection
 // marked dead, and every later call on it returns at once without asking the server.
 void OnConnectionLostExit(Display* display, void*) { NoteLoss(display); }
+
+// The window another program destroyed (xkill's -id, a tool's "windowclose"): every request on
+// it fails from then on, and Xlib's own handling of the first failure would end the program
+// there, mid-game. The loss is noted instead, and the failures of the requests still under way
+// on the window are ignored while the program ends itself in order. Any other error is handled
+// as before.
+XErrorHandler gPreviousErrorHandler = nullptr;
+Window gWatchedWindow = 0;
+bool gWindowDestroyed = false;
+
+int OnError(Display* display, XErrorEvent* error) {
+  const bool onWindow = error->resourceid == gWatchedWindow && gWatchedWindow != 0;
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+      (onWindow || gWindowDestroyed)) {
+    gWindowDestroyed = true;
+    return 0;
+  }
+  return gPreviousErrorHandler != nullptr ? gPreviousErrorHandler(display, error) : 0;
+}
 #endif
 
 }  // namespace
@@ -63,12 +82,24 @@ void WatchX11Connection(SDL_Window* window) {
   WatchedDisplay() = name != nullptr ? name : "";
   XSetIOErrorHandler(OnConnectionLost);
   XSetIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
+  gWatchedWindow = xwindow;
+  gWindowDestroyed = false;
+  XErrorHandler previous = XSetErrorHandler(OnError);
+  if (previous != OnError) gPreviousErrorHandler = previous;
 #else
   (void)window;
 #endif
 }
 
 const std::string& X11ConnectionLost() { return LostDisplay(); }
+
+bool X11WindowDestroyed() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gWindowDestroyed;
+#else
+  return false;
+#endif
+}
 
 bool X11WindowSize(SDL_Window* window, int* w, int* h) {
 #if defined(SDL_VIDEO_DRIVER_X11)

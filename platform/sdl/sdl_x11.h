@@ -21,5 +21,7 @@ bool X11WithoutWindowManager(SDL_Window* window);
 void WatchX11Connection(SDL_Window* window);
 // "" while the connection lives; once it is lost, the display's name (":0", "host:10.0").
 const std::string& X11ConnectionLost();
+// True once a request failed because another program destroyed the watched window.
+bool X11WindowDestroyed();
 
 }  // namespace platform::sdl

@@ -1,5 +1,6 @@
-// The game in a window whose X server goes away mid-game: it saves the record, says so in one
-// line and ends with status 1 at once, instead of spinning in Xlib's exit path for ever.
+// The game in a window whose X server goes away mid-game, or whose window another program
+// destroys: it saves the record, says so in one line and ends with status 1 at once, instead of
+// spinning in Xlib's exit path for ever or being ended by Xlib from inside a failed request.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,7 +34,18 @@ bool TraceShows(const std::string& path, const std::string& text, int seconds) {
   return false;
 }
 
-TEST(LostDisplay, TheServerKilledMidGameSavesTheRecordAndEndsAtOnceWithOneLine) {
+struct Loss {
+  const char* name;
+  bool destroyWindow;  // else the X server is killed
+  const char* line;    // what the game says, after "giftrelay: "; {display} stands for the display
+};
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
+
+class LostDisplay : public testing::TestWithParam<Loss> {};
+
+TEST_P(LostDisplay, MidGameSavesTheRecordAndEndsAtOnceWithOneLine) {
+  const Loss& loss = GetParam();
   for (const char* tool : {"Xvfb", "xdpyinfo", "xdotool"})
     if (!testsupport::HaveTool(tool))
       GTEST_SKIP() << tool << " is not installed (scripts/setup.sh --tests installs it)";
@@ -66,7 +78,13 @@ TEST(LostDisplay, TheServerKilledMidGameSavesTheRecordAndEndsAtOnceWithOneLine) 
     playing = TraceShows(dir / "trace.jsonl", "\"PlayFrame\"", 3);
   }
 
-  x.Kill();
+  if (loss.destroyWindow) {
+    const std::string destroy =
+        "DISPLAY=" + x.Display() + " xdotool search --name '^Gift Relay' windowclose >/dev/null 2>&1";
+    EXPECT_EQ(std::system(destroy.c_str()), 0);
+  } else {
+    x.Kill();
+  }
   const auto killed = Clock::now();
   int wstatus = 0;
   bool ended = false;
@@ -85,12 +103,19 @@ TEST(LostDisplay, TheServerKilledMidGameSavesTheRecordAndEndsAtOnceWithOneLine) 
   EXPECT_LT(seconds, 1.0);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 1);
-  EXPECT_EQ(testpics::ReadText(dir / "stderr.txt"),
-            "giftrelay: lost the display " + x.Display() + " (its X server went away)\n");
+  std::string line = loss.line;
+  if (const size_t at = line.find("{display}"); at != std::string::npos) line.replace(at, 9, x.Display());
+  EXPECT_EQ(testpics::ReadText(dir / "stderr.txt"), "giftrelay: " + line + "\n");
   // The game under way counted as ended: its result is the record, and the recording ends there.
   EXPECT_EQ(testpics::ReadBytes(dir / "enkka.dat"), (std::vector<uint8_t>{0, 0}));
   const std::string keys = testpics::ReadText(dir / "run.keys");
   EXPECT_TRUE(keys.size() > 6 && keys.substr(keys.size() - 6) == " Quit\n") << keys;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LostDisplay,
+    testing::Values(Loss{"ServerKilled", false, "lost the display {display} (its X server went away)"},
+                    Loss{"WindowDestroyed", true, "lost its window (another program destroyed it)"}),
+    [](const testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 }  // namespace
