@@ -44,8 +44,8 @@ void Start(GifFile& file, const GifFrame& first, const std::string& comment) {
   // Loops for ever.
   const unsigned char loop[3] = {1, 0, 0};
   if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK || EGifPutExtensionBlock(gif, 3, loop) != GIF_OK ||
-      EGifPutExtensionTrailer(gif) != GIF_OK)
+      EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK ||
+      EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
     return file.Fail("its loop");
   if (EGifPutComment(gif, comment.c_str()) != GIF_OK) return file.Fail("its comment");
 }
@@ -92,7 +92,8 @@ void PutGifFrame(GifFile& file, const GifFrame& f, const std::string& comment) {
   control.TransparentColor = f.transparent < 0 ? NO_TRANSPARENT_COLOR : f.transparent;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return file.Fail("a frame's delay");
+  if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK)
+    return file.Fail("a frame's delay");
   ColorMapObject* local = f.first || f.colours == nullptr ? nullptr : MapOf(f.colours);
   // giflib forgets, without freeing, the last frame's own colour map when a frame has none.
   if (local == nullptr && gif->Image.ColorMap != nullptr) {
