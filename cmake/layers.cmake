@@ -38,6 +38,15 @@ else()
   set(gr_window_machine platform_sdl)
 endif()
 gr_library(platform platform/select/*.cpp)
+# The encoders the game writes GIFs and packs links with, natively giflib and zlib: a room of
+# the game's only, never in the library's archive (the page's encoders are compiled into the
+# game's page, platform/web/web.cmake).
+if(GR_PROGRAMS AND NOT EMSCRIPTEN)
+  find_package(ZLIB REQUIRED)
+  find_package(GIF REQUIRED)
+  gr_library(platform_encoders platform/encoders/*.cpp)
+  target_link_libraries(platform_encoders PRIVATE ZLIB::ZLIB GIF::GIF)
+endif()
 target_link_libraries(platform PUBLIC platform_headless ${gr_window_machine})
 
 gr_library(host host/*.cpp)

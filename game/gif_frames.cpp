@@ -27,7 +27,7 @@ int64_t GifFrames::HundredthsBefore(int64_t k) {
          platform::kTicksPerSecond;
 }
 
-GifFrames::GifFrames(bool wholeFrames, std::function<void(const GifFrame&)> write)
+GifFrames::GifFrames(bool wholeFrames, std::function<void(const platform::GifFrame&)> write)
     : wholeFrames_(wholeFrames), write_(std::move(write)) {}
 
 GifFrames::Picture GifFrames::Black() {
@@ -76,7 +76,7 @@ void GifFrames::Write(const Picture& picture, int64_t delay) {
   }
   std::vector<uint8_t> colours;
   if (first || picture.colours != fileColours_) colours = EightBit(picture.colours);
-  GifFrame out;
+  platform::GifFrame out;
   out.first = first;
   out.left = left, out.top = top, out.width = w, out.height = h;
   out.indices = box.data();

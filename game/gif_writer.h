@@ -1,7 +1,6 @@
 // A replay as an animated GIF: the frames of gif_frames.h, 320 x 200 in the game's 256 colours
-// exactly, looping, the first frame's retrace noted in a comment. Natively Debian's giflib
-// writes the file; in the page the page's own encoder does (Module.gifOpen, gifFrame and
-// gifClose, from replay.js), into the program's file system all the same.
+// exactly, looping, the first frame's retrace noted in a comment, written by the machine's GIF
+// encoder (platform/encoders/encoders.h) into the program's file system.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,29 +1,15 @@
 // The link encoding of recordings, version 1.
 #include "game/share_code.h"
 
-#ifndef __EMSCRIPTEN__
-#include <zlib.h>
-#endif
-
 #include <cstdint>
 #include <vector>
 
 #include "platform/command_line/options.h"
+#include "platform/encoders/encoders.h"
 #include "platform/run/key_script.h"
 
 bool ShareCodeOf(const std::string& text, std::string* code);
 
-#ifdef __EMSCRIPTEN__
-// The page reads and makes links itself (site/replay.js), with the browser's own zlib.
-bool EncodeShareCode(const std::string&, std::string*, std::string* error) {
-  *error = "links are made by the page";
-  return false;
-}
-bool DecodeShareCode(const std::string&, std::string*, std::string* error) {
-  *error = "the replay link is read by the page";
-  return false;
-}
-#else
 namespace {
 
 constexpr char kCodeVersion = '1';
@@ -123,6 +109,7 @@ Base64 FromBase64Url(const std::string& text, std::vector<uint8_t>* bytes) {
 }  // namespace
 
 bool EncodeShareCode(const std::string& recording, std::string* code, std::string* error) {
+  if (!platform::PacksBytes(true, error)) return false;
   const platform::KeyScript script = platform::ParseKeyScript(recording, "recording");
   if (!script.error.empty()) {
     *error = script.error;
@@ -144,18 +131,17 @@ bool EncodeShareCode(const std::string& recording, std::string* code, std::strin
     PutVarint(&bytes, static_cast<uint64_t>(key.retrace - last) * kKeyCodes + static_cast<uint64_t>(index));
     last = key.retrace;
   }
-  uLongf packedSize = compressBound(bytes.size());
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, bytes.data(), bytes.size(), 9) != Z_OK) {
+  std::vector<uint8_t> packed;
+  if (!platform::PackBytes(bytes, &packed)) {
     *error = "recording: cannot compress it";
     return false;
   }
-  packed.resize(packedSize);
   *code = std::string(1, kCodeVersion) + Base64Url(packed);
   return true;
 }
 
 bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error) {
+  if (!platform::PacksBytes(false, error)) return false;
   auto fail = [error](const std::string& why) {
     *error = "the replay link " + why;
     return false;
@@ -172,25 +158,9 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
     case Base64::kCut: return fail("is cut or damaged");
     case Base64::kFine: break;
   }
-  // Unpacked a piece at a time, so that a code cannot ask for more memory than a recording needs.
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return fail("cannot be unpacked");
   std::vector<uint8_t> bytes;
-  stream.next_in = packed.data();
-  stream.avail_in = static_cast<uInt>(packed.size());
-  int result = Z_OK;
-  while (result == Z_OK) {
-    uint8_t chunk[16384];
-    stream.next_out = chunk;
-    stream.avail_out = sizeof chunk;
-    result = inflate(&stream, Z_NO_FLUSH);
-    bytes.insert(bytes.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-    if (bytes.size() > kMostBytes) result = Z_MEM_ERROR;
-    if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // the stream was cut
-  }
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  inflateEnd(&stream);
-  if (!whole) return fail("is cut or damaged");
+  std::string why;
+  if (!platform::UnpackBytes(packed, kMostBytes, &bytes, &why)) return fail(why);
   size_t at = 0;
   uint64_t hundredths = 0, record = 0, count = 0;
   if (!GetVarint(bytes, &at, &hundredths) || !GetVarint(bytes, &at, &record) ||
@@ -216,7 +186,6 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
   *recording = std::move(text);
   return true;
 }
-#endif
 
 bool ShareCodeOf(const std::string& text, std::string* code) {
   const size_t at = text.find(kShareFragment);

@@ -32,6 +32,17 @@ for header in fb/fb.h fb/frame.h fb/machine.h fb/memory.h fb/program.h fb/versio
   echo "#error the program's own $header was taken for the library's" >"$own/$header"
 done
 
+check_archive_alone() {  # check_archive_alone PREFIX: the library needs neither giflib nor zlib
+  local archive wants
+  archive=$(find "$1" -name libgiftrelay-fb.a)
+  [ -n "$archive" ] || { echo "no libgiftrelay-fb.a under $1" >&2; exit 1; }
+  # The game's GIFs and links are written by encoders of the game's own, never the library's.
+  wants=$(nm -u "$archive" | grep -owE '(EGif|DGif|Gif)[A-Za-z]*|deflate[A-Za-z0-9_]*|inflate[A-Za-z0-9_]*|compress[A-Za-z0-9_]*|uncompress[A-Za-z0-9_]*' |
+    sort -u || true)
+  [ -z "$wants" ] || { echo "libgiftrelay-fb.a wants what only the game links:" $wants >&2; exit 1; }
+  echo "libgiftrelay-fb.a wants nothing of giflib or zlib"
+}
+
 check_installed_headers() {  # check_installed_headers PREFIX: only the public headers are installed
   local found expected
   found=$(cd "$1/include" && find . -type f | sed 's|^\./||' | sort)
@@ -232,6 +243,7 @@ case "${1:-}" in
     build=${2:?usage: consumer.sh prefix BUILD}
     cmake --install "$build" --prefix "$work/prefix" --component dev >/dev/null
     check_installed_headers "$work/prefix"
+    check_archive_alone "$work/prefix"
     cmake_consumer find_package -DCMAKE_PREFIX_PATH="$work/prefix"
     pc=$(dirname "$(find "$work/prefix" -name giftrelay-fb.pc)")
     PKG_CONFIG_PATH=$pc pkgconfig_consumer pkg-config ;;

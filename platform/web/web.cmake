@@ -50,7 +50,9 @@ if(NOT GR_ICON_DIR OR NOT EXISTS ${GR_ICON_DIR}/256x256/apps/giftrelay.png)
 endif()
 set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
-file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
+# The game with the page's encoders: the page's GIF encoder, and no packer of links.
+file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp
+     ${PROJECT_SOURCE_DIR}/platform/web/encoders/*.cpp)
 add_executable(giftrelay ${game_srcs})
 target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
