@@ -6,8 +6,6 @@
 #include "game/gif_frames.h"
 #include "platform/encoders/encoders.h"
 
-int64_t GifWriter::HundredthsBefore(int64_t k) { return GifFrames::HundredthsBefore(k); }
-
 struct GifWriter::State {
   platform::GifFileHandle file;
   GifFrames frames{platform::GifTakesOnlyWholeFrames(), [this](const platform::GifFrame& f) {

@@ -20,9 +20,6 @@ class GifWriter {
   // Writes the last frame and ends the file; true when all was written, or nothing was opened.
   bool Close(std::string* error);
 
-  // The hundredths of a second from the first held retrace to the start of held frame `k`.
-  static int64_t HundredthsBefore(int64_t k);
-
  private:
   struct State;
   std::shared_ptr<State> state_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gif_frames.h"
 #include "game/gif_writer.h"
 #include "game/options.h"
 #include "game/run_game.h"
@@ -289,8 +290,8 @@ std::vector<GifFrame> DecodeGif(const std::string& path, int64_t* totalHundredth
       }
     // The held frame k starts HundredthsBefore(k) in: the retrace is told by the time.
     int64_t k = 0;
-    while (GifWriter::HundredthsBefore(k) < hundredths) ++k;
-    EXPECT_EQ(GifWriter::HundredthsBefore(k), hundredths);
+    while (GifFrames::HundredthsBefore(k) < hundredths) ++k;
+    EXPECT_EQ(GifFrames::HundredthsBefore(k), hundredths);
     frames.push_back({origin + 2 * k, canvas});
     EXPECT_GE(control.DelayTime, 2) << "frame " << i;
     hundredths += control.DelayTime;
