@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos/frame_changes.h"
+
 namespace platform {
 
 struct InputEvent {
@@ -58,8 +60,11 @@ class Backend {
   virtual ~Backend() = default;
   // The display as it is now: 64,000 colour indices and 768 six-bit colour values. `picture`
   // is false in text mode, which has no picture of ours to show. The pointers stay valid for
-  // the backend's life, so it may show them again (a window that was uncovered).
-  virtual void Present(const uint8_t* frame, const uint8_t* colours, bool picture) = 0;
+  // the backend's life, so it may show them again (a window that was uncovered). `changed`
+  // holds the parts of the frame that may differ from the one last presented (all of it after
+  // a mode set or a colour change), for a backend that shows only what changed.
+  virtual void Present(const uint8_t* frame, const uint8_t* colours, bool picture,
+                       const FrameChanges& changed) = 0;
   // Ticks of 1/70086 s since the machine started.
   virtual int64_t Now() = 0;
   // The time of day (seconds since midnight, whole hundredths) the clock shows at `ticks`.

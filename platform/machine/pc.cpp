@@ -312,7 +312,7 @@ void Machine::TakeDueScreenshots(int64_t uptoTicks) {
 void Machine::PresentIfChanged() {
   if (!changed_) return;
   changed_ = false;
-  backend_->Present(DisplayMemory(), colours_, mode_ == 0x13);
+  backend_->Present(DisplayMemory(), colours_, mode_ == 0x13, displayChanges_);
   displayChanges_.Clear();
 }
 

@@ -21,7 +21,7 @@ class ScriptedBackend : public Backend {
  public:
   ScriptedBackend(double startTime, std::vector<ScriptedKey> keys);
 
-  void Present(const uint8_t*, const uint8_t*, bool) override {}
+  void Present(const uint8_t*, const uint8_t*, bool, const FrameChanges&) override {}
   int64_t Now() override { return ticks_; }
   double TimeOfDay(int64_t ticks) override;
   void SleepUntil(int64_t ticks, bool wakeOnInput) override;

@@ -53,14 +53,15 @@ bool SdlBackend::DisplayGone() {
   return true;
 }
 
-void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture) {
+void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture,
+                         const FrameChanges& changed) {
   if (DisplayGone()) return;
   // The window opens only with the picture mode, so a start that fails before it shows nothing.
   if (picture && !picture_) video_->Reveal();
   frame_ = frame;
   colours_ = colours;
   picture_ = picture;
-  video_->Show(frame, colours, picture);
+  video_->Show(frame, colours, picture, &changed);
   DisplayGone();
 }
 

@@ -24,7 +24,8 @@ class SdlBackend : public Backend {
   SdlBackend(std::unique_ptr<Video> video, double startTime);
   ~SdlBackend() override;
 
-  void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override;
+  void Present(const uint8_t* frame, const uint8_t* colours, bool picture,
+               const FrameChanges& changed) override;
   int64_t Now() override { return ticks_; }
   double TimeOfDay(int64_t ticks) override { return RunTimeOfDay(startTime_, ticks); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override;

@@ -64,7 +64,7 @@ void ReplayBackend::ShowLatest() {
   unshown_ = false;
 }
 
-void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture) {
+void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) {
   frame_ = frame;
   colours_ = colours;
   picture_ = picture;

@@ -27,7 +27,7 @@ class ReplayBackend : public Backend {
   ReplayBackend(std::unique_ptr<Video> video, double startTime, std::vector<ScriptedKey> keys, int speed);
   ~ReplayBackend() override;
 
-  void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override;
+  void Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) override;
   int64_t Now() override { return run_.Now(); }
   double TimeOfDay(int64_t ticks) override { return run_.TimeOfDay(ticks); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override;

@@ -21,6 +21,9 @@ using window::LayoutPicture;
 using window::RowSpan;
 using window::WindowSizeForScale;
 
+static_assert(FrameChanges::kPieceBytes == window::kChangedPieceBytes,
+              "the frame's changes are read as they are kept");
+
 namespace {
 
 // What a drawing on the window's surface redraws is cut into tiles of the picture: a frame of
@@ -387,9 +390,9 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
           }
         }
       }
-      boxes =
-          ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, tileW, tileH, join,
-                       anyRecoloured ? recoloured : nullptr, anyRecoloured ? rowColours_.data() : nullptr);
+      boxes = ChangedBoxes(shownFrame_.data(), frame, kWidth, kHeight, tileW, tileH, join,
+                           anyRecoloured ? recoloured : nullptr, anyRecoloured ? rowColours_.data() : nullptr,
+                           mayDiffer_.whole ? nullptr : mayDiffer_.rows);
     } else {
       boxes.push_back(Box{0, 0, kWidth, kHeight});
     }
@@ -430,6 +433,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
   shownLayout_ = layout;
   shownPicture_ = picture;
   redraw_ = false;
+  mayDiffer_.Clear();
   if (sent.empty()) return;
   if (shared) {
     // A few pixels cost the X server less copied in requests of their own; past so many
@@ -453,7 +457,12 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
   if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0) redraw_ = true;
 }
 
-void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
+void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges* changed) {
+  if (changed) {
+    mayDiffer_.Add(*changed);
+  } else {
+    mayDiffer_.MarkAll();
+  }
   if (onSurface_) {
     ShowOnSurface(frame, colours, picture);
     return;
@@ -479,6 +488,7 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture) {
   SDL_RenderClear(renderer_);
   if (source) SDL_RenderCopy(renderer_, source, nullptr, &dest);
   SDL_RenderPresent(renderer_);
+  mayDiffer_.Clear();  // every frame is drawn whole here
 }
 
 void Video::ToggleFullscreen() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/command_line/options.h"
+#include "platform/dos/frame_changes.h"
 #include "platform/sdl/sdl_x11_put.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"
@@ -35,7 +36,10 @@ class Video {
   Video& operator=(const Video&) = delete;
 
   // Draws and presents: the frame through the colours when `picture`, else black (text mode).
-  void Show(const uint8_t* frame, const uint8_t* colours, bool picture);
+  // `changed`, when known, holds the parts of the frame that may differ from the one given
+  // last time; the rest is not looked at again.
+  void Show(const uint8_t* frame, const uint8_t* colours, bool picture,
+            const FrameChanges* changed = nullptr);
   // What the window shows was lost (exposed, resized): the next Show draws all of it.
   void Redraw() { redraw_ = true; }
   // Shows the window, which starts hidden.
@@ -98,6 +102,7 @@ class Video {
   bool shownPicture_ = false;
   bool manyChanges_ = false;  // the last frame sent more than a few boxes' worth
   std::vector<uint8_t> shownFrame_;
+  FrameChanges mayDiffer_;  // where the next frame may differ from `shownFrame_`
   // The colours each row of `shownFrame_` holds, where not stale.
   std::vector<RowColours> rowColours_;
   std::vector<uint8_t> rowColoursStale_;

@@ -68,7 +68,7 @@ class WebBackend : public Backend {
     gr_web_paused(0);
   }
 
-  void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
+  void Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) override {
     frame_ = frame;
     colours_ = colours;
     picture_ = picture;

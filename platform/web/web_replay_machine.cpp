@@ -27,7 +27,7 @@ class WebReplayBackend : public ScriptedBackend {
  public:
   using ScriptedBackend::ScriptedBackend;
 
-  void Present(const uint8_t* frame, const uint8_t* colours, bool picture) override {
+  void Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) override {
     frame_ = frame;
     colours_ = colours;
     picture_ = picture;

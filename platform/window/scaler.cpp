@@ -83,7 +83,7 @@ void RowColours::Of(const uint8_t* row, int width) {
 
 std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int width, int height, int tileW,
                               int tileH, int joinTiles, const uint8_t* recoloured,
-                              const RowColours* afterColours) {
+                              const RowColours* afterColours, const uint32_t* mayDiffer) {
   std::vector<Box> boxes;
   if (width <= 0 || height <= 0 || tileW <= 0 || tileH <= 0) return boxes;
   RowColours recolouredSet;
@@ -105,32 +105,48 @@ std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int w
     marked[tile] = 1;
     hits.push_back(static_cast<int>(tile));
   };
+  // Marks the tiles of bytes [from, to) of a row that differ, eight bytes at a time; the first
+  // byte that differs tells a tile, and the rest of that tile's bytes in the word need no look.
+  const unsigned tileWidth = static_cast<unsigned>(tileW);
+  auto markDifferences = [&](const uint8_t* was, const uint8_t* row, size_t from, size_t to) {
+    size_t x = from;
+    for (; x + 8 <= to; x += 8) {
+      uint64_t p = 0, q = 0;
+      std::memcpy(&p, was + x, 8);
+      std::memcpy(&q, row + x, 8);
+      for (uint64_t d = p ^ q; d != 0;) {
+        const unsigned at = static_cast<unsigned>(x) + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
+        const unsigned tile = at / tileWidth;
+        mark(tile);
+        const unsigned past = (tile + 1) * tileWidth - static_cast<unsigned>(x);  // bytes into the word
+        if (past >= 8) break;
+        d &= ~uint64_t{0} << (past * 8);
+      }
+    }
+    for (; x < to; ++x) {
+      if (was[x] != row[x]) mark(x / tileWidth);
+    }
+  };
   for (int band = 0; band * tileH < height; ++band) {
     const int y0 = band * tileH, y1 = std::min(y0 + tileH, height);
     hits.clear();
     for (int y = y0; y < y1; ++y) {
       const uint8_t* was = before + static_cast<size_t>(y) * w;
       const uint8_t* row = after + static_cast<size_t>(y) * w;
-      if (std::memcmp(was, row, w) != 0) {
-        // Eight pixels at a time; the first byte that differs tells a tile, and the rest of
-        // that tile's bytes in the word need no look.
-        const unsigned tileWidth = static_cast<unsigned>(tileW);
-        size_t x = 0;
-        for (; x + 8 <= w; x += 8) {
-          uint64_t p = 0, q = 0;
-          std::memcpy(&p, was + x, 8);
-          std::memcpy(&q, row + x, 8);
-          for (uint64_t d = p ^ q; d != 0;) {
-            const unsigned at = static_cast<unsigned>(x) + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
-            const unsigned tile = at / tileWidth;
-            mark(tile);
-            const unsigned past = (tile + 1) * tileWidth - static_cast<unsigned>(x);  // bytes into the word
-            if (past >= 8) break;
-            d &= ~uint64_t{0} << (past * 8);
-          }
-        }
-        for (; x < w; ++x) {
-          if (was[x] != row[x]) mark(x / static_cast<size_t>(tileW));
+      if (!mayDiffer) {
+        if (std::memcmp(was, row, w) != 0) markDifferences(was, row, 0, w);
+      } else {
+        // Runs of pieces that may differ, each compared as one.
+        for (uint32_t pieces = mayDiffer[y]; pieces != 0;) {
+          const unsigned first = static_cast<unsigned>(__builtin_ctz(pieces));
+          const uint32_t rest = pieces >> first;
+          const unsigned end =
+              rest == ~uint32_t{0} ? 32 : first + static_cast<unsigned>(__builtin_ctz(~rest));
+          pieces = end >= 32 ? 0 : pieces & (~uint32_t{0} << end);
+          const size_t from = std::min(w, size_t{first} * kChangedPieceBytes);
+          const size_t to = std::min(w, size_t{end} * kChangedPieceBytes);
+          if (from < to && std::memcmp(was + from, row + from, to - from) != 0)
+            markDifferences(was, row, from, to);
         }
       }
       bool mayHold = recoloured != nullptr;

@@ -45,10 +45,13 @@ struct RowColours {
 // boxes are runs of tiles holding such a pixel, joined across gaps of fewer than `joinTiles`
 // tiles, and a run joins the box above it when it spans the same columns. `afterColours`, when
 // given, holds the colours of each row of `after`: rows holding no recoloured colour are then
-// not searched for one.
+// not searched for one. `mayDiffer`, when given, tells where the pictures can differ at all, a
+// word a row: bit p stands for bytes kChangedPieceBytes * p onwards of that row; the rest of
+// the pictures is not compared.
+constexpr int kChangedPieceBytes = 16;
 std::vector<Box> ChangedBoxes(const uint8_t* before, const uint8_t* after, int width, int height, int tileW,
                               int tileH, int joinTiles, const uint8_t* recoloured = nullptr,
-                              const RowColours* afterColours = nullptr);
+                              const RowColours* afterColours = nullptr, const uint32_t* mayDiffer = nullptr);
 
 class SharpScaler {
  public:

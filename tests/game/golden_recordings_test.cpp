@@ -204,7 +204,7 @@ class SteeringBackend : public platform::Backend {
   // An aim of -1: a few deliveries into level 10.
   explicit SteeringBackend(double startTime, std::vector<int> aims = {-1})
       : startTime_(startTime), aims_(std::move(aims)) {}
-  void Present(const uint8_t*, const uint8_t*, bool) override {}
+  void Present(const uint8_t*, const uint8_t*, bool, const platform::FrameChanges&) override {}
   int64_t Now() override { return ticks_; }
   double TimeOfDay(int64_t ticks) override { return platform::RunTimeOfDay(startTime_, ticks); }
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {

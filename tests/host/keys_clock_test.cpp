@@ -20,7 +20,7 @@ class FakeBackend : public platform::Backend {
   double timeOfDay = 0;
   std::vector<double> sleeps;
 
-  void Present(const uint8_t*, const uint8_t*, bool) override {}
+  void Present(const uint8_t*, const uint8_t*, bool, const platform::FrameChanges&) override {}
   int64_t Now() override { return now_; }
   double TimeOfDay(int64_t) override { return timeOfDay; }
   void SleepUntil(int64_t ticks, bool) override {

@@ -24,7 +24,7 @@ class RecordingBackend : public Backend {
   std::deque<InputEvent> input;
   int64_t now = 0;
 
-  void Present(const uint8_t* frame, const uint8_t*, bool picture) override {
+  void Present(const uint8_t* frame, const uint8_t*, bool picture, const FrameChanges&) override {
     shown.push_back({frame[0], picture, now});
   }
   int64_t Now() override { return now; }

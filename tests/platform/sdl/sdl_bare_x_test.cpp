@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_memory.h"
 #include "platform/run/quit_signal.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/select/machines.h"
@@ -245,8 +246,9 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
 // The same with the picture drawn in memory shared with the X server (a few changes sent as
 // boxes of their own, many as one copy clipped to the changed tiles) and without it (boxes of
 // their own and strips), at whole and uneven
-// sizes: after each change, the recolouring of a colour a few rows hold, text mode and the
-// picture again, the screen shows one full scaling of the frame.
+// sizes: after each change, told only where the frame was written as a flip tells it, the
+// recolouring of a colour a few rows hold, text mode and the picture again, the screen shows
+// one full scaling of the frame.
 TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
   struct Size {
     int w, h;
@@ -318,8 +320,18 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
             machine_->SetMode(0x13);
             break;
         }
-        machine_->WriteColours(colours);
-        if (picture) machine_->WriteFrame(frame.data());
+        // As a flip tells it: only the pieces that were written, and the colours only when
+        // they changed (a mode set puts back the default ones).
+        if (step.step == Step::kRecolour || step.step == Step::kPictureAgain) machine_->WriteColours(colours);
+        if (picture) {
+          uint8_t* display = dosmem::Window(dosmem::kDisplaySegment);
+          FrameChanges written;
+          for (uint32_t i = 0; i < kFrameBytes; ++i) {
+            if (display[i] != frame[i]) written.MarkBytes(i, 1);
+          }
+          std::memcpy(display, frame.data(), kFrameBytes);
+          machine_->WriteFrame(written);
+        }
         Settle();
         const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
         ASSERT_NE(backend, nullptr);

@@ -152,6 +152,36 @@ TEST(SdlChangedBoxes, CoverChangedAndRecolouredPixelsInJoinedTiles) {
   }
 }
 
+// Told where the pictures may differ, a pixel there is found wherever it lies in its piece of
+// 16 bytes, runs of pieces included; a difference outside them is not looked for.
+TEST(SdlChangedBoxes, LookOnlyWhereThePicturesMayDiffer) {
+  constexpr int kW = 320, kH = 16;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;
+    std::vector<std::pair<int, uint32_t>> mayDiffer;  // row, pieces
+    std::vector<Box> want;
+  } cases[] = {
+      {"the first byte of the first piece", {{0, 0}}, {{0, 1}}, {{0, 0, 8, 8}}},
+      {"the last byte of the last piece", {{319, 15}}, {{15, 1u << 19}}, {{312, 8, 320, 16}}},
+      {"the last byte of a piece", {{47, 3}}, {{3, 1u << 2}}, {{40, 0, 48, 8}}},
+      {"inside a run of pieces", {{40, 9}}, {{9, 0b1110}}, {{40, 8, 48, 16}}},
+      {"a run reaching the row's end", {{300, 2}}, {{2, 0xF0000}}, {{296, 0, 304, 8}}},
+      {"a whole row", {{5, 4}, {250, 4}}, {{4, 0xFFFFF}}, {{0, 0, 8, 8}, {248, 0, 256, 8}}},
+      {"a piece marked but equal", {}, {{1, 0b100}}, {}},
+      {"outside what may differ", {{100, 5}}, {{5, 1}, {6, 1u << 6}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> before(kW * kH, 1), after = before;
+    for (auto [x, y] : c.changed) after[static_cast<size_t>(y * kW + x)] = 2;
+    uint32_t mayDiffer[kH] = {};
+    for (auto [y, pieces] : c.mayDiffer) mayDiffer[y] = pieces;
+    EXPECT_EQ(ChangedBoxes(before.data(), after.data(), kW, kH, 8, 8, 1, nullptr, nullptr, mayDiffer),
+              c.want);
+  }
+}
+
 // Tiles of any width, a pixel wide or wider than a word of eight: every changed pixel lies in
 // a box, and every box starts and ends with a tile that holds one, in each band it covers.
 TEST(SdlChangedBoxes, AnyTileSizeCoversEveryChangeAndNoMore) {
