@@ -29,3 +29,12 @@ if(benchmark_FOUND AND PkgConfig_FOUND)
     message(STATUS "Allegro 4 not found: make bench prints the library's side only")
   endif()
 endif()
+
+# The window's CPU floor that bench/window_cpu.sh measures beside the game: a bare Xlib client,
+# linking X11 alone, never the game or the library.
+find_package(X11 QUIET)
+if(X11_FOUND)
+  add_executable(window_floor ${PROJECT_SOURCE_DIR}/bench/window_floor.cpp)
+  set_target_properties(window_floor PROPERTIES CXX_STANDARD 17)
+  target_link_libraries(window_floor PRIVATE X11::X11)
+endif()

@@ -4,17 +4,26 @@
 # graphics card, 1280 x 1024, so the window opens at its default 960 x 720). The times come from
 # /proc (every thread's run time), read at the start and the end of each stretch.
 #
-#   bench/window_cpu.sh [GAME [PICTURES]]   defaults: build-bench/giftrelay, its pictures folder
-#   WINDOW_CPU_SECONDS=N                    the length of each stretch (20)
-#   WINDOW_CPU_GOAL=P                       the goal for game + X server, in % of a core (1)
+# Before the game, the same server and the same stretches measure the floor: window_floor, a
+# bare Xlib window that sends one new pixel every retrace, and again with --idle, when it only
+# wakes every retrace. What the game costs is then also told as a multiple of that floor, which
+# holds from one machine to the next where the percentages do not.
+#
+#   bench/window_cpu.sh [GAME [PICTURES [FLOOR]]]   defaults: build-bench/giftrelay, its pictures
+#                                                   folder, window_floor beside the game
+#   WINDOW_FLOOR=PATH                               the floor program, when not given as FLOOR
+#   WINDOW_CPU_SECONDS=N                            the length of each stretch (20)
+#   WINDOW_CPU_GOAL=P                               the goal for game + X server, in % of a core (1)
 #
 # Prints one line a stretch, saying whether game + X server stayed within the goal, and ends
-# with status 0 once the stretches were measured, met or not (1 when they could not be).
+# with status 0 once the stretches were measured, met or not (1 when they could not be). Without
+# a floor program it says the floor was skipped and measures the game alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 game=${1:-build-bench/giftrelay}
 pictures=${2:-$(dirname "$game")/pictures}
+floor=${3:-${WINDOW_FLOOR:-$(dirname "$game")/window_floor}}
 seconds=${WINDOW_CPU_SECONDS:-20}
 goal=${WINDOW_CPU_GOAL:-1}
 
@@ -28,8 +37,9 @@ done
 ls "$pictures"/*.pcx >/dev/null 2>&1 || { echo "window CPU: no pictures in $pictures" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/window-cpu-XXXXXX)
-xvfb_pid='' game_pid=''
+xvfb_pid='' game_pid='' floor_pid=''
 cleanup() {
+  [ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null && wait "$floor_pid" 2>/dev/null
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -42,13 +52,6 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display
 xvfb_pid=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
-
-cp "$pictures"/*.pcx "$work/"
-"$game" -C "$work" >"$work/game.log" 2>&1 &
-game_pid=$!
-# The window appears with the title picture; the menu follows it within three seconds.
-timeout 20 xdotool search --sync --onlyvisible --name '^Gift Relay' >/dev/null
-sleep 4
 
 # The run time the scheduler counts for each thread, in nanoseconds, where the kernel keeps it
 # (/proc/PID/task/TID/schedstat): the user + system times of /proc/PID/stat count in whole
@@ -64,24 +67,74 @@ else
 fi
 key() { xdotool key --delay 0 "$@"; }
 
-met=yes
-# Measures while the function named by $2 drives the game for the stretch.
-stretch() {
-  local name=$1 drive=$2
-  local game0 x0 game1 x1 start
-  game0=$(cpu_ticks "$game_pid")
+# The CPU of process $1 and of the X server while the function named by $2 runs, each in % of a
+# core over the stretch's wall time: "PROGRAM X".
+cpu_while() {
+  local pid=$1 drive=$2
+  local p0 x0 p1 x1 start
+  p0=$(cpu_ticks "$pid")
   x0=$(cpu_ticks "$xvfb_pid")
   start=$(date +%s.%N)
   "$drive"
-  game1=$(cpu_ticks "$game_pid")
+  p1=$(cpu_ticks "$pid")
   x1=$(cpu_ticks "$xvfb_pid")
-  awk -v name="$name" -v g="$game1" -v g0="$game0" -v x="$x1" -v x0="$x0" -v hz="$clock_ticks" \
-    -v start="$start" -v end="$(date +%s.%N)" -v goal="$goal" 'BEGIN {
+  awk -v p="$p1" -v p0="$p0" -v x="$x1" -v x0="$x0" -v hz="$clock_ticks" \
+    -v start="$start" -v end="$(date +%s.%N)" 'BEGIN {
       wall = end - start
-      gp = 100 * (g - g0) / hz / wall; xp = 100 * (x - x0) / hz / wall
-      printf "window CPU %-8s game %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (goal <= %s %%: %s)\n",
-             name, gp, xp, gp + xp, goal, (gp + xp <= goal) ? "met" : "not met"
-      exit (gp + xp <= goal) ? 0 : 1
+      printf "%.6f %.6f\n", 100 * (p - p0) / hz / wall, 100 * (x - x0) / hz / wall
+    }'
+}
+
+# The floor's together figure, once measured; the game's lines are told against it.
+floor_together=''
+# Measures window_floor (with the options after $2) for a stretch, then ends it and waits until
+# its window has left the server, so that nothing of it is still there when the game opens.
+floor_stretch() {
+  local name=$1 why=$2 title
+  shift 2
+  title="window floor${1:+ ${1#--}}"
+  "$floor" "$@" >"$work/floor.log" 2>&1 &
+  floor_pid=$!
+  if ! timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null; then
+    echo "window CPU: the floor's window did not appear:" >&2
+    cat "$work/floor.log" >&2
+    exit 1
+  fi
+  sleep 1
+  local figures status=0
+  figures=$(cpu_while "$floor_pid" idle)
+  kill -0 "$floor_pid" 2>/dev/null || { echo "window CPU: the floor program ended early:" >&2; cat "$work/floor.log" >&2; exit 1; }
+  kill "$floor_pid"
+  wait "$floor_pid" || status=$?
+  floor_pid=''
+  [ "$status" = 0 ] || { echo "window CPU: the floor program ended with status $status:" >&2; cat "$work/floor.log" >&2; exit 1; }
+  local tries=0
+  while xdotool search --name "^$title\$" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || { echo "window CPU: the floor's window stayed after the program ended" >&2; exit 1; }
+    sleep 0.1
+  done
+  read -r pp xp <<<"$figures"
+  awk -v name="$name" -v p="$pp" -v x="$xp" -v why="$why" 'BEGIN {
+    printf "window CPU %-8s program %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (%s)\n",
+           name, p, x, p + x, why
+  }'
+  [ "$name" = floor ] && floor_together=$(awk -v p="$pp" -v x="$xp" 'BEGIN { printf "%.6f", p + x }')
+  return 0
+}
+
+met=yes
+# Measures while the function named by $2 drives the game for the stretch.
+stretch() {
+  local name=$1 drive=$2 figures
+  figures=$(cpu_while "$game_pid" "$drive")
+  read -r gp xp <<<"$figures"
+  awk -v name="$name" -v gp="$gp" -v xp="$xp" -v goal="$goal" -v floor="$floor_together" 'BEGIN {
+      together = gp + xp
+      ratio = (floor > 0) ? sprintf("%.1f x the floor; ", together / floor) : ""
+      printf "window CPU %-8s game %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (%sgoal <= %s %%: %s)\n",
+             name, gp, xp, together, ratio, goal, (together <= goal) ? "met" : "not met"
+      exit (together <= goal) ? 0 : 1
     }' || met=no
 }
 
@@ -101,6 +154,20 @@ play() {
   done
 }
 
+if [ -x "$floor" ]; then
+  floor_stretch floor "a program that shows one new pixel every retrace"
+  floor_stretch idle "a program that only wakes every retrace" --idle
+else
+  echo "window CPU floor    skipped, no floor program at $floor (the bench build makes it)"
+fi
+
+cp "$pictures"/*.pcx "$work/"
+"$game" -C "$work" >"$work/game.log" 2>&1 &
+game_pid=$!
+# The window appears with the title picture; the menu follows it within three seconds.
+timeout 20 xdotool search --sync --onlyvisible --name '^Gift Relay' >/dev/null
+sleep 4
+
 stretch menu idle
 key d
 sleep 2
@@ -111,8 +178,13 @@ key u
 sleep 1
 stretch game play
 kill -0 "$game_pid" 2>/dev/null || { echo "window CPU: the game ended early:" >&2; cat "$work/game.log" >&2; exit 1; }
+load="the machine's load: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$met" = yes ]; then
   echo "window CPU: goal met at the menu, in a demo and in a game"
+elif [ -n "$floor_together" ] && awk -v f="$floor_together" -v goal="$goal" 'BEGIN { exit !(f > goal) }'; then
+  awk -v f="$floor_together" -v load="$load" 'BEGIN {
+    printf "window CPU: goal not met everywhere; on this machine the floor alone (%.2f %%) is above the goal (%s)\n", f, load
+  }'
 else
-  echo "window CPU: goal not met everywhere (the machine's load: $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "window CPU: goal not met everywhere ($load)"
 fi
