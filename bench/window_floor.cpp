@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWindowWidth,
-                                            kWindowHeight, 0, BlackPixel(display, screen),
-                                            BlackPixel(display, screen));
+  const Window window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWindowWidth, kWindowHeight, 0,
+                          BlackPixel(display, screen), BlackPixel(display, screen));
   XStoreName(display, window, idle ? "window floor idle" : "window floor");
   // The events a game's window takes, so the server has the same kind of client to tell.
   XSelectInput(display, window, ExposureMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
