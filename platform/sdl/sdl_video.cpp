@@ -458,6 +458,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
 }
 
 void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges* changed) {
+  ++drawings_;
   if (changed) {
     mayDiffer_.Add(*changed);
   } else {

@@ -42,6 +42,12 @@ class Video {
             const FrameChanges* changed = nullptr);
   // What the window shows was lost (exposed, resized): the next Show draws all of it.
   void Redraw() { redraw_ = true; }
+  // True while the window is off the screen: not shown yet, minimised, on another desktop.
+  bool Unseen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  }
+  // How many times Show has drawn, for a test to tell a drawing from none.
+  uint64_t Drawings() const { return drawings_; }
   // Shows the window, which starts hidden.
   void Reveal();
   // True when the picture is drawn by us straight into the window's surface.
@@ -95,6 +101,7 @@ class Video {
   // picture last shown are scaled again and sent to the display, unless the window changed.
   bool onSurface_ = false;
   bool redraw_ = true;
+  uint64_t drawings_ = 0;
   SDL_Surface* shownSurface_ = nullptr;
   void* shownPixels_ = nullptr;
   int shownW_ = 0, shownH_ = 0;

@@ -361,6 +361,51 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
   }
 }
 
+// A window off the screen (unmapped, as a window manager does to a minimised one) costs no
+// drawing while the game goes on, and shows the latest frame whole once it is back.
+TEST_F(SdlBareXTest, AWindowOffTheScreenIsNotDrawnAndComesBackWhole) {
+  HostOptions options;
+  options.scale = 2;
+  Open(options);
+  const std::string id = WindowId();
+  const Box window = Window();
+  const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, false);
+  const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
+  ASSERT_NE(backend, nullptr);
+  Xdotool("windowunmap --sync " + id);
+  const uint64_t drawings = backend->video().Drawings();
+  std::vector<uint8_t> frame(kFrameBytes, 15);
+  for (uint8_t colour : {4, 9, 2}) {
+    for (int y = 40; y < 120; ++y)
+      for (int x = colour * 10; x < colour * 10 + 100; ++x)
+        frame[static_cast<size_t>(y * kWidth + x)] = colour;
+    machine_->WriteFrame(frame.data());
+    Settle();
+  }
+  EXPECT_EQ(backend->video().Drawings(), drawings);
+  Xdotool("windowmap --sync " + id);
+  EXPECT_GT(backend->video().Drawings(), drawings);
+  uint8_t colours[kPaletteBytes];
+  DefaultColours(colours);
+  uint32_t lookup[256];
+  for (int i = 0; i < 256; ++i) {
+    lookup[i] = uint32_t{Expand6(colours[i * 3])} << 16 | uint32_t{Expand6(colours[i * 3 + 1])} << 8 |
+                Expand6(colours[i * 3 + 2]);
+  }
+  window::SharpScaler scaler;
+  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
+                   layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
+  std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h));
+  scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
+  for (uint32_t& p : want) p &= 0xFFFFFFu;  // blended pixels come opaque
+  const std::vector<uint32_t> shown =
+      Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
+  ASSERT_EQ(shown.size(), want.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(SdlBareXTest, AltEnterCoversTheScreenAndComesBack) {
   HostOptions options;
   options.scale = 2;
