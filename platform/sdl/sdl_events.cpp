@@ -79,8 +79,11 @@ void SdlBackend::HandleOne(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       video_->FollowRealSize();
+      // Back on the screen (shown, restored), a window may have missed pictures while it was
+      // off it, which it was not drawn for.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
         video_->Redraw();
         if (frame_) video_->Show(frame_, colours_, picture_);
       }
