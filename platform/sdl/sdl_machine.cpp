@@ -61,12 +61,6 @@ void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool pict
   frame_ = frame;
   colours_ = colours;
   picture_ = picture;
-  // A window off the screen (minimised, on another desktop) is not drawn: nobody would see it,
-  // and its drawing would cost as much as a shown one's. It is drawn whole once it is back.
-  if (video_->Unseen()) {
-    video_->Redraw();
-    return;
-  }
   video_->Show(frame, colours, picture, &changed);
   DisplayGone();
 }

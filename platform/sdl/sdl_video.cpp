@@ -458,6 +458,12 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
 }
 
 void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges* changed) {
+  // A window off the screen (minimised, on another desktop) is not drawn: nobody would see it,
+  // and its drawing would cost as much as a shown one's. It is drawn whole once it is back.
+  if (Unseen()) {
+    redraw_ = true;
+    return;
+  }
   ++drawings_;
   if (changed) {
     mayDiffer_.Add(*changed);

@@ -35,18 +35,14 @@ class Video {
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
 
-  // Draws and presents: the frame through the colours when `picture`, else black (text mode).
-  // `changed`, when known, holds the parts of the frame that may differ from the one given
-  // last time; the rest is not looked at again.
+  // Draws and presents: the frame through the colours when `picture`, else black (text mode);
+  // nothing while the window is off the screen. `changed`, when known, holds the parts of the
+  // frame that may differ from the one given last time; the rest is not looked at again.
   void Show(const uint8_t* frame, const uint8_t* colours, bool picture,
             const FrameChanges* changed = nullptr);
   // What the window shows was lost (exposed, resized): the next Show draws all of it.
   void Redraw() { redraw_ = true; }
-  // True while the window is off the screen: not shown yet, minimised, on another desktop.
-  bool Unseen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  }
-  // How many times Show has drawn, for a test to tell a drawing from none.
+  // How many times Show has drawn the window, for a test to tell a drawing from none.
   uint64_t Drawings() const { return drawings_; }
   // Shows the window, which starts hidden.
   void Reveal();
@@ -71,6 +67,10 @@ class Video {
 
  private:
   Video() = default;
+  // True while the window is off the screen: not shown yet, minimised, on another desktop.
+  bool Unseen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  }
   void OutputSize(int* w, int* h) const;
   void ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool picture);
   void Colour(const uint8_t* frame, const uint8_t* colours);
