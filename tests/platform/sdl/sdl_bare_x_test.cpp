@@ -181,6 +181,33 @@ class SdlBareXTest : public testing::Test {
     return pixels;
   }
 
+  // How many of the pixels the screen shows for the picture differ from one full scaling of
+  // `frame` through `colours` (null: all black, as in text mode), laid out for the window's real
+  // size. Every way of sending changes must leave what a whole drawing would.
+  size_t PixelsUnlikeAFullScaling(const std::vector<uint8_t>& frame, const uint8_t* colours, bool square) {
+    const Box window = Window();
+    const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, square);
+    std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h), 0);
+    if (colours) {
+      uint32_t lookup[256];
+      for (int i = 0; i < 256; ++i) {
+        lookup[i] = uint32_t{Expand6(colours[i * 3])} << 16 | uint32_t{Expand6(colours[i * 3 + 1])} << 8 |
+                    Expand6(colours[i * 3 + 2]);
+      }
+      window::SharpScaler scaler;
+      scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
+                       layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
+      scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
+      for (uint32_t& p : want) p &= 0xFFFFFFu;  // blended pixels come opaque
+    }
+    const std::vector<uint32_t> shown =
+        Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
+    if (shown.size() != want.size()) return want.size();
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
+    return wrong;
+  }
+
   // The picture must be where the layout puts it for the window's real size.
   void ExpectLaidOutFor(const Box& window) {
     EXPECT_EQ(Window(), window);
@@ -203,16 +230,8 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
   HostOptions options;
   options.scale = 3;
   Open(options);
-  const Box window = Window();
-  const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, false);
-  const Box picture{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h};
   uint8_t colours[kPaletteBytes];
   DefaultColours(colours);
-  uint32_t lookup[256];
-  for (int i = 0; i < 256; ++i) {
-    lookup[i] = 0xFF000000u | uint32_t{Expand6(colours[i * 3])} << 16 |
-                uint32_t{Expand6(colours[i * 3 + 1])} << 8 | Expand6(colours[i * 3 + 2]);
-  }
   std::vector<uint8_t> frame(kFrameBytes, 15);
   const struct Step {
     const char* name;
@@ -229,17 +248,7 @@ TEST_F(SdlBareXTest, SmallAndWideChangesShowAsAFullDrawingWould) {
       for (int x = step.x0; x < step.x1; ++x) frame[static_cast<size_t>(y * kWidth + x)] = step.colour;
     machine_->WriteFrame(frame.data());
     Settle();
-    window::SharpScaler scaler;
-    scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
-                     layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
-    std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h));
-    scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
-    for (uint32_t& p : want) p &= 0xFFFFFFu;
-    const std::vector<uint32_t> shown = Shown(picture);
-    ASSERT_EQ(shown.size(), want.size());
-    size_t wrong = 0;
-    for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(PixelsUnlikeAFullScaling(frame, colours, false), 0u);
   }
 }
 
@@ -282,9 +291,7 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
       Open(options);
       Xdotool("windowmove " + WindowId() + " 0 0");
       Xdotool("windowsize " + WindowId() + " " + std::to_string(size.w) + " " + std::to_string(size.h));
-      const Box window = Window();
-      ASSERT_EQ(window, (Box{0, 0, size.w, size.h}));
-      const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, size.square);
+      ASSERT_EQ(Window(), (Box{0, 0, size.w, size.h}));
       std::mt19937 random(7);
       std::vector<uint8_t> frame(kFrameBytes);
       for (uint8_t& p : frame) p = static_cast<uint8_t>(16 + random() % 64);
@@ -336,25 +343,7 @@ TEST_F(SdlBareXTest, SharedOrNotEveryChangeShowsAsAFullDrawingAtAnySize) {
         const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
         ASSERT_NE(backend, nullptr);
         if (picture) { EXPECT_EQ(backend->video().SharesPicture(), shared); }
-        std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h), 0);
-        if (picture) {
-          uint32_t lookup[256];
-          for (int i = 0; i < 256; ++i) {
-            lookup[i] = uint32_t{Expand6(colours[i * 3])} << 16 | uint32_t{Expand6(colours[i * 3 + 1])} << 8 |
-                        Expand6(colours[i * 3 + 2]);
-          }
-          window::SharpScaler scaler;
-          scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
-                           layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
-          scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
-          for (uint32_t& p : want) p &= 0xFFFFFFu;
-        }
-        const std::vector<uint32_t> shown =
-            Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
-        ASSERT_EQ(shown.size(), want.size());
-        size_t wrong = 0;
-        for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(PixelsUnlikeAFullScaling(frame, picture ? colours : nullptr, size.square), 0u);
       }
       machine_.reset();
     }
@@ -368,8 +357,6 @@ TEST_F(SdlBareXTest, AWindowOffTheScreenIsNotDrawnAndComesBackWhole) {
   options.scale = 2;
   Open(options);
   const std::string id = WindowId();
-  const Box window = Window();
-  const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, false);
   const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
   ASSERT_NE(backend, nullptr);
   Xdotool("windowunmap --sync " + id);
@@ -387,23 +374,7 @@ TEST_F(SdlBareXTest, AWindowOffTheScreenIsNotDrawnAndComesBackWhole) {
   EXPECT_GT(backend->video().Drawings(), drawings);
   uint8_t colours[kPaletteBytes];
   DefaultColours(colours);
-  uint32_t lookup[256];
-  for (int i = 0; i < 256; ++i) {
-    lookup[i] = uint32_t{Expand6(colours[i * 3])} << 16 | uint32_t{Expand6(colours[i * 3 + 1])} << 8 |
-                Expand6(colours[i * 3 + 2]);
-  }
-  window::SharpScaler scaler;
-  scaler.Configure(kWidth, kHeight, layout.stageW > 0 ? layout.stageW : layout.dest.w,
-                   layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
-  std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h));
-  scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
-  for (uint32_t& p : want) p &= 0xFFFFFFu;  // blended pixels come opaque
-  const std::vector<uint32_t> shown =
-      Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
-  ASSERT_EQ(shown.size(), want.size());
-  size_t wrong = 0;
-  for (size_t i = 0; i < want.size(); ++i) wrong += shown[i] != want[i];
-  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(PixelsUnlikeAFullScaling(frame, colours, false), 0u);
 }
 
 TEST_F(SdlBareXTest, AltEnterCoversTheScreenAndComesBack) {
