@@ -33,6 +33,7 @@ class SdlVideoTest : public testing::Test {
     video_ = Video::Open(options, &error);
     ASSERT_TRUE(video_) << error;
     ASSERT_TRUE(video_->DrawsOnSurface());
+    video_->Reveal();  // as the machine does with the picture mode: a hidden window is not drawn
   }
 
   // The window's pixels, without the rows' padding and the unused top byte.
