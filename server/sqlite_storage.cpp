@@ -241,6 +241,10 @@ class SqliteStorage : public Storage {
     });
   }
 
+  std::optional<Entry> GetByHash(const std::string& hash) override {
+    return Use([&](Connection& db) { return ByHash(db, hash); });
+  }
+
   std::vector<RankedEntry> Top(int limit, const std::optional<OrderKey>& after) override {
     return Use([&](Connection& db) {
       std::vector<RankedEntry> page;

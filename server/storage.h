@@ -84,6 +84,8 @@ class Storage {
   // already; two inserts of one hash at once, from any processes, store one row.
   virtual InsertResult Insert(const Entry& entry) = 0;
   virtual std::optional<Entry> Get(int64_t id) = 0;
+  // The entry holding `hash`, if any: a duplicate is found before any work is spent on it.
+  virtual std::optional<Entry> GetByHash(const std::string& hash) = 0;
   // Up to `limit` entries in the table's order, from the top or from below `after`, with ranks.
   virtual std::vector<RankedEntry> Top(int limit, const std::optional<OrderKey>& after) = 0;
   // The entry's place in the table's order, or nothing when there is no such entry.

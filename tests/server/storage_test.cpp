@@ -188,6 +188,9 @@ TEST_P(StorageTest, AHashAlreadyStoredGivesTheFirstEntryBack) {
   EXPECT_EQ(duplicate.entry.gifts, 5);
   EXPECT_EQ(duplicate.entry.name, first.name);
   EXPECT_EQ(storage_->Count(), 1);
+  ASSERT_TRUE(storage_->GetByHash(first.hash).has_value());
+  EXPECT_EQ(storage_->GetByHash(first.hash)->id, stored.entry.id);
+  EXPECT_FALSE(storage_->GetByHash(std::string(64, '0')).has_value());
 }
 
 TEST_P(StorageTest, OneHashInsertedFromManyThreadsAtOnceIsOneRow) {
