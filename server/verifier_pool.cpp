@@ -29,26 +29,30 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Reads up to a newline, waiting no later than `deadline`; false on a timeout or an end.
-bool ReadLine(int fd, std::chrono::steady_clock::time_point deadline, std::string* line) {
+enum class Answer { kLine, kTimedOut, kEnded };
+
+// Reads up to a newline, waiting no later than `deadline`.
+Answer ReadLine(int fd, std::chrono::steady_clock::time_point deadline, std::string* line) {
   line->clear();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Answer::kTimedOut;
     pollfd p = {fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready == 0) return Answer::kTimedOut;
+    if (ready < 0) return Answer::kEnded;
     char buffer[512];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= 0) return Answer::kEnded;
     line->append(buffer, static_cast<size_t>(got));
     if (const size_t end = line->find('\n'); end != std::string::npos) {
       line->resize(end);
-      return true;
+      return Answer::kLine;
     }
-    if (line->size() > 4096) return false;
+    if (line->size() > 4096) return Answer::kEnded;
   }
 }
 
@@ -135,9 +139,11 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawn_file_actions_adddup2(&actions, request[0], 3);
   posix_spawn_file_actions_adddup2(&actions, answer[1], 4);
   const std::string most = std::to_string(settings_.mostRetraces);
-  std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()), const_cast<char*>(kWorkerArgument),
+  std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()),
+                             const_cast<char*>(kWorkerArgument),
                              const_cast<char*>(settings_.pictures.c_str()),
-                             const_cast<char*>(settings_.folder.c_str()), const_cast<char*>(most.c_str()),
+                             const_cast<char*>(settings_.folder.c_str()),
+                             const_cast<char*>(most.c_str()),
                              nullptr};
   // The server's threads block its ending signals; a worker takes them as any program does.
   posix_spawnattr_t attributes;
@@ -150,7 +156,8 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(request[0]);
@@ -172,8 +179,7 @@ void VerifierPool::Stop(Worker* worker) {
   ::close(worker->to);
   ::close(worker->from);
   ::kill(worker->pid, SIGKILL);
-  while (::waitpid(worker->pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(worker->pid, nullptr, 0) < 0 && errno == EINTR) {}
   *worker = Worker{};
 }
 
@@ -181,15 +187,18 @@ Verification VerifierPool::Run(Worker* worker, const std::string& recording) {
   if (worker->pid < 0 && !Start(worker)) return Failed(503, "the server cannot start a verification now");
   const auto deadline = std::chrono::steady_clock::now() + settings_.wallTime;
   std::string line;
-  const bool answered = WriteAll(worker->to, std::to_string(recording.size()) + "\n" + recording) &&
-                        ReadLine(worker->from, deadline, &line);
-  if (!answered) {
+  const Answer answer = WriteAll(worker->to, std::to_string(recording.size()) + "\n" + recording)
+                            ? ReadLine(worker->from, deadline, &line)
+                            : Answer::kEnded;
+  if (answer != Answer::kLine) {
     // Dead or overrun: this entry fails, and the next one gets a fresh worker.
-    const bool overran = std::chrono::steady_clock::now() >= deadline;
+    const bool overran = answer == Answer::kTimedOut;
     Stop(worker);
     return Failed(422, overran ? "the recording takes too long to verify"
                                : "the recording could not be verified (its run crashed)");
   }
+  // A worker that answers nonsense is no longer trusted with the next run.
+  if (line.rfind("ok ", 0) != 0 && line.rfind("fail ", 0) != 0) Stop(worker);
   return VerificationOfLine(line);
 }
 
