@@ -60,11 +60,10 @@ struct TracedGame {
 };
 TracedGame BestGameByTrace(const std::string& recording) {
   testsupport::TempFolder folder("gr_trace_");
-  {
-    std::ofstream(folder / "run.keys") << recording;
-  }
-  testsupport::ProgramCall call(GR_GIFTRELAY, {"--headless", "-C", std::string(GR_BINARY_DIR) + "/pictures",
-                                               "--replay", folder / "run.keys", "--trace", folder / "trace.jsonl"});
+  { std::ofstream(folder / "run.keys") << recording; }
+  testsupport::ProgramCall call(GR_GIFTRELAY,
+                                {"--headless", "-C", std::string(GR_BINARY_DIR) + "/pictures", "--replay",
+                                 folder / "run.keys", "--trace", folder / "trace.jsonl"});
   const testsupport::ProgramResult result = testsupport::RunProgram(call);
   EXPECT_EQ(result.status, 0) << result.err;
   std::ifstream trace(folder / "trace.jsonl");
@@ -172,8 +171,8 @@ std::vector<std::string> DistinctCodes(int count, const std::string& name = "sho
   std::vector<std::string> codes;
   for (int i = 0; i < count; ++i) {
     char start[64];
-    std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", 10 + i / 6000, i / 100 % 60, i % 60,
-                  i % 100);
+    std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", 10 + i / 6000, i / 100 % 60,
+                  i % 60, i % 100);
     codes.push_back(servertest::CodeOf(servertest::Edited(recording, "# start-time 12:00:00.00", start)));
   }
   return codes;
@@ -227,12 +226,12 @@ TEST_P(ApiTest, RequestsThatNameNothingAreRefusedInOneLine) {
     int status;
   };
   const Case cases[] = {
-      {"/api/v1/top?limit=0", 400},        {"/api/v1/top?limit=101", 400},
-      {"/api/v1/top?limit=x", 400},        {"/api/v1/top?after=1.2.3", 400},
-      {"/api/v1/top?after=a.b.c.d", 400},  {"/api/v1/top?after=-1.0.0.0", 400},
-      {"/api/v1/entries/999", 404},        {"/api/v1/entries/abc", 404},
-      {"/api/v1/entries/0", 404},          {"/api/v1/entries/99999999999999999999", 404},
-      {"/api/v1/around/999", 404},         {"/api/v1/around/1?n=51", 400},
+      {"/api/v1/top?limit=0", 400},       {"/api/v1/top?limit=101", 400},
+      {"/api/v1/top?limit=x", 400},       {"/api/v1/top?after=1.2.3", 400},
+      {"/api/v1/top?after=a.b.c.d", 400}, {"/api/v1/top?after=-1.0.0.0", 400},
+      {"/api/v1/entries/999", 404},       {"/api/v1/entries/abc", 404},
+      {"/api/v1/entries/0", 404},         {"/api/v1/entries/99999999999999999999", 404},
+      {"/api/v1/around/999", 404},        {"/api/v1/around/1?n=51", 400},
       {"/api/v1/nothing", 404},
   };
   for (const Case& c : cases) {
@@ -263,8 +262,9 @@ TEST_P(ApiTest, OnlyTheDeleteTokenTakesAnEntryBack) {
   const Reply again = server.Submit(servertest::GoldenCode("short_game.keys"), "again");
   EXPECT_EQ(again.status, 201) << again.body;
   EXPECT_NE(again.json["id"], made.json["id"]);
-  EXPECT_EQ(server.Delete("/api/v1/entries/" + again.json["id"].dump() + "?token=" +
-                          again.json["delete_token"].get<std::string>())
+  EXPECT_EQ(server
+                .Delete("/api/v1/entries/" + again.json["id"].dump() +
+                        "?token=" + again.json["delete_token"].get<std::string>())
                 .status,
             200);
 }

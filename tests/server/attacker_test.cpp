@@ -57,7 +57,8 @@ TEST_P(AttackerTest, CodesThatAreNoPlayableRecordingAreRefusedBeforeTheyRun) {
       {"a code just over 16 KiB", "1" + std::string(16 << 10, 'A'), 413, "longer than"},
       {"a key far in the future", servertest::HandMadeCode({{50, 2}, {1000000000000ull, 1}}), 422, "longest"},
       {"a key past the hour", servertest::HandMadeCode({{50, 2}, {260000, 1}}), 422, "longest game time"},
-      {"a key past the longest run", servertest::HandMadeCode({{50, 2}, {1000000000001ull, 1}}), 422, "longest run"},
+      {"a key past the longest run", servertest::HandMadeCode({{50, 2}, {1000000000001ull, 1}}), 422,
+       "longest run"},
       {"a key the table has not", servertest::HandMadeCode({{50, 127}}), 422, "key"},
   };
   for (const Case& c : cases) {
@@ -81,8 +82,8 @@ TEST_P(AttackerTest, AnEditedRecordingGetsWhatItsRunDelivers) {
   ASSERT_EQ(honest.status, 201) << honest.body;
   // A header claiming a record, and keys moved: each a recording of its own, run again; none
   // gets more than its run delivers, and the game ended early delivers less.
-  const std::string claimed = servertest::Edited(recording, "# start-time 12:00:00.00",
-                                                 "# start-time 12:00:00.00\n# record 30000");
+  const std::string claimed =
+      servertest::Edited(recording, "# start-time 12:00:00.00", "# start-time 12:00:00.00\n# record 30000");
   const std::string moved = servertest::Edited(recording, "1091 Right", "1092 Right");
   const std::string cut = servertest::Edited(recording, "5027 Right", "5027 Esc");
   for (const std::string& edited : {claimed, moved}) {
@@ -113,8 +114,9 @@ TEST_P(AttackerTest, BodiesThatAreNoSubmissionAreRefused) {
       {"no name", R"({"code": ")" + code + "\"}", 400},
       {"a code that is a number", R"({"code": 5, "name": "x"})", 400},
       {"a name that is a list", R"({"code": ")" + code + R"(", "name": ["x"]})", 400},
-      {"nested deep", R"({"code": ")" + code + R"(", "name": "x", "n": )" + std::string(5000, '[') +
-                          std::string(5000, ']') + "}",
+      {"nested deep",
+       R"({"code": ")" + code + R"(", "name": "x", "n": )" + std::string(5000, '[') + std::string(5000, ']') +
+           "}",
        400},
       {"a body over the payload limit", std::string(100 << 10, ' '), 413},
   };
@@ -133,8 +135,8 @@ TEST_P(AttackerTest, NamesAreTakenAsGivenOrRefusedInOneLine) {
     std::vector<std::string> made;
     const std::string recording = servertest::Recording("short_game.keys");
     for (int i = 0; i < 8; ++i)
-      made.push_back(servertest::CodeOf(servertest::Edited(recording, "# start-time 12:00:00.00",
-                                                           "# start-time 12:00:0" + std::to_string(i) + ".00")));
+      made.push_back(servertest::CodeOf(servertest::Edited(
+          recording, "# start-time 12:00:00.00", "# start-time 12:00:0" + std::to_string(i) + ".00")));
     return made;
   }();
   struct Case {
@@ -158,19 +160,19 @@ TEST_P(AttackerTest, NamesAreTakenAsGivenOrRefusedInOneLine) {
       {"tab\there", false},
       {std::string("nul\0x", 5), false},
       {"esc\x1b[2J", false},
-      {"rtl\xe2\x80\xae", false},      // a right-to-left override
-      {"zero\xe2\x80\x8bwidth", false}, // a zero-width space
+      {"rtl\xe2\x80\xae", false},        // a right-to-left override
+      {"zero\xe2\x80\x8bwidth", false},  // a zero-width space
       {"nbsp\xc2\xa0", false},
-      {"\xff\xfe", false},              // no UTF-8
-      {"\xc0\xaf", false},              // an overlong '/'
+      {"\xff\xfe", false},  // no UTF-8
+      {"\xc0\xaf", false},  // an overlong '/'
       {"emoji\xf0\x9f\x8e\x81", false},
   };
   size_t next = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Reply reply = server.Post("/api/v1/entries",
-                                    nlohmann::json{{"code", codes.at(next)}, {"name", c.name}}.dump(
-                                        -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const Reply reply =
+        server.Post("/api/v1/entries", nlohmann::json{{"code", codes.at(next)}, {"name", c.name}}.dump(
+                                           -1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!c.taken) {
       EXPECT_EQ(reply.status, 400) << reply.body;
       EXPECT_NE(reply.json.value("error", "").find("name"), std::string::npos) << reply.body;
@@ -181,7 +183,8 @@ TEST_P(AttackerTest, NamesAreTakenAsGivenOrRefusedInOneLine) {
     EXPECT_EQ(server.Get("/api/v1/entries/" + reply.json["id"].dump()).json["name"], c.name);
   }
   // Bytes that are no UTF-8 cannot reach the table through JSON's own escapes either.
-  const Reply escaped = server.Post("/api/v1/entries", R"({"code": ")" + codes.back() + R"(", "name": "a\ud800b"})");
+  const Reply escaped =
+      server.Post("/api/v1/entries", R"({"code": ")" + codes.back() + R"(", "name": "a\ud800b"})");
   EXPECT_EQ(escaped.status, 400) << escaped.body;
 }
 
@@ -201,8 +204,8 @@ TEST_P(AttackerTest, BehindAProxyTheForwardedAddressIsLimited) {
   const std::string code = servertest::GoldenCode("short_game.keys");
   const std::string body = nlohmann::json{{"code", code}, {"name", "x"}}.dump();
   auto post = [&](const std::string& forwarded) {
-    return ServerProcess::Read(server.Client()->Post("/api/v1/entries", {{"X-Forwarded-For", forwarded}}, body,
-                                                     "application/json"));
+    return ServerProcess::Read(
+        server.Client()->Post("/api/v1/entries", {{"X-Forwarded-For", forwarded}}, body, "application/json"));
   };
   EXPECT_NE(post("10.0.0.1").status, 429);
   EXPECT_EQ(post("10.0.0.1").status, 429);
@@ -217,7 +220,8 @@ std::vector<std::string> DistinctCodes(int count) {
   std::vector<std::string> codes;
   for (int i = 0; i < count; ++i) {
     char start[64];
-    std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", 1 + i / 3600, i / 60 % 60, i % 60, i % 100);
+    std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", 1 + i / 3600, i / 60 % 60, i % 60,
+                  i % 100);
     codes.push_back(servertest::CodeOf(servertest::Edited(recording, "# start-time 12:00:00.00", start)));
   }
   return codes;
@@ -280,9 +284,7 @@ TEST_P(AttackerTest, IdleConnectionsLeaveTheServerAnswering) {
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     idle.push_back(fd);
     // Some send half a request and stop.
-    if (i % 3 == 0) {
-      ASSERT_GT(::write(fd, "GET /api/v1/top HTTP/1.1\r\nHost: x\r\n", 35), 0);
-    }
+    if (i % 3 == 0) { ASSERT_GT(::write(fd, "GET /api/v1/top HTTP/1.1\r\nHost: x\r\n", 35), 0); }
   }
   const Reply health = server.Get("/healthz");
   EXPECT_EQ(health.status, 200);

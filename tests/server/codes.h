@@ -72,7 +72,8 @@ inline std::string Repacked(const std::string& code, int level) {
   const std::vector<uint8_t> packed = Base64UrlBytes(code.substr(1));
   std::vector<uint8_t> bytes(1 << 20);
   uLongf size = bytes.size();
-  if (uncompress(bytes.data(), &size, packed.data(), packed.size()) != Z_OK) throw std::runtime_error("unzip");
+  if (uncompress(bytes.data(), &size, packed.data(), packed.size()) != Z_OK)
+    throw std::runtime_error("unzip");
   bytes.resize(size);
   return PackedCode(bytes, level);
 }

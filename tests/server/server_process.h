@@ -31,8 +31,8 @@ class ServerProcess {
  public:
   // Starts the server with `database` (a --db argument) and further `arguments`.
   ServerProcess(const std::string& database, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", database, "--pictures",
-                                     std::string(GR_BINARY_DIR) + "/pictures"};
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db",
+                                     database,   "--pictures",  std::string(GR_BINARY_DIR) + "/pictures"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     testsupport::ProgramCall call(GR_SERVER, args);
     call.output = folder_ / "out.txt";
@@ -62,8 +62,7 @@ class ServerProcess {
   int Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
-      while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-      }
+      while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
       pid_ = -1;
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
