@@ -55,10 +55,11 @@ TEST_P(AttackerTest, CodesThatAreNoPlayableRecordingAreRefusedBeforeTheyRun) {
       {"an inflate bomb", Bomb(), 422, "unpacks to more than"},
       {"a code of 10 MB", std::string(10 << 20, 'A'), 413, "too large"},
       {"a code just over 16 KiB", "1" + std::string(16 << 10, 'A'), 413, "longer than"},
-      {"a key far in the future", servertest::HandMadeCode({{50, 2}, {1000000000000ull, 1}}), 422, "longest"},
+      {"a key far in the future", servertest::HandMadeCode({{50, 2}, {1000000000000ull, 1}}), 422, "a day"},
+      {"a key just past a day", servertest::HandMadeCode({{50, 2}, {6055431, 1}}), 422, "a day"},
       {"a key past the hour", servertest::HandMadeCode({{50, 2}, {260000, 1}}), 422, "longest game time"},
-      {"a key past the longest run", servertest::HandMadeCode({{50, 2}, {1000000000001ull, 1}}), 422,
-       "longest run"},
+      {"more keys than a person types",
+       servertest::HandMadeCode(std::vector<std::pair<uint64_t, int>>(800, {100, 3})), 422, "keys"},
       {"a key the table has not", servertest::HandMadeCode({{50, 127}}), 422, "key"},
   };
   for (const Case& c : cases) {

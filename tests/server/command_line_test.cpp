@@ -17,7 +17,8 @@ using servertest::ServerProcess;
 TEST(ServerCommandLine, WhatItCannotStartWithIsOneLineAndStatusOne) {
   testsupport::TempFolder folder("gr_server_start_");
   const std::string pictures = std::string(GR_BINARY_DIR) + "/pictures";
-  std::ofstream(folder / "not-a-database") << "this is no SQLite file, only text that is long enough to be read";
+  std::ofstream(folder / "not-a-database")
+      << "this is no SQLite file, only text that is long enough to be read";
   // A port that is taken, held open here for the length of the case.
   const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = {};
@@ -36,13 +37,15 @@ TEST(ServerCommandLine, WhatItCannotStartWithIsOneLineAndStatusOne) {
       {{"--db", "sqlite:" + folder / "missing/folder/table.db", "--pictures", pictures}, "cannot open"},
       {{"--db", "sqlite:" + folder / "not-a-database", "--pictures", pictures}, "database"},
       {{"--db", "sqlite:" + folder / "t.db", "--pictures", folder.path()}, "pictures are not all there"},
-      {{"--db", "sqlite:" + folder / "t.db", "--pictures", pictures, "--site", folder / "no-site"}, "no such folder"},
+      {{"--db", "sqlite:" + folder / "t.db", "--pictures", pictures, "--site", folder / "no-site"},
+       "no such folder"},
       {{"--db", "sqlite:" + folder / "t.db", "--pictures", pictures, "--listen", "127.0.0.1:" + takenPort},
        "cannot listen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args.back());
-    const testsupport::ProgramResult result = testsupport::RunProgram(testsupport::ProgramCall(GR_SERVER, c.args));
+    const testsupport::ProgramResult result =
+        testsupport::RunProgram(testsupport::ProgramCall(GR_SERVER, c.args));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("giftrelay-server: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
@@ -50,9 +53,12 @@ TEST(ServerCommandLine, WhatItCannotStartWithIsOneLineAndStatusOne) {
   }
   ::close(taken);
   // Values that are no values are usage errors, before anything is opened.
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--listen", "8070"}, {"--listen", "x:99999"}, {"--db", "mysql://x"},
-                                             {"--workers", "0"}, {"--max-game-time", "2d"}, {"--rate", "-1"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--listen", "8070"},
+                                                                                    {"--listen", "x:99999"},
+                                                                                    {"--db", "mysql://x"},
+                                                                                    {"--workers", "0"},
+                                                                                    {"--max-game-time", "2d"},
+                                                                                    {"--rate", "-1"}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     EXPECT_EQ(testsupport::RunProgram(testsupport::ProgramCall(GR_SERVER, args)).status, 2);
   }
@@ -61,7 +67,8 @@ TEST(ServerCommandLine, WhatItCannotStartWithIsOneLineAndStatusOne) {
 TEST(ServerCommandLine, UntoldItKeepsItsTableInTheDataFolder) {
   testsupport::TempFolder data("gr_server_data_");
   testsupport::TempFolder output("gr_server_out_");
-  testsupport::ProgramCall call(GR_SERVER, {"--listen", "127.0.0.1:0", "--pictures", std::string(GR_BINARY_DIR) + "/pictures"});
+  testsupport::ProgramCall call(
+      GR_SERVER, {"--listen", "127.0.0.1:0", "--pictures", std::string(GR_BINARY_DIR) + "/pictures"});
   call.environment = {{"XDG_DATA_HOME", data.path()}};
   call.output = output / "out.txt";
   call.errors = output / "err.txt";
