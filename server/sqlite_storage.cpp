@@ -47,8 +47,14 @@ class Connection {
     }
     // Writers from other connections and processes wait their turn instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
-    Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=NORMAL");
+    try {
+      Execute("PRAGMA journal_mode=WAL");
+      Execute("PRAGMA synchronous=NORMAL");
+    } catch (const StorageError&) {
+      // A file that is no database: the connection is closed here, as no destructor will.
+      sqlite3_close(db_);
+      throw;
+    }
   }
   ~Connection() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
