@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/command_line/quoted_field.h"
 #include "server/storage.h"
 
 namespace server {
@@ -53,7 +54,7 @@ class Connection {
       const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close(db_);
       db_ = nullptr;
-      throw StorageError(path + ": cannot open the database (" + why + ")");
+      throw StorageError(platform::QuotedField(path) + ": cannot open the database (" + why + ")");
     }
     // Writers from other connections and processes wait their turn instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
