@@ -4,8 +4,10 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -168,12 +170,30 @@ int main(int argc, char** argv) {
               site.empty() ? "no site: the API only" : "the page and the API");
   std::fflush(stdout);
 
+  std::mutex ended;
+  std::condition_variable endedChanged;
+  bool served = false;
   std::thread signals([&] {
     int taken = 0;
     sigwait(&ending, &taken);
     http.stop();
+    // An idle keep-alive connection holds its thread until its timeout: a server asked to end
+    // gives the requests under way a second, then ends without waiting for idle clients. What
+    // the table holds is committed already.
+    std::unique_lock lock(ended);
+    if (!endedChanged.wait_for(lock, std::chrono::seconds(1), [&] { return served; })) {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+      std::fflush(nullptr);
+      ::_exit(platform::kExitOk);
+    }
   });
   http.listen_after_bind();
+  {
+    std::lock_guard lock(ended);
+    served = true;
+  }
+  endedChanged.notify_all();
   // Stopped otherwise than by a signal: the signal thread is let go too.
   ::kill(::getpid(), SIGTERM);
   signals.join();
