@@ -256,7 +256,7 @@ TEST_P(AttackerTest, AFloodFillsTheQueueAndLosesNothingItAccepted) {
       second(codes.begin() + 500, codes.end());
   std::set<std::string> ids;
   int made = 0, busy = 0;
-  long after[2] = {0, 0};
+  [[maybe_unused]] long after[2] = {0, 0};
   for (int round = 0; round < 2; ++round) {
     for (const Reply& reply : Flood(server, round == 0 ? first : second)) {
       if (reply.status == 201) {
