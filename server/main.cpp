@@ -15,6 +15,7 @@
 #include "platform/command_line/quoted_field.h"
 #include "platform/machine/user_data_folder.h"
 #include "server/api.h"
+#include "server/connection_threads.h"
 #include "server/server_options.h"
 #include "server/storage.h"
 #include "server/verifier_pool.h"
@@ -64,13 +65,6 @@ class Listener : public httplib::Server {
     return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
   }
   void LongerQueue() { ::listen(svr_sock_, 1024); }
-};
-
-// The HTTP library's connections: one thread each while a connection is open, so enough of them
-// that idle keep-alive connections do not leave none for new clients.
-class ConnectionThreads : public httplib::ThreadPool {
- public:
-  ConnectionThreads() : ThreadPool(256) {}
 };
 
 }  // namespace
@@ -146,7 +140,8 @@ int main(int argc, char** argv) {
   server::Api api{*storage, verifier, settings};
 
   Listener http;
-  http.new_task_queue = [] { return new ConnectionThreads; };
+  // Enough threads that idle keep-alive clients leave room for new ones, grown as they come.
+  http.new_task_queue = [] { return new server::ConnectionThreads(16, 1024); };
   // The library's defaults are no limits: a submission is a few kilobytes, a client that stops
   // sending or reading is let go, and answers go out at once rather than ~40 ms later.
   http.set_payload_max_length(64 << 10);

@@ -12,6 +12,7 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(nlohmann_json REQUIRED)
 add_library(server_core STATIC ${PROJECT_SOURCE_DIR}/server/api.cpp
+                               ${PROJECT_SOURCE_DIR}/server/connection_threads.cpp
                                ${PROJECT_SOURCE_DIR}/server/names.cpp
                                ${PROJECT_SOURCE_DIR}/server/rate_limit.cpp
                                ${PROJECT_SOURCE_DIR}/server/server_options.cpp

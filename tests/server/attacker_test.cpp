@@ -297,8 +297,11 @@ TEST_P(AttackerTest, IdleConnectionsLeaveTheServerAnswering) {
     // Some send half a request and stop.
     if (i % 3 == 0) { ASSERT_GT(::write(fd, "GET /api/v1/top HTTP/1.1\r\nHost: x\r\n", 35), 0); }
   }
+  // Answered at once, not once the idle ones have timed out (5 s).
+  const auto asked = std::chrono::steady_clock::now();
   const Reply health = server.Get("/healthz");
   EXPECT_EQ(health.status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
   EXPECT_EQ(server.Submit(servertest::GoldenCode("short_game.keys"), "still").status, 201);
   for (int fd : idle) ::close(fd);
 }
