@@ -80,8 +80,9 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
        "a key it never sends"},
       {kExitOverflow, "the game's 16-bit arithmetic overflowed"},
       {kExitNotWritten,
-       "the run ended as for 0, but the --trace file, a --screenshot or the --gif could not be written "
-       "whole"},
+       "the run ended as for 0, but the --trace file, a --screenshot, the --gif or the --record file could "
+       "not "
+       "be written whole"},
   };
   program.check = [options](const platform::ParseResult& parsed) {
     options->host = parsed.options;

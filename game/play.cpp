@@ -161,8 +161,7 @@ State GameEnd() {
   // A new record is kept the moment it is made, not only when the program is left: a crash, a
   // kill or a power cut later on must not take it.
   if (G.Record != before) {
-    SaveRecord();
-    KeepRecordGame(false);
+    SaveRecord([] { KeepRecordGame(false); });
   }
   // Keys the player typed in the last frames of a game are no answer to its map: left queued,
   // they would close it before the result is seen. A key typed from here on closes it as ever.

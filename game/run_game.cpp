@@ -17,6 +17,7 @@
 #include "platform/command_line/options.h"
 #include "platform/dos/dos_files.h"
 #include "platform/png/png_writer.h"
+#include "platform/run/recorder.h"
 
 int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GameOptions options = given;
@@ -25,6 +26,7 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GifWriter gif;
   if (!options.gifFile.empty()) options.host.shownRetraces = gif.Observer();
   const int failedPngs = platform::PngWriteFailures();
+  const int failedRecordings = platform::RecordingWriteFailures();
   bool traceWhole = true;
   RunOutcome ended;
   int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif] {
@@ -65,7 +67,9 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
   if (!gifWhole) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
   // The machine has said which screenshot it could not write, and why.
   const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
-  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole)) status = kExitNotWritten;
+  const bool recordingWhole = platform::RecordingWriteFailures() == failedRecordings;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole && recordingWhole))
+    status = kExitNotWritten;
   ended.status = status;
   if (outcome) *outcome = ended;
   return status;

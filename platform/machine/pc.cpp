@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/command_line/program_name.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/platform.h"
 #include "platform/png/png_writer.h"
@@ -76,8 +78,10 @@ void Machine::ReportUnreachedScreenshots() {
   const int64_t reached = Retraces();
   for (size_t i = nextScreenshot_; i < screenshots_.size(); ++i) {
     const Screenshot& shot = screenshots_[i];
-    std::fprintf(stderr, "screenshot: %s: not written: the run ended at retrace %lld, before retrace %lld\n",
-                 shot.path.c_str(), static_cast<long long>(reached), static_cast<long long>(shot.retrace));
+    std::fprintf(stderr,
+                 "%s: screenshot %s: not written: the run ended at retrace %lld, before retrace %lld\n",
+                 ProgramName().c_str(), QuotedName(shot.path).c_str(), static_cast<long long>(reached),
+                 static_cast<long long>(shot.retrace));
     CountPngNotWritten();
   }
   nextScreenshot_ = screenshots_.size();
@@ -305,7 +309,7 @@ void Machine::TakeDueScreenshots(int64_t uptoTicks) {
     RenderRgb(rgb.data());
     std::string error;
     if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error))
-      std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: screenshot %s\n", ProgramName().c_str(), error.c_str());
   }
 }
 

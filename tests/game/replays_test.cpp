@@ -1,15 +1,22 @@
 // Replays of recordings, headless: against their own record and never touching the folder's,
 // from files and links, the errors that refuse one, the record's own game kept beside the
 // record, and a replay written out as a GIF.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/gif_frames.h"
@@ -310,6 +317,75 @@ TEST_F(Replays, ANewRecordKeepsItsGameBesideTheRecordAndItReplaysToThatRecord) {
   EXPECT_EQ(stale.status, platform::kExitStartFailure);
   EXPECT_EQ(stale.err, "giftrelay: enkka.rec does not end in the record of enkka.dat (60): it is ignored\n");
   EXPECT_TRUE(stale.trace.empty());
+}
+
+// Two games ending at once in one folder: the record's game beside the record is written only
+// by the game whose record is the one stored. Here the other game holds the record file's lock
+// while this one ends its game of 48, and stores its own record and game meanwhile.
+TEST_F(Replays, TheRecordsGameIsWrittenOnlyByTheGameWhoseRecordIsStored) {
+  const struct {
+    uint8_t otherRecord;
+    bool keepsItsOwn;
+  } cases[] = {{50, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.otherRecord);
+    testpics::WriteBytes(Path("enkka.dat"), {0, 0});
+    std::filesystem::remove(Path("enkka.rec"));
+    const int other = ::open(Path("enkka.dat").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const pid_t game = e2e::Launch(dir_, {"--headless", "--keys", Fixture("level_ten.keys")});
+    // Until the game waits for the lock (the kernel lists it as blocked behind ours).
+    const std::string waiter = " " + std::to_string(game) + " ";
+    bool blocked = false;
+    for (int i = 0; i < 1000 && !blocked; ++i) {
+      const std::string locks = testpics::ReadText("/proc/locks");
+      for (const std::string& line : Lines(locks))
+        blocked = blocked || (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos);
+      if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(blocked) << "the game never waited for the record file";
+    const uint8_t record[2] = {c.otherRecord, 0};
+    ASSERT_EQ(::pwrite(other, record, 2, 0), 2);
+    Put("enkka.rec", "the other game's\n");
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    int status = -1;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testpics::ReadText(Path("stderr.txt"));
+    const std::string kept = testpics::ReadText(Path("enkka.rec"));
+    EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")),
+              (std::vector<uint8_t>{std::max<uint8_t>(c.otherRecord, 48), 0}));
+    if (c.keepsItsOwn) {
+      EXPECT_EQ(kept.rfind("# giftrelay-recording 1\n", 0), 0u) << kept.substr(0, 80);
+      EXPECT_EQ(Play({"--headless", "--replay-record"}).status, platform::kExitOk);
+    } else {
+      EXPECT_EQ(kept, "the other game's\n");
+    }
+  }
+}
+
+// Temporaries that killed saves left under the names of the files kept beside the record go
+// with the next save; a young one (a save in another game may be writing it) and other names stay.
+TEST_F(Replays, TheNextSaveRemovesWhatKilledSavesLeftBehind) {
+  const std::vector<std::string> stale = {".enkka.dat.Ab12Yz", ".enkka.rec.q9W0eR"};
+  const std::vector<std::string> kept = {".enkka.dat.young1", ".enkka.dat.toolong7", ".enkka.datXAb12Yz",
+                                         ".other.dat.Ab12Yz", "enkka.dat.Ab12Yz"};
+  for (const std::string& name : stale) {
+    Put(name, "half");
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), hourAgo, 0), 0);
+  }
+  for (const std::string& name : kept) {
+    Put(name, "half");
+    if (name == ".enkka.dat.young1") continue;
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), hourAgo, 0), 0);
+  }
+  const Ran played = Play({"--headless", "--keys", Fixture("short_game.keys")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  for (const std::string& name : stale) EXPECT_FALSE(testpics::Exists(Path(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(testpics::Exists(Path(name))) << name;
 }
 
 TEST_F(Replays, NoKeptGameIsLeftHalfWritten) {
