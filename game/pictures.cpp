@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "host/program_end.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/command_line/thousands.h"
 #include "platform/dos/dos_files.h"
 
@@ -162,8 +163,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), FolderOf(name).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", platform::QuotedName(name).c_str(),
+               platform::QuotedName(FolderOf(name)).c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);

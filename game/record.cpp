@@ -20,6 +20,7 @@
 #include "game/record_game.h"
 #include "game/whole_file.h"
 #include "host/replay.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/machine/user_data_folder.h"
 
 namespace {
@@ -35,7 +36,9 @@ void WarnOnce(recordfile::Opening opened, const char* verb, int reason) {
   gWarned = true;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  const std::string folder = !gFolder.empty() ? gFolder : ec ? std::string(".") : here.string();
+  const std::string folder = platform::QuotedName(!gFolder.empty() ? gFolder
+                                                  : ec             ? std::string(".")
+                                                                   : here.string());
   if (opened == recordfile::Opening::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
