@@ -40,30 +40,51 @@ TEST_F(Messages, AHostileNameOrFieldIsQuotedInOneShortLine) {
   const std::string split = "two\nlines.keys";
   const std::string longName = std::string(300, 'n') + ".keys";
   testpics::WriteBytes(Path(split), testpics::Bytes("nonsense\n"));
-  testpics::WriteBytes(Path("red.keys"), testpics::Bytes("# giftrelay-recording \x1b[31m" + std::string(100000, 'x') + "\n"));
-  testpics::WriteBytes(Path(title + ".pcx"), testpics::Bytes("not a picture at all, and longer than its header"));
+  testpics::WriteBytes(Path("red.keys"),
+                       testpics::Bytes("# giftrelay-recording \x1b[31m" + std::string(100000, 'x') + "\n"));
+  testpics::WriteBytes(Path(title + ".pcx"),
+                       testpics::Bytes("not a picture at all, and longer than its header"));
   const struct {
     std::string program;
     std::vector<std::string> args;
     int status;
     std::string line;
   } cases[] = {
-      {"giftrelay", {"-C", title, "--headless"}, 1,
+      {"giftrelay",
+       {"-C", title, "--headless"},
+       1,
        "giftrelay: -C 'games\\x1B]0;owned\\x07\\x1B[2J': No such file or directory"},
-      {"giftrelay", {"--headless", "--replay", "red.keys"}, 2,
+      {"giftrelay",
+       {"--headless", "--replay", "red.keys"},
+       2,
        "giftrelay: red.keys:1: a recording of version '\\x1B[31m" + std::string(55, 'x') +
            "...' (100005 bytes), which this build does not know (it plays version 1)"},
-      {"giftrelay", {"--headless", "--replay", split}, 2, "giftrelay: 'two\\nlines.keys':1: expected 'RETRACE KEY'"},
-      {"giftrelay", {"--headless", "--replay", longName}, 1,
+      {"giftrelay",
+       {"--headless", "--replay", split},
+       2,
+       "giftrelay: 'two\\nlines.keys':1: expected 'RETRACE KEY'"},
+      {"giftrelay",
+       {"--headless", "--replay", longName},
+       1,
        "giftrelay: '" + std::string(60, 'n') + "...' (305 bytes): cannot read (File name too long)"},
-      {"giftrelay", {"--headless", "--keys", title}, 1,
+      {"giftrelay",
+       {"--headless", "--keys", title},
+       1,
        "giftrelay: 'games\\x1B]0;owned\\x07\\x1B[2J': cannot read (No such file or directory)"},
-      {"giftrelay", {"--headless", "--trace", "no/" + title}, 1,
-       "giftrelay: cannot create the trace file 'no/games\\x1B]0;owned\\x07\\x1B[2J' (No such file or directory)"},
-      {"giftrelay", {"--headless", "--record", "no/" + title}, 1,
+      {"giftrelay",
+       {"--headless", "--trace", "no/" + title},
+       1,
+       "giftrelay: cannot create the trace file 'no/games\\x1B]0;owned\\x07\\x1B[2J' (No such file or "
+       "directory)"},
+      {"giftrelay",
+       {"--headless", "--record", "no/" + title},
+       1,
        "giftrelay: --record 'no/games\\x1B]0;owned\\x07\\x1B[2J': cannot write (No such file or directory)"},
-      {"fbtool", {"info", title + ".pcx"}, 1,
-       "fbtool: 'games\\x1B]0;owned\\x07\\x1B[2J.pcx': not a PCX file: 48 bytes, shorter than the 128-byte header"},
+      {"fbtool",
+       {"info", title + ".pcx"},
+       1,
+       "fbtool: 'games\\x1B]0;owned\\x07\\x1B[2J.pcx': not a PCX file: 48 bytes, shorter than the 128-byte "
+       "header"},
   };
   for (const auto& c : cases) {
     const testsupport::ProgramResult r = Run(c.program, c.args);
@@ -76,7 +97,8 @@ TEST_F(Messages, AHostileNameOrFieldIsQuotedInOneShortLine) {
   std::filesystem::copy_file(Path("ab.pcx"), Path(title + "2.pcx"));
   const testsupport::ProgramResult info = Run("fbtool", {"info", title + "2.pcx"});
   EXPECT_EQ(info.status, 0) << info.err;
-  EXPECT_NE(info.out.find("file:            'games\\x1B]0;owned\\x07\\x1B[2J2.pcx'\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("file:            'games\\x1B]0;owned\\x07\\x1B[2J2.pcx'\n"), std::string::npos)
+      << info.out;
   EXPECT_TRUE(OnlyPlainLines(info.out)) << info.out;
 }
 
