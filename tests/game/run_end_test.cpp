@@ -124,6 +124,34 @@ TEST_F(RunEnd, ARunWhoseScriptIsSpentEndsAtTheMenuWithStatusThree) {
   EXPECT_TRUE(testpics::Exists(dir_ / "late.png"));
 }
 
+// A game's map waiting for a key the script never sends: with --max-retraces the run goes on
+// to that limit, and without it to the screenshots still to come, each showing the map, as the
+// menu goes on for them; only then does it stop there.
+TEST_F(RunEnd, AMapWaitingForAKeyGoesOnToTheLimitAndTheScreenshotsDue) {
+  const Ended first = Run("300 u\n", {"--screenshot", "1657:at_map.png"});
+  ASSERT_EQ(first.status, platform::kExitRunLimit) << first.err;
+  ASSERT_EQ(first.err,
+            "giftrelay: stopped at retrace 1657: waiting for a key and the key script has no more keys\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--max-retraces", "3000", "--screenshot", "2500:map.png"},
+       "giftrelay: stopped at retrace 3000 (--max-retraces)\n"},
+      {{"--screenshot", "2500:map.png"},
+       "giftrelay: stopped at retrace 2500: waiting for a key and the key script has no more keys\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "map.png");
+    const Ended r = Run("300 u\n", c.args);
+    EXPECT_EQ(r.status, platform::kExitRunLimit) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.trace, first.trace) << "the run goes on without a frame more";
+    ASSERT_TRUE(testpics::Exists(dir_ / "map.png"));
+    EXPECT_EQ(testpics::ReadBytes(dir_ / "map.png"), testpics::ReadBytes(dir_ / "at_map.png"));
+  }
+}
+
 // A run ending at the menu ends there on every later run of its script: the same trace.
 TEST_F(RunEnd, TheEndAtTheMenuIsTheSameOnEveryRun) {
   const Ended first = Run("200 u\n500 Esc\n700 x\n", {});
