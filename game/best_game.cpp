@@ -6,6 +6,7 @@
 int BestGame(const std::vector<PlayedGame>& games) {
   int best = -1;
   for (std::size_t i = 0; i < games.size(); ++i)
-    if (best < 0 || games[i].delivered > games[static_cast<std::size_t>(best)].delivered) best = static_cast<int>(i);
+    if (best < 0 || games[i].delivered > games[static_cast<std::size_t>(best)].delivered)
+      best = static_cast<int>(i);
   return best;
 }

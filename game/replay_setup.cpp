@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/run_game.h"
 #include "game/share_code.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace {
 
@@ -33,38 +35,6 @@ bool RecordHere(const std::string& directory, int* record) {
   const int high = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0;
   *record = static_cast<int16_t>(low | (high << 8));
   return true;
-}
-
-// The record's game, if it plays to the record kept beside it.
-int PrepareRecordGame(GameOptions* options) {
-  // The installed game keeps both files in its data folder; otherwise they are in the game's.
-  const std::string folder = options->recordFolder.empty() ? options->host.directory : options->recordFolder;
-  ReplaySource source = ReadReplay(kRecordGameFile, folder);
-  if (source.status != 0) return Fail(source.status, source.error);
-  int record = 0;
-  if (!RecordHere(folder, &record))
-    return Fail(platform::kExitStartFailure,
-                std::string(kRecordFile) + " holds no record: enkka.rec is ignored");
-  // Played through once, headless, to see that it ends in that record.
-  GameOptions check;
-  check.host.headless = true;
-  check.host.directory = options->host.directory;
-  check.pictureFolders = options->pictureFolders;
-  check.host.replayScript = source.text;
-  check.host.replayName = kRecordGameFile;
-  RunOutcome outcome;
-  std::fflush(stderr);
-  RunGame(check, &outcome);
-  if (outcome.record != record) {
-    return Fail(platform::kExitStartFailure, std::string(kRecordGameFile) +
-                                                 " does not end in the record of " + kRecordFile + " (" +
-                                                 std::to_string(record) + "): it is ignored");
-  }
-  options->host.replayScript = source.text;
-  options->host.replayName = kRecordGameFile;
-  // The kept run may hold games before the one that set the record, its last: it opens there.
-  if (outcome.lastPlayedGameStart > 0) options->host.replayShowsFrom = outcome.lastPlayedGameStart;
-  return platform::kExitOk;
 }
 
 // Standard error put aside while a run is played through unseen: its lines are the real run's
@@ -88,6 +58,51 @@ class StandardErrorAside {
  private:
   int saved_ = -1;
 };
+
+// The record's game, if it plays to the record kept beside it.
+int PrepareRecordGame(GameOptions* options) {
+  // The installed game keeps both files in its data folder; otherwise they are in the game's.
+  const std::string folder = options->recordFolder.empty() ? options->host.directory : options->recordFolder;
+  const std::filesystem::path kept = folder.empty() ? std::filesystem::path(kRecordGameFile)
+                                                    : std::filesystem::path(folder) / kRecordGameFile;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) {
+    std::filesystem::path where =
+        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    return Fail(platform::kExitStartFailure,
+                "there is no record's game yet: a game that sets a record keeps it as " +
+                    std::string(kRecordGameFile) + " in " + platform::QuotedName(where.string()));
+  }
+  ReplaySource source = ReadReplay(kRecordGameFile, folder);
+  if (source.status != 0) return Fail(source.status, source.error);
+  int record = 0;
+  if (!RecordHere(folder, &record))
+    return Fail(platform::kExitStartFailure,
+                std::string(kRecordFile) + " holds no record: enkka.rec is ignored");
+  // Played through once, headless, to see that it ends in that record.
+  GameOptions check;
+  check.host.headless = true;
+  check.host.directory = options->host.directory;
+  check.pictureFolders = options->pictureFolders;
+  check.host.replayScript = source.text;
+  check.host.replayName = kRecordGameFile;
+  RunOutcome outcome;
+  {
+    StandardErrorAside aside;
+    RunGame(check, &outcome);
+  }
+  // A run that cannot start (a picture missing) says why when it is run itself.
+  if (outcome.status != platform::kExitStartFailure && outcome.record != record) {
+    return Fail(platform::kExitStartFailure, std::string(kRecordGameFile) +
+                                                 " does not end in the record of " + kRecordFile + " (" +
+                                                 std::to_string(record) + "): it is ignored");
+  }
+  options->host.replayScript = source.text;
+  options->host.replayName = kRecordGameFile;
+  // The kept run may hold games before the one that set the record, its last: it opens there.
+  if (outcome.lastPlayedGameStart > 0) options->host.replayShowsFrom = outcome.lastPlayedGameStart;
+  return platform::kExitOk;
+}
 
 // Where a --gif-from or --gif-to value is in the run: a retrace, or game N's start (`from`) or
 // the close of its map (`to`; -1 for a game the run ends in). False with one line.

@@ -645,4 +645,34 @@ TEST_F(Replays, AGifIntoAMissingFolderIsStatusFive) {
   EXPECT_FALSE(ran.trace.empty()) << "the replay ran";
 }
 
+// --replay-record before any game has set a record says so; a damaged enkka.rec is named with
+// what is wrong, its bytes quoted, and nothing of the check run before it is said.
+TEST_F(Replays, TheRecordsGameThatIsNotThereOrDamagedIsOneClearLine) {
+  const struct {
+    const char* kept;  // null: no enkka.rec
+    int status;
+    std::string err;
+  } cases[] = {
+      {nullptr, 1,
+       "giftrelay: there is no record's game yet: a game that sets a record keeps it as enkka.rec in " +
+           dir_.path() + "\n"},
+      {"# giftrelay-recording \x1b]0;owned\a\n", 2,
+       "giftrelay: enkka.rec:1: a recording of version '\\x1B]0;owned\\x07', which this build does not know "
+       "(it plays version 1)\n"},
+      {"\x01\x02 \x1b[31m\n", 2,
+       "giftrelay: enkka.rec:1: expected a whole number of retraces, got '\\x01\\x02'\n"},
+      // Its check run stops at the map waiting for a key; only the verdict is said.
+      {"# giftrelay-recording 1\n# record 0\n300 u\n", 1,
+       "giftrelay: enkka.rec does not end in the record of enkka.dat (40): it is ignored\n"},
+  };
+  testpics::WriteBytes(Path("enkka.dat"), {40, 0});
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("enkka.rec"));
+    if (c.kept) Put("enkka.rec", c.kept);
+    const Ran ran = Play({"--headless", "--replay-record"});
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    EXPECT_EQ(ran.err, c.err);
+  }
+}
+
 }  // namespace
