@@ -91,13 +91,20 @@ TEST_F(LoadHashes, EveryFixtureLoadsAsBefore) {
     const char* file;
     uint32_t hash;
   } cases[] = {
-      {"im_7x5.pcx", 0xe7e9abd4},          {"im_7x5_nopal.pcx", 0x59a0c714},      {"im_37x9_hi.pcx", 0xa112aba6},
-      {"im_201x3_runs.pcx", 0x756a9fc4},   {"im_320x200.pcx", 0x497896e7},        {"pil_9x4_pad.pcx", 0x4f0449d8},
-      {"pil_320x200.pcx", 0x022ed971},     {"pil_320x200_noise.pcx", 0xf729226f}, {"pil_256x255_noise.pcx", 0xe38350e4},
+      {"im_7x5.pcx", 0xe7e9abd4},
+      {"im_7x5_nopal.pcx", 0x59a0c714},
+      {"im_37x9_hi.pcx", 0xa112aba6},
+      {"im_201x3_runs.pcx", 0x756a9fc4},
+      {"im_320x200.pcx", 0x497896e7},
+      {"pil_9x4_pad.pcx", 0x4f0449d8},
+      {"pil_320x200.pcx", 0x022ed971},
+      {"pil_320x200_noise.pcx", 0xf729226f},
+      {"pil_256x255_noise.pcx", 0xe38350e4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::filesystem::copy_file(FixturePath(c.file), "h.pcx", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(FixturePath(c.file), "h.pcx",
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(HashOfLoads(), c.hash) << std::hex << HashOfLoads();
   }
 }
