@@ -10,7 +10,7 @@ function(gr_library name)
                                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
 endfunction()
 
-gr_library(platform_dos platform/dos/*.cpp)
+gr_library(platform_dos platform/dos/*.cpp platform/files/*.cpp)
 gr_library(platform_machine platform/machine/*.cpp platform/command_line/*.cpp platform/run/*.cpp
            platform/png/*.cpp)
 target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})

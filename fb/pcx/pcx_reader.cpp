@@ -9,7 +9,9 @@
 
 namespace {
 
-uint16_t WordAt(const uint8_t* bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
+uint16_t WordAt(const uint8_t* bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
 
 // The loader's header check: the four identifying bytes in order, then Xmax and Ymax. A file
 // that ends inside the limits fails: it would otherwise be sized by the previous picture's.
