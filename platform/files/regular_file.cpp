@@ -87,9 +87,9 @@ std::string KindOfName(mode_t kind) {
 std::string FileReadingProblem(const FileReading& reading, uint64_t mostBytes) {
   if (reading.ok) return "";
   if (reading.tooLarge) {
-    return reading.size > mostBytes ? "too large (" + Thousands(reading.size) + " bytes, at most " +
-                                          Thousands(mostBytes) + ")"
-                                    : "too large (more than " + Thousands(mostBytes) + " bytes)";
+    return reading.size > mostBytes
+               ? "too large (" + Thousands(reading.size) + " bytes, at most " + Thousands(mostBytes) + ")"
+               : "too large (more than " + Thousands(mostBytes) + " bytes)";
   }
   if (reading.error != 0) return std::string("cannot read (") + std::strerror(reading.error) + ")";
   return "not a regular file (" + KindOfName(reading.kind) + ")";

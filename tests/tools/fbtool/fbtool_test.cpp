@@ -56,7 +56,7 @@ uint32_t Crc32(const Bytes& b) {
 }
 
 // Every fixture converts to what ImageMagick shows of it (its 8-bit colours survive the loader's
-// six bits unchanged); the Pillow picture with padded lines comes out sheared, as the game shows it.
+// six bits unchanged); the Pillow picture with padded lines is refused, as the game refuses it.
 TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
   int checked = 0;
   for (const testsupport::PcxFixture& row : testsupport::ReadPcxFixtureTable(Fixture("expected.txt"))) {
@@ -64,27 +64,23 @@ TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
     const int width = row.width, height = row.height;
     const uint32_t rgb = row.rgbCrc;
     SCOPED_TRACE(file);
+    std::filesystem::remove(Path("out.png"));
     const Result r = Run({"topng", Fixture(file), Path("out.png")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    Png png;
-    ASSERT_TRUE(ReadPng(Path("out.png"), &png));
-    EXPECT_EQ(png.width, width);
-    EXPECT_EQ(png.height, height);
     if (file != "pil_9x4_pad.pcx") {
+      EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
+      Png png;
+      ASSERT_TRUE(ReadPng(Path("out.png"), &png));
+      EXPECT_EQ(png.width, width);
+      EXPECT_EQ(png.height, height);
       EXPECT_EQ(Crc32(png.rgb), rgb);
     } else {
-      EXPECT_NE(r.err.find("warning: bytes per line 10 is not the width 9"), std::string::npos) << r.err;
-      const std::string pcx = Slurp(Fixture(file));
-      const std::string pillow = Slurp(Fixture("pil_9x4_pad.idx"));
-      const size_t palette = pcx.size() - 768;
-      for (int p = 0; p < 36; ++p) {
-        if (p % 10 == 9) continue;  // the padding byte, taken as a pixel
-        const uint8_t index = static_cast<uint8_t>(pillow[(p / 10) * 9 + p % 10]);
-        for (int c = 0; c < 3; ++c)
-          EXPECT_EQ(png.rgb[p * 3 + c], static_cast<uint8_t>(pcx[palette + index * 3 + c]))
-              << "position " << p;
-      }
+      // The loader would shear it; the game refuses it, and so does the tool, writing nothing.
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "fbtool: " + Fixture(file) +
+                           ": refused: bytes per line 10 is not the width 9: the loader ignores it, so the "
+                           "picture would come out sheared\n");
+      EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
     ++checked;
   }
@@ -179,16 +175,19 @@ TEST_F(Fbtool, InfoReportsHeaderVerdictAndPalette) {
        1,
        {},
        "the loader rejects it: 4 bits per pixel (the loader reads only 8)"},
+      // A 24-bit picture: three planes of 8 bits.
       {"three planes",
        Pcx(3, 2, pixels6, {}, 5, 8, 3),
-       0,
-       {"warning:         3 planes: the loader decodes one plane, so the picture will come out wrong"},
-       ""},
+       1,
+       {"planes:          3",
+        "loader:          refused: 3 planes: the loader decodes one plane, so the picture would come out "
+        "wrong"},
+       "refused: 3 planes: the loader decodes one plane, so the picture would come out wrong"},
       {"data ends early",
        Pcx(3, 2, {1, 2, 0xC3}),
-       0,
-       {"warning:         the encoded data ends after 2 of 6 pixels: the rest keep what the block held"},
-       ""},
+       1,
+       {},
+       "refused: the encoded data ends after 2 of 6 pixels: the rest would keep what the block held"},
       {"too many pixels",
        Pcx(400, 300, {}),
        1,
@@ -215,6 +214,8 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
   WriteFile(Path("text.pcx"), Bytes(200, 'x'));
   WriteFile(Path("old.pcx"), Pcx(2, 2, {1, 2, 3, 4}, {}, 2));
   WriteFile(Path("huge.pcx"), Pcx(320, 240, {}));
+  // A 24-bit picture: three planes of 8 bits, which the loader would take for one.
+  WriteFile(Path("rgb.pcx"), Pcx(2, 2, Bytes(12, 0x21), TestPalette(), 5, 8, 3));
   const struct {
     const char* file;
     const char* reason;
@@ -226,6 +227,7 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
       {"text.pcx", "not a PCX file: it starts with 78h, not 0Ah"},
       {"old.pcx", "the loader rejects it: version 2 (the loader reads only version 5)"},
       {"huge.pcx", "cannot be loaded: 320 x 240 = 76,800 pixels, more than the 65,535 the loader can count"},
+      {"rgb.pcx", "refused: 3 planes: the loader decodes one plane, so the picture would come out wrong"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"info", "topng", "view"}) {
@@ -237,7 +239,8 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
       EXPECT_EQ(r.status, 1);
       const bool headerShown = std::string(command) == "info" && r.out.find("version:") != std::string::npos;
       EXPECT_EQ(headerShown, std::string(command) == "info" &&
-                                 (std::string(c.file) == "old.pcx" || std::string(c.file) == "huge.pcx"));
+                                 (std::string(c.file) == "old.pcx" || std::string(c.file) == "huge.pcx" ||
+                                  std::string(c.file) == "rgb.pcx"));
       EXPECT_EQ(r.err, "fbtool: " + Path(c.file) + ": " + c.reason + "\n");
       EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
