@@ -45,6 +45,7 @@ constexpr uint16_t kFbStatusXms = 1;       // XmsDetect found extended memory
 constexpr uint16_t kFbStatusKeyboard = 2;  // KbInstall hooked the scan-code handler
 constexpr uint16_t kFbStatusMouse = 4;     // MouseReset found a mouse
 constexpr uint16_t kFbStatusReady = 8;     // the library holds its back buffer
+constexpr uint16_t kFbStatusFont = 16;     // the last FbLoadFont read a whole font (1,792 bytes)
 // FbSetMode's modes.
 constexpr int16_t kFbModeText = 3;       // 80 x 25 text: the display as a program leaves it
 constexpr int16_t kFbModeGraphics = 19;  // 320 x 200, 256 colours (13h)
@@ -254,7 +255,8 @@ uint16_t XmsTotalFree();
 uint16_t XmsLargestFree();
 // Text needs a font: a block of 1,792 bytes from FbAllocBlock (224 glyphs of 8 bytes, for the
 // characters 32..255), filled by FbLoadFont from a font file. A missing file leaves the block
-// as it was; a short one fills only its first bytes.
+// as it was; a short one fills only its first bytes. Either way FbStatus() then lacks
+// kFbStatusFont, which a whole font sets: the way to tell that text will not be drawn.
 constexpr uint16_t kFbFontBytes = 1792;
 void FbLoadFont(const std::string& name, Segment segment, uint16_t offset);
 // Writes `text` with its first cell's top-left pixel at (x, y), 8 pixels a character; set glyph
