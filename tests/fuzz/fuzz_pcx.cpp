@@ -14,7 +14,6 @@
 #include "fb/fb_internal.h"
 #include "fb/pcx/pcx_store.h"
 #include "platform/dos/dos_memory.h"
-#include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include "tests/support/environment.h"
 #include "tests/support/pcx_fixture_table.h"
+#include "tests/support/pcx_writer.h"
 #include "tests/tools/fbtool/fbtool_run.h"
 
 namespace {
@@ -23,19 +24,9 @@ std::string Fixture(const std::string& name) {
 // A 128-byte header for width x height with the given fields, then `data`, then the palette.
 Bytes Pcx(uint16_t width, uint16_t height, const Bytes& data, const Bytes& palette = {}, uint8_t version = 5,
           uint8_t bits = 8, uint8_t planes = 1) {
-  Bytes b(128, 0);
-  b[0] = 0x0A, b[1] = version, b[2] = 1, b[3] = bits;
-  const uint16_t xmax = static_cast<uint16_t>(width - 1), ymax = static_cast<uint16_t>(height - 1);
-  b[8] = static_cast<uint8_t>(xmax), b[9] = static_cast<uint8_t>(xmax >> 8);
-  b[10] = static_cast<uint8_t>(ymax), b[11] = static_cast<uint8_t>(ymax >> 8);
-  b[65] = planes;
-  b[66] = static_cast<uint8_t>(width), b[67] = static_cast<uint8_t>(width >> 8);
-  b.insert(b.end(), data.begin(), data.end());
-  if (!palette.empty()) {
-    b.push_back(0x0C);
-    b.insert(b.end(), palette.begin(), palette.end());
-  }
-  return b;
+  testsupport::PcxHeader h = testsupport::PcxSized(width, height);
+  h.version = version, h.bits = bits, h.planes = planes;
+  return testsupport::PcxFile(h, data, palette);
 }
 
 // Colours that survive the loader's divide by 4 and the display's widening unchanged.
