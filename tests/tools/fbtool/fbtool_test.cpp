@@ -7,7 +7,6 @@
 
 #include "platform/machine/platform.h"
 #include "platform/png/png_writer.h"
-#define STB_IMAGE_IMPLEMENTATION
 #include "tests/support/environment.h"
 #include "tests/support/pcx_fixture_table.h"
 #include "tests/support/pcx_writer.h"
