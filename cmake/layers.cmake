@@ -10,9 +10,9 @@ function(gr_library name)
                                             $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
 endfunction()
 
-gr_library(platform_dos platform/dos/*.cpp platform/files/*.cpp)
+gr_library(platform_dos platform/dos/*.cpp)
 gr_library(platform_machine platform/machine/*.cpp platform/command_line/*.cpp platform/run/*.cpp
-           platform/png/*.cpp)
+           platform/png/*.cpp platform/files/*.cpp)
 target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(platform_machine PUBLIC platform_dos)
 gr_library(platform_headless platform/headless/*.cpp)

@@ -9,35 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
-#include "platform/command_line/thousands.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace platform {
-
-RegularFile OpenRegularFile(const std::string& path, int access) {
-  RegularFile file;
-  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    file.error = errno;
-    return file;
-  }
-  struct stat info = {};
-  int flags = -1;
-  if (::fstat(fd, &info) != 0) {
-    file.error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    file.kind = info.st_mode & S_IFMT;
-  } else if ((flags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    file.error = errno;
-  } else {
-    file.fd = fd;
-    file.size = info.st_size;
-    return file;
-  }
-  ::close(fd);
-  errno = file.error;
-  return file;
-}
 
 FileReading ReadRegularFile(const std::string& path, uint64_t mostBytes) {
   FileReading reading;
@@ -87,20 +63,35 @@ std::string KindOfName(mode_t kind) {
 std::string FileReadingProblem(const FileReading& reading, uint64_t mostBytes) {
   if (reading.ok) return "";
   if (reading.tooLarge) {
-    return reading.size > mostBytes
-               ? "too large (" + Thousands(reading.size) + " bytes, at most " + Thousands(mostBytes) + ")"
-               : "too large (more than " + Thousands(mostBytes) + " bytes)";
+    // A file that grew past the cap while it was read.
+    if (reading.size <= mostBytes) return "too large (more than " + std::to_string(mostBytes) + " bytes)";
+    return "too large (" + std::to_string(reading.size) + " bytes, at most " + std::to_string(mostBytes) +
+           ")";
   }
   if (reading.error != 0) return std::string("cannot read (") + std::strerror(reading.error) + ")";
-  return "not a regular file (" + KindOfName(reading.kind) + ")";
+  return "not a regular file";
+}
+
+bool ReadBoundedFile(const std::string& path, size_t most, std::string* text, std::string* error,
+                     const std::string& shownName) {
+  FileReading reading = ReadRegularFile(path, most);
+  if (!reading.ok) {
+    *error = QuotedName(shownName.empty() ? path : shownName) + ": " + FileReadingProblem(reading, most);
+    return false;
+  }
+  *text = std::move(reading.bytes);
+  return true;
 }
 
 std::string FolderOfFile(const std::string& path) {
   const std::filesystem::path p(path);
-  if (p.has_parent_path()) return p.parent_path().string();
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
+  if (ec) return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  // A folder named from the working folder ("pictures", ".") is said as the folder it is.
+  std::string folder = (here / p.parent_path()).lexically_normal().string();
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 }  // namespace platform

@@ -65,9 +65,9 @@ TEST(ReadRegularFile, ReadsAWholeFileUnderTheCapOrSaysWhyNot) {
       {dir + "/ten.bin", 10, true, "0123456789", ""},
       {dir + "/empty.bin", 0, true, "", ""},
       {dir + "/ten.bin", 9, false, "", "too large (10 bytes, at most 9)"},
-      {dir + "/pipe", 100, false, "", "not a regular file (a pipe)"},
-      {dir + "/folder", 100, false, "", "not a regular file (a folder)"},
-      {"/dev/zero", 100, false, "", "not a regular file (a device)"},
+      {dir + "/pipe", 100, false, "", "not a regular file"},
+      {dir + "/folder", 100, false, "", "not a regular file"},
+      {"/dev/zero", 100, false, "", "not a regular file"},
       {dir + "/missing", 100, false, "", "cannot read (No such file or directory)"},
   };
   for (const auto& c : cases) {
@@ -79,12 +79,13 @@ TEST(ReadRegularFile, ReadsAWholeFileUnderTheCapOrSaysWhyNot) {
   }
 }
 
-TEST(FolderOfFile, TheFileOwnFolderOrTheWorkingFolderByItsFullPath) {
+TEST(FolderOfFile, TheFileOwnFolderByItsFullPath) {
   testsupport::TempFolder folder{"gr_regular_"};
   testsupport::WorkingDirectory here{folder.path()};
   const std::string full = std::filesystem::current_path().string();
   EXPECT_EQ(platform::FolderOfFile("ab.pcx"), full);
-  EXPECT_EQ(platform::FolderOfFile("pictures/ab.pcx"), "pictures");
+  EXPECT_EQ(platform::FolderOfFile("pictures/ab.pcx"), full + "/pictures");
+  EXPECT_EQ(platform::FolderOfFile("./pictures/../ab.pcx"), full);
   EXPECT_EQ(platform::FolderOfFile("/usr/share/games/ab.pcx"), "/usr/share/games");
   EXPECT_EQ(platform::FolderOfFile("/ab.pcx"), "/");
 }
