@@ -28,7 +28,7 @@
 #include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
 
-#include <stb/stb_image.h>  // sdl_screenshot_test.cpp defines STB_IMAGE_IMPLEMENTATION
+#include "tests/support/png_reader.h"
 
 namespace platform::sdl {
 namespace {
@@ -144,9 +144,10 @@ class SdlBareXTest : public testing::Test {
     const std::string path = folder / "screen.png";
     if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
       return {};
-    int w = 0, h = 0, channels = 0;
-    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    if (!rgb) return {};
+    testsupport::Png png;
+    if (!testsupport::ReadPng(path, &png)) return {};
+    const int w = png.width, h = png.height;
+    const uint8_t* rgb = png.rgb.data();
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -156,7 +157,6 @@ class SdlBareXTest : public testing::Test {
         }
       }
     }
-    stbi_image_free(rgb);
     if (x1 < 0) return {};
     return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
@@ -168,16 +168,16 @@ class SdlBareXTest : public testing::Test {
     std::vector<uint32_t> pixels;
     if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
       return pixels;
-    int w = 0, h = 0, channels = 0;
-    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    if (!rgb) return pixels;
+    testsupport::Png png;
+    if (!testsupport::ReadPng(path, &png)) return pixels;
+    const int w = png.width, h = png.height;
+    const uint8_t* rgb = png.rgb.data();
     for (int y = area.y; y < area.y + area.h && y < h; ++y) {
       for (int x = area.x; x < area.x + area.w && x < w; ++x) {
         const uint8_t* p = rgb + (static_cast<size_t>(y) * w + x) * 3;
         pixels.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
       }
     }
-    stbi_image_free(rgb);
     return pixels;
   }
 
