@@ -104,8 +104,10 @@ class Machine {
   void ShowStatus(const std::string& status);
   const std::string& Status() const { return status_; }
 
-  // A request to end the program from outside (window closed, SIGINT, SIGTERM).
+  // A request to end the program from outside (window closed, SIGINT, SIGTERM, SIGHUP).
   bool QuitRequested();
+  // The program is ending: a display that went away unnoticed is found now (DisplayLoss).
+  void CheckDisplay() { backend_->CheckDisplay(); }
   void RequestQuit() { quitRequested_ = true; }
 
   // Takes in the input that has arrived: typed keys into the buffer, scan codes to the

@@ -9,6 +9,7 @@
 
 #include "platform/run/quit_signal.h"
 #include "platform/run/recorder.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/select/machines.h"
 
 namespace platform::sdl {
@@ -35,12 +36,30 @@ ReplayBackend::ReplayBackend(std::unique_ptr<Video> video, double startTime, std
 }
 
 ReplayBackend::~ReplayBackend() {
-  pads_.Stop();
-  video_.reset();
-  ReleaseVideo();
+  // Nothing here calls a display that is gone (see CloseVideo).
+  if (!DisplayGone()) {
+    X11EndAtOnceOnLoss(true);
+    pads_.Stop();
+  }
+  CloseVideo(std::move(video_));
+}
+
+bool ReplayBackend::DisplayGone() {
+  if (displayGone_) return true;
+  const std::string loss = X11Loss();
+  if (loss.empty()) return false;
+  displayGone_ = ended_ = true;
+  NoteDisplayLoss(loss);
+  return true;
+}
+
+void ReplayBackend::CheckDisplay() {
+  if (!DisplayGone()) X11Ask(video_->Window());
+  DisplayGone();
 }
 
 void ReplayBackend::ShowTitle() {
+  if (DisplayGone()) return;
   SDL_SetWindowTitle(video_->Window(), ReplayTitle(video_->Title(), speed_, paused_).c_str());
 }
 
@@ -57,11 +76,13 @@ void ReplayBackend::Rebase() {
 }
 
 void ReplayBackend::ShowLatest() {
-  if (!showing_ || !frame_) return;
+  if (!showing_ || !frame_ || DisplayGone()) return;
   if (picture_) video_->Reveal();
+  if (DisplayGone()) return;
   video_->Show(frame_, colours_, picture_);
   lastShown_ = SDL_GetPerformanceCounter();
   unshown_ = false;
+  DisplayGone();
 }
 
 void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) {
@@ -143,7 +164,7 @@ void ReplayBackend::Steer(const SDL_Event& event) {
 void ReplayBackend::PumpEvents() {
   if (QuitSignalled()) ended_ = true;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Steer(event);
+  while (!DisplayGone() && SDL_PollEvent(&event)) Steer(event);
 }
 
 void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
@@ -157,7 +178,7 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
     if (paused_) {
       ShowLatest();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100)) Steer(event);
+      if (!DisplayGone() && SDL_WaitEventTimeout(&event, 100)) Steer(event);
       continue;
     }
     const uint64_t due =
@@ -165,6 +186,7 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= due) break;
     if (unshown_) ShowLatest();
+    if (DisplayGone()) return;
     const uint64_t leftMs = (due - now) * 1000 / frequency;
     if (leftMs >= 2) {
       SDL_Event event;

@@ -35,6 +35,7 @@ class ReplayBackend : public Backend {
   bool QuitRequested() override { return ended_; }
   void MovePointer(int16_t, int16_t) override {}
   void StartShowing() override;
+  void CheckDisplay() override;
 
   int Speed() const { return speed_; }
   bool Paused() const { return paused_; }
@@ -47,12 +48,15 @@ class ReplayBackend : public Backend {
   // From now on the real clock paces the program's clock from where it is.
   void Rebase();
   void ShowLatest();
+  // Whether the window's display is gone; the first time, the replay is ended. Once it is,
+  // nothing here calls the display again.
+  bool DisplayGone();
 
   std::unique_ptr<Video> video_;
   ScriptedBackend run_;
   Gamepads pads_;
   int speed_;
-  bool paused_ = false, ended_ = false, showing_ = false;
+  bool paused_ = false, ended_ = false, showing_ = false, displayGone_ = false;
   uint64_t baseCounter_ = 0;
   int64_t baseTicks_ = 0;
   uint64_t lastShown_ = 0;

@@ -148,6 +148,11 @@ void ColourPixels(const uint8_t* colours, uint32_t* pixels) {
 }  // namespace
 
 void Video::Reveal() {
+  if (revealed_) return;
+  revealed_ = true;
+  // SDL waits for the window to be mapped, which a window destroyed meanwhile never is.
+  X11Ask(window_);
+  if (!X11Loss().empty()) return;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     SDL_ShowWindow(window_);
     redraw_ = true;
@@ -162,6 +167,23 @@ void Video::Reveal() {
 void ReleaseVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+namespace {
+// A window left as it was when its display went away: it stays reachable here, for what it
+// still holds is kept on purpose (the process is about to end anyway).
+Video* volatile gAbandonedVideo = nullptr;
+}  // namespace
+
+void CloseVideo(std::unique_ptr<Video> video) {
+  if (!X11Loss().empty()) {
+    gAbandonedVideo = video.release();
+    return;
+  }
+  X11EndAtOnceOnLoss(true);
+  video.reset();
+  ReleaseVideo();
+  X11EndAtOnceOnLoss(false);
 }
 
 std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* error) {

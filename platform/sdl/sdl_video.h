@@ -26,6 +26,11 @@ using window::SharpScaler;
 // it set up for the session (its D-Bus connection, for one) goes too.
 void ReleaseVideo();
 
+class Video;
+// Closes the window and ends SDL's video, at the program's end. A window whose display is gone
+// is left as it is, and so is SDL's video: taking either down would call the dead connection.
+void CloseVideo(std::unique_ptr<Video> video);
+
 class Video {
  public:
   // Null with `error` holding SDL's reason when no window or renderer can be had. Expects the
@@ -44,7 +49,8 @@ class Video {
   void Redraw() { redraw_ = true; }
   // How many times Show has drawn the window, for a test to tell a drawing from none.
   uint64_t Drawings() const { return drawings_; }
-  // Shows the window, which starts hidden.
+  // Shows the window, which starts hidden; only the first time. A window hidden after that was
+  // hidden by the user or the window manager (minimised), or by another program destroying it.
   void Reveal();
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
@@ -80,6 +86,7 @@ class Video {
   bool ScaleToCanvas(const PictureLayout& layout);
 
   bool square_ = false;
+  bool revealed_ = false;
   std::string title_;
   // Without a window manager the window covers the screen itself; `windowed_` is where it was.
   bool coversScreen_ = false, coverWhenShown_ = false;
