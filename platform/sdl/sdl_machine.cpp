@@ -16,6 +16,7 @@ namespace platform::sdl {
 SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
     : video_(std::move(video)), startTime_(startTime), x11Wait_(X11Wait::For(video_->Window())) {
   SDL_StartTextInput();
+  OutsideKeys::Watch();
   pads_.Start();
 }
 

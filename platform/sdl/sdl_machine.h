@@ -10,6 +10,7 @@
 #include "platform/run/run_clock.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_outside_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_x11_wait.h"
 #include "platform/window/sdl_input.h"
@@ -69,6 +70,7 @@ class SdlBackend : public Backend {
   InputGate keysHeld_;  // typed keys and scan codes, until their retrace
   int64_t arrival_ = 1;
   window::KeyboardInput keys_;
+  OutsideKeys outsideKeys_;
   Gamepads pads_;
   std::deque<InputEvent> events_;     // the rest, taken as it comes
   std::unique_ptr<X11Wait> x11Wait_;  // null off X: SDL's own wait is used

@@ -32,6 +32,7 @@ ReplayBackend::ReplayBackend(std::unique_ptr<Video> video, double startTime, std
                              int speed)
     : video_(std::move(video)), run_(startTime, std::move(keys)), speed_(speed) {
   pads_.Start();
+  OutsideKeys::Watch();
   ShowTitle();
 }
 
@@ -103,6 +104,7 @@ void ReplayBackend::StartShowing() {
 }
 
 void ReplayBackend::Steer(const SDL_Event& event) {
+  if (outsideKeys_.Drop(event)) return;
   switch (event.type) {
     case SDL_QUIT: ended_ = true; break;
     case SDL_KEYDOWN:

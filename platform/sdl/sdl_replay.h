@@ -15,6 +15,7 @@
 #include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_outside_keys.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace platform::sdl {
@@ -55,6 +56,7 @@ class ReplayBackend : public Backend {
   std::unique_ptr<Video> video_;
   ScriptedBackend run_;
   Gamepads pads_;
+  OutsideKeys outsideKeys_;
   int speed_;
   bool paused_ = false, ended_ = false, showing_ = false, displayGone_ = false;
   uint64_t baseCounter_ = 0;

@@ -438,5 +438,50 @@ TEST_F(SdlBareXTest, TooLargeAScaleOpensTheLargestThatFitsAndSaysSo) {
                 ": --scale 5 (1600 x 1000) is larger than the screen's 1280 x 1024; using --scale 4\n");
 }
 
+// A key counts from its press inside the window: one held down as the focus came (Escape that
+// closed another window) is not typed, nor are the X server's repeats of it, nor its release;
+// pressed again inside, it is.
+TEST_F(SdlBareXTest, AKeyHeldAsTheFocusComesCountsOnlyFromAPressInTheWindow) {
+  HostOptions options;
+  options.scale = 2;
+  Open(options);
+  std::vector<InputEvent> seen;
+  machine_->SetInputObserver([&seen](int64_t, const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode)
+      seen.push_back(event);
+  });
+  const std::string game = WindowId();
+  // Another program's window to hold the key in.
+  const std::string other = Output("DISPLAY=" + server_->Display() +
+                                   " sh -c 'xev -geometry 80x80+1180+920 >/dev/null 2>&1 & echo $!'");
+  const std::string otherWindow =
+      Output("DISPLAY=" + server_->Display() + " xdotool search --sync --name 'Event Tester' | head -n 1");
+  struct Held {
+    const char* key;    // xdotool's name
+    std::string typed;  // what a press inside types
+    uint8_t make;       // its scan code
+  };
+  for (const Held& held :
+       {Held{"Escape", "\x1b", 0x01}, Held{"u", "u", 0x16}, Held{"Left", std::string("\0K", 2), 0x4B}}) {
+    SCOPED_TRACE(held.key);
+    Xdotool("windowfocus --sync " + otherWindow);
+    Xdotool(std::string("keydown ") + held.key);
+    seen.clear();
+    Xdotool("windowfocus --sync " + game);
+    // Past the X server's repeat delay, so that its repeats come.
+    for (int i = 0; i < 4; ++i) Settle();
+    Xdotool(std::string("keyup ") + held.key);
+    EXPECT_TRUE(seen.empty()) << seen.size() << " key events from a key held before the focus came";
+    EXPECT_EQ(machine_->PollKey(), std::nullopt);
+    Xdotool(std::string("key ") + held.key);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, InputEvent::Kind::kScanCode);
+    EXPECT_EQ(seen.back().kind, InputEvent::Kind::kScanCode);
+    EXPECT_EQ(seen.back().scanByte & 0x7F, held.make);
+    EXPECT_EQ(machine_->PollKey(), held.typed);
+  }
+  if (!other.empty()) std::system(("kill " + other).c_str());
+}
+
 }  // namespace
 }  // namespace platform::sdl
