@@ -34,7 +34,6 @@ class UnnoticedLoss : public testing::TestWithParam<Ending> {};
 
 // In the process of the case: a window with a picture, its X server killed, then the end.
 [[noreturn]] void OpenLoseAndClose(bool askFirst) {
-  ::alarm(10);  // a teardown that spins ends the case by the alarm's signal
   testsupport::OwnXServer server("640x480x24");
   if (server.Display().empty()) ::_exit(2);
   ::setenv("DISPLAY", server.Display().c_str(), 1);
@@ -48,6 +47,7 @@ class UnnoticedLoss : public testing::TestWithParam<Ending> {};
   machine->WriteFrame(frame.data());
   for (int i = 0; i < 10; ++i) machine->WaitRetraceStart();
   if (!DisplayLoss().empty()) ::_exit(4);
+  ::alarm(5);  // a teardown that spins ends the case by the alarm's signal
   server.Kill();
   if (askFirst) {
     machine->CheckDisplay();
