@@ -42,6 +42,14 @@ bool SdlBackend::DisplayGone() {
   return true;
 }
 
+void SdlBackend::ShowMark(const std::string& mark) {
+  if (DisplayGone()) return;
+  video_->SetMark(window::MarkLinesOf(mark));
+  // A paused program presents nothing new: the mark is drawn now.
+  if (frame_) video_->Show(frame_, colours_, picture_);
+  DisplayGone();
+}
+
 void SdlBackend::CheckDisplay() {
   if (!DisplayGone()) X11Ask(video_->Window());
   DisplayGone();

@@ -34,6 +34,7 @@ class SdlBackend : public Backend {
   bool QuitRequested() override { return quit_; }
   void MovePointer(int16_t x, int16_t y) override;
   void ShowStatus(const std::string& status) override;
+  void ShowMark(const std::string& mark) override;
   void CheckDisplay() override;
   const Video& video() const { return *video_; }
 

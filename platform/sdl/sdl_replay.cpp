@@ -21,11 +21,18 @@ constexpr double kShowEverySeconds = 1.0 / 75;
 // Further behind the real clock than this, the replay goes on from where it is.
 constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
 constexpr int kSpeeds[] = {1, 2, 4, 8, 16};
+// How long the replay's mark stays after the replay starts showing or a key.
+constexpr double kReplayMarkSeconds = 3;
 
 }  // namespace
 
 std::string ReplayTitle(const std::string& program, int speed, bool paused) {
   return program + ": replay at " + std::to_string(speed) + "x" + (paused ? ", paused" : "");
+}
+
+std::string ReplayMark(int speed, bool paused) {
+  return "Replay at " + std::to_string(speed) + "x" + (paused ? ", paused" : "") +
+         "\nSpace pause  1 2 4 8 speed  Esc end";
 }
 
 ReplayBackend::ReplayBackend(std::unique_ptr<Video> video, double startTime, std::vector<ScriptedKey> keys,
@@ -57,6 +64,20 @@ bool ReplayBackend::DisplayGone() {
 void ReplayBackend::CheckDisplay() {
   if (!DisplayGone()) X11Ask(video_->Window());
   DisplayGone();
+}
+
+void ReplayBackend::ShowMark(const std::string& mark) {
+  programMark_ = mark;
+  UpdateMark();
+}
+
+void ReplayBackend::UpdateMark() {
+  if (DisplayGone()) return;
+  const bool replays = paused_ || SDL_GetPerformanceCounter() < replayMarkUntil_;
+  const window::MarkLines lines = window::MarkLinesOf(replays ? ReplayMark(speed_, paused_) : programMark_);
+  if (lines == video_->Mark()) return;
+  video_->SetMark(lines);
+  ShowLatest();
 }
 
 void ReplayBackend::ShowTitle() {
@@ -100,11 +121,24 @@ void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool p
 void ReplayBackend::StartShowing() {
   showing_ = true;
   Rebase();
+  replayMarkUntil_ =
+      SDL_GetPerformanceCounter() + static_cast<uint64_t>(kReplayMarkSeconds * SDL_GetPerformanceFrequency());
+  UpdateMark();
   ShowLatest();
 }
 
 void ReplayBackend::Steer(const SDL_Event& event) {
   if (outsideKeys_.Drop(event)) return;
+  // Any key shows the replay's mark again for a while.
+  if ((event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_CONTROLLERBUTTONDOWN) {
+    replayMarkUntil_ = SDL_GetPerformanceCounter() +
+                       static_cast<uint64_t>(kReplayMarkSeconds * SDL_GetPerformanceFrequency());
+  }
+  SteerBy(event);
+  UpdateMark();
+}
+
+void ReplayBackend::SteerBy(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: ended_ = true; break;
     case SDL_KEYDOWN:
@@ -177,6 +211,7 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   for (;;) {
     PumpEvents();
     if (ended_) return;
+    UpdateMark();
     if (paused_) {
       ShowLatest();
       SDL_Event event;

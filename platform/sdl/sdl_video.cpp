@@ -236,6 +236,7 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
 
 Video::~Video() {
   x11Put_.reset();  // it draws on the window
+  if (markTexture_) SDL_DestroyTexture(markTexture_);
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -244,6 +245,8 @@ Video::~Video() {
 }
 
 void Video::ForgetTextures() {
+  if (markTexture_) SDL_DestroyTexture(markTexture_);
+  markTexture_ = nullptr;
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -447,6 +450,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
       if (!anyRecoloured) rowColoursStale_[static_cast<size_t>(y)] = 1;
     }
   }
+  if (picture) MarkOnSurface(pixelsBase, pitch, layout, !sameWindow, &sent);
   if (lock) SDL_UnlockSurface(surface);
   shownSurface_ = surface;
   shownPixels_ = shared ? static_cast<void*>(pixelsBase) : surface->pixels;
@@ -516,6 +520,7 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture, con
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (source) SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  if (source) MarkWithRenderer(layout);
   SDL_RenderPresent(renderer_);
   mayDiffer_.Clear();  // every frame is drawn whole here
 }

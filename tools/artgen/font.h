@@ -1,5 +1,5 @@
-// The project's own 8 x 8 font: glyph grids in font_glyphs.inc, the 1,792-byte file form, and text
-// drawing on a canvas.
+// The project's own 8 x 8 font: glyph grids in platform/window/font_glyphs.inc (which the window
+// draws its marks with too), the 1,792-byte file form, and text drawing on a canvas.
 #pragma once
 #include <array>
 #include <cstdint>
