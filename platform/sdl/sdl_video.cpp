@@ -214,7 +214,10 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   // The software renderer writes straight to the window, not through an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer*& renderer = video->renderer_;
-  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // A renderer named in SDL_RENDER_DRIVER is the one drawn with.
+    renderer = SDL_CreateRenderer(video->window_, -1, 0);
+  } else {
     renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer || DrawsOnProcessor(renderer)) {
       // Without a graphics card every renderer copies the whole window each time; drawing on

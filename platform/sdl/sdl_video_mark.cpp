@@ -19,7 +19,8 @@ void Video::SetMark(MarkLines lines) {
 
 void Video::MarkOnSurface(uint8_t* pixels, int pitch, const PictureLayout& layout, bool wholeWindow,
                           std::vector<SDL_Rect>* sent) {
-  const MarkPlace place = PlaceMark(mark_, window::Rect{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h});
+  const MarkPlace place =
+      PlaceMark(mark_, window::Rect{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h});
   const window::Rect& box = place.box;
   if (box.w <= 0) return;
   const SDL_Rect area{box.x, box.y, box.w, box.h};
@@ -32,12 +33,14 @@ void Video::MarkOnSurface(uint8_t* pixels, int pitch, const PictureLayout& layou
 }
 
 void Video::MarkWithRenderer(const PictureLayout& layout) {
-  const MarkPlace place = PlaceMark(mark_, window::Rect{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h});
+  const MarkPlace place =
+      PlaceMark(mark_, window::Rect{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h});
   const window::Rect& box = place.box;
   if (box.w <= 0) return;
   if (!markTexture_ || markFor_ != mark_ || markPlace_ != place) {
     if (markTexture_) SDL_DestroyTexture(markTexture_);
-    markTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    markTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
     if (!markTexture_) return;
     // Drawn at the texture's own corner, then opaque.
     MarkPlace local = place;

@@ -135,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         Marked{"Demo", false, {"d"}, {"\"demo\":1"}, "Demo", "x", false},
         Marked{"Paused", false, {"u", "p"}, {"\"PlayFrame\"", "\"paused\":-1"}, "Paused", "p", false},
         Marked{"Replay", true, {}, {}, platform::sdl::ReplayMark(1, false), nullptr, false},
-        Marked{"ReplayPaused", true, {"space"}, {"\"PlayFrame\""}, platform::sdl::ReplayMark(1, true), nullptr, true}),
+        Marked{"ReplayPaused",
+               true,
+               {"space"},
+               {"\"PlayFrame\""},
+               platform::sdl::ReplayMark(1, true),
+               nullptr,
+               true}),
     [](const testing::TestParamInfo<Marked>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -447,20 +447,30 @@ TEST_F(SdlBareXTest, TooLargeAScaleOpensTheLargestThatFitsAndSaysSo) {
 // picture changes under it, and goes without a trace; display memory never holds it.
 TEST_F(SdlBareXTest, TheMarkIsDrawnOverThePictureNeverIntoIt) {
   struct Unset {
-    ~Unset() { unsetenv("GIFTRELAY_WINDOW_NO_SHM"); }
+    ~Unset() {
+      unsetenv("GIFTRELAY_WINDOW_NO_SHM");
+      SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
   } unsetAfter;
-  for (const bool shared : {true, false}) {
-    SCOPED_TRACE(shared ? "shared with the X server" : "not shared");
-    if (shared) {
+  enum class Way { kShared, kSurface, kRenderer };
+  for (const Way way : {Way::kShared, Way::kSurface, Way::kRenderer}) {
+    SCOPED_TRACE(way == Way::kShared    ? "shared with the X server"
+                 : way == Way::kSurface ? "not shared"
+                                        : "SDL's renderer");
+    if (way == Way::kShared) {
       unsetenv("GIFTRELAY_WINDOW_NO_SHM");
     } else {
       setenv("GIFTRELAY_WINDOW_NO_SHM", "1", 1);
     }
+    if (way == Way::kRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     for (const int scale : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "scale " << scale);
       HostOptions options;
       options.scale = scale;
       Open(options);
+      const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
+      ASSERT_NE(backend, nullptr);
+      ASSERT_EQ(backend->video().DrawsOnSurface(), way != Way::kRenderer);
       std::vector<uint8_t> frame(kFrameBytes);
       for (int i = 0; i < kFrameBytes; ++i)
         frame[static_cast<size_t>(i)] = static_cast<uint8_t>(16 + (i / 7) % 40);
