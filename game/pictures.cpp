@@ -13,6 +13,7 @@
 #include "game/globals.h"
 #include "host/program_end.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/command_line/thousands.h"
 #include "platform/dos/dos_files.h"
 
@@ -42,10 +43,13 @@ struct Dimensions {
 // The folder a picture is read from: the working folder's, or that of its search path.
 std::string FolderOf(const std::string& name) {
   const std::filesystem::path path(dosfile::Locate(name));
-  if (path.has_parent_path()) return path.parent_path().string();
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
+  if (ec) return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  // A folder of the search path named from the working folder ("."), said as the folder it is.
+  std::string folder = (here / path.parent_path()).lexically_normal().string();
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::string Shape(const Dimensions& d) {
@@ -162,8 +166,8 @@ void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, ui
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), FolderOf(name).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", platform::QuotedName(name).c_str(),
+               platform::QuotedName(FolderOf(name)).c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);
