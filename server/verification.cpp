@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "game/best_game.h"
 #include "game/options.h"
 #include "game/run_game.h"
 #include "platform/command_line/options.h"
@@ -33,16 +34,18 @@ Verification VerifyHere(const std::string& recording, const std::string& picture
                                    std::to_string(status) + ")";
     return verification;
   }
-  verification.playedGames = outcome.playedGames;
-  if (outcome.playedGames == 0) {
+  const int best = BestGame(outcome.games);
+  verification.playedGames = static_cast<int>(outcome.games.size());
+  if (best < 0) {
     verification.status = 422;
-    verification.error = "the recording plays no game to its end";
+    verification.error = "the recording plays no game";
     return verification;
   }
-  verification.delivered = outcome.bestDelivered;
-  verification.level = outcome.bestLevel;
-  verification.start = outcome.bestStart;
-  verification.retraces = outcome.bestRetraces;
+  const PlayedGame& game = outcome.games[static_cast<size_t>(best)];
+  verification.delivered = game.delivered;
+  verification.level = game.level;
+  verification.start = game.start;
+  verification.retraces = (game.over >= 0 ? game.over : outcome.retraces) - game.start;
   return verification;
 }
 
