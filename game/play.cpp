@@ -70,6 +70,12 @@ bool PlayerGameUnderWay() { return gGameUnderWay; }
 
 void CountGameForRecord() {
   if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  if (gGameUnderWay && !gPlayedGames.empty()) {
+    PlayedGame& game = gPlayedGames.back();
+    game.delivered = G.Delivered;
+    game.level = G.Level;
+    game.over = host::RetracesSoFar();
+  }
   gGameUnderWay = false;
 }
 
@@ -88,7 +94,6 @@ void NoteRunEnd() {
   if (gPlayedGames.empty() || gPlayedGames.back().end >= 0) return;
   gPlayedGames.back().delivered = G.Delivered;
   gPlayedGames.back().level = G.Level;
-  if (gPlayedGames.back().over < 0) gPlayedGames.back().over = host::RetracesSoFar();
 }
 
 void RunPilot() {
@@ -193,7 +198,6 @@ State GameEnd() {
   if (G.DemoMode == 0 && !gPlayedGames.empty()) {
     gPlayedGames.back().delivered = G.Delivered;
     gPlayedGames.back().level = G.Level;
-    gPlayedGames.back().over = host::RetracesSoFar();
   }
   ShowMap(G.Delivered);
   if (G.DemoMode == 0 && !gPlayedGames.empty()) gPlayedGames.back().end = host::RetracesSoFar();
