@@ -30,7 +30,7 @@
 #include "tests/game/run_helpers.h"
 #include "tests/support/pixel_hash.h"
 
-#include <stb/stb_image.h>  // golden_recordings_test.cpp defines STB_IMAGE_IMPLEMENTATION
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -488,11 +488,11 @@ TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
     for (const GifFrame& f : frames)
       if (f.retrace <= r) at = &f;
     ASSERT_NE(at, nullptr);
-    int w = 0, h = 0, n = 0;
-    unsigned char* rgb = stbi_load(Path(std::to_string(r) + ".png").c_str(), &w, &h, &n, 3);
-    ASSERT_NE(rgb, nullptr);
-    EXPECT_TRUE(std::equal(at->rgb.begin(), at->rgb.end(), rgb)) << "retrace " << r;
-    stbi_image_free(rgb);
+    testsupport::Png png;
+    ASSERT_TRUE(testsupport::ReadPng(Path(std::to_string(r) + ".png"), &png));
+    EXPECT_EQ(png.rgb.size(), at->rgb.size());
+    EXPECT_TRUE(std::equal(at->rgb.begin(), at->rgb.end(), png.rgb.begin(), png.rgb.end()))
+        << "retrace " << r;
     ++compared;
   }
   EXPECT_GT(compared, 20);

@@ -16,6 +16,7 @@
 #include "fb/fb.h"
 #include "platform/command_line/quoted_field.h"
 #include "platform/dos/posix_io.h"
+#include "platform/files/regular_file.h"
 
 namespace fbtool {
 
