@@ -130,9 +130,11 @@ void FbRotateImageTransparent(int16_t cx, int16_t cy, float angle, Segment segme
 void FbFlipHorizontal();
 void FbBlur();
 
-// PCX pictures (8 bits a pixel, one plane, 256 colours). Names are at most 256 characters.
+// PCX pictures (8 bits a pixel, one plane, 256 colours). Names are at most 256 characters. Each
+// operation reads the file whole (at most kFbMostPcxFileBytes; a larger file is treated as one
+// that cannot be read) and takes what FbReadPcx makes of its bytes.
 // The bytes FbAllocBlock needs for the picture as an image block: (width * height + 4), modulo
-// 65,536; 0 for a file that cannot be read.
+// 65,536; 0 for a file that cannot be read or whose header the loader refuses.
 uint16_t FbPcxSize(const std::string& name);
 // Decodes the picture into an image block at segment:offset. A full-screen picture goes straight
 // into the back buffer at offset 0xFFFC, so that its pixels start at offset 0.
@@ -187,9 +189,9 @@ PcxReading FbReadPcx(const uint8_t* bytes, size_t size);
 // 130 KB, so a bigger file is no picture of theirs (they treat it as one they cannot open).
 constexpr uint32_t kFbMostPcxFileBytes = 16u << 20;
 
-// What the loader and the palette reader make of a file, for tools that explain a picture,
-// found by their own rules. It only reads the file (by the name as given), so it needs no
-// open library and changes no state.
+// What the loader and the palette reader make of a file, for tools that explain a picture: the
+// file's bytes through FbReadPcx, in the words of the loader's checks. It only reads the file
+// (by the name as given), so it needs no open library and changes no state.
 struct PcxExamination {
   bool opened = false;  // false: the file could not be opened
   int64_t fileSize = 0;
