@@ -11,6 +11,7 @@
 #include "game/globals.h"
 #include "host/program_end.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/command_line/thousands.h"
 #include "platform/dos/dos_files.h"
 #include "platform/files/regular_file.h"
@@ -125,8 +126,8 @@ void LoadChecked(const std::string& name, const PcxReading& r, Segment segment, 
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(),
-               platform::FolderOfFile(dosfile::Locate(name)).c_str(), reason.c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", platform::QuotedName(name).c_str(),
+               platform::QuotedName(platform::FolderOfFile(dosfile::Locate(name))).c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);

@@ -30,6 +30,7 @@ constexpr int32_t kDemoRetraces = 21026;  // 5 minutes at 70.086 retraces a seco
 bool gGameUnderWay = false;
 int32_t gDemoFramesShown = 0;
 int64_t gLastPlayedGameStart = -1;
+std::vector<PlayedGame> gPlayedGames;
 
 void ClearPlaySlots() {
   for (int slot = 0; slot < kPlaySlots; ++slot) G.Gifts[slot].kind = 0;
@@ -75,9 +76,18 @@ void ResetPlayState() {
   gGameUnderWay = false;
   gDemoFramesShown = 0;
   gLastPlayedGameStart = -1;
+  gPlayedGames.clear();
 }
 
 int64_t LastPlayedGameStart() { return gLastPlayedGameStart; }
+
+const std::vector<PlayedGame>& PlayedGames() { return gPlayedGames; }
+
+void NoteRunEnd() {
+  if (gPlayedGames.empty() || gPlayedGames.back().end >= 0) return;
+  gPlayedGames.back().delivered = G.Delivered;
+  gPlayedGames.back().level = G.Level;
+}
 
 void RunPilot() {
   G.PilotTargetX = 0;
@@ -111,7 +121,10 @@ State GameStart() {
   ClearPlaySlots();
   FadeOutScreen();
   // A replay shows the run from the first game's fade in (the record's game: from that game's).
-  if (G.DemoMode == 0) gLastPlayedGameStart = host::RetracesSoFar();
+  if (G.DemoMode == 0) {
+    gLastPlayedGameStart = host::RetracesSoFar();
+    gPlayedGames.push_back({gLastPlayedGameStart, -1, 0, 0});
+  }
   host::NoteGameStarts();
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
@@ -161,8 +174,7 @@ State GameEnd() {
   // A new record is kept the moment it is made, not only when the program is left: a crash, a
   // kill or a power cut later on must not take it.
   if (G.Record != before) {
-    SaveRecord();
-    KeepRecordGame(false);
+    SaveRecord([] { KeepRecordGame(false); });
   }
   // Keys the player typed in the last frames of a game are no answer to its map: left queued,
   // they would close it before the result is seen. A key typed from here on closes it as ever.
@@ -170,7 +182,12 @@ State GameEnd() {
     host::DropQueuedKeys();
     OfferPlayedGame();
   }
+  if (G.DemoMode == 0 && !gPlayedGames.empty()) {
+    gPlayedGames.back().delivered = G.Delivered;
+    gPlayedGames.back().level = G.Level;
+  }
   ShowMap(G.Delivered);
+  if (G.DemoMode == 0 && !gPlayedGames.empty()) gPlayedGames.back().end = host::RetracesSoFar();
   ClearPlaySlots();
   return State::MenuEnter;
 }

@@ -8,6 +8,8 @@
 
 #include "fb/machine.h"
 #include "host/program_end.h"
+#include "platform/command_line/program_name.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/machine/platform.h"
 
 namespace {
@@ -21,7 +23,8 @@ class FolderChange {
     if (ec) before_.clear();
     std::filesystem::current_path(dir, ec);
     if (ec) {
-      std::fprintf(stderr, "%s: -C %s: %s\n", program, dir.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "%s: -C %s: %s\n", program, platform::QuotedName(dir).c_str(),
+                   ec.message().c_str());
       return false;
     }
     return true;
@@ -40,6 +43,7 @@ class FolderChange {
 
 int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body,
                  FbMachineStart start) {
+  platform::SetProgramName(name);
   FolderChange folder;
   if (!options.directory.empty() && !folder.Enter(name, options.directory))
     return platform::kExitStartFailure;
