@@ -163,6 +163,13 @@ enum class PcxRefusal : uint8_t {
   BytesPerLine,   // lines longer or shorter than the width: it would come out sheared
   DataEnds,       // the encoded data ends before the last pixel
 };
+// The header's fields as the file holds them (0 where a short file ends first).
+struct PcxHeader {
+  uint8_t manufacturer = 0, version = 0, encoding = 0, bitsPerPixel = 0;
+  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // Xmin and Ymin are not used
+  uint8_t planes = 0;
+  uint16_t bytesPerLine = 0;
+};
 struct PcxReading {
   PcxRefusal refusal = PcxRefusal::NotPcx;
   bool loaderAccepts = false;      // the header check passes: the loader sizes and decodes it
@@ -174,9 +181,8 @@ struct PcxReading {
   // The pixels the loader decodes, row after row: its 16-bit count of them, or fewer when the
   // data ends first (the loader leaves the rest of its block as it was). Empty unless it accepts.
   std::vector<uint8_t> pixels;
-  uint8_t planes = 0;  // the header's plane count and bytes per line (a whole header only)
-  uint16_t bytesPerLine = 0;
-  uint16_t xmin = 0, ymin = 0;   // not used: the picture is Xmax + 1 by Ymax + 1
+  PcxHeader header;
+  bool wholeHeader = false;      // the file holds all 128 bytes of the header
   int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: shorter than 769 bytes
   uint8_t paletteMarker = 0;     // the byte found there
   bool hasPalette = false;       // the marker 0Ch is there, whatever the header says

@@ -116,7 +116,7 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   std::string error;
   if (!fbtool::InspectPcx(path, &f, &error)) return Fail(path, error);
 
-  const fbtool::PcxHeader& h = f.header;
+  const PcxHeader& h = f.header;
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02Xh", h.manufacturer);
   std::cout << "file:            " << platform::QuotedName(path) << "\n"
