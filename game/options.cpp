@@ -88,7 +88,8 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
   program.options = GameOptionTable(options);
   program.helpAfterOptions = GameKeysHelp();
   program.exitStatuses = {
-      {platform::kExitOk, "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM)"},
+      {platform::kExitOk,
+       "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM, SIGHUP)"},
       {platform::kExitStartFailure,
        "it could not start (no window, too little memory, a picture, the -C folder, the trace file, a --keys "
        "file or a --replay file unusable), or the display or the window went away during the run; the record "

@@ -60,6 +60,7 @@ void PlayerKeys() {
     // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
     host::ShowStatus(G.Paused != 0 ? "paused" : "");
+    host::ShowMark(G.Paused != 0 ? "Paused" : "");
   }
 }
 
@@ -69,6 +70,12 @@ bool PlayerGameUnderWay() { return gGameUnderWay; }
 
 void CountGameForRecord() {
   if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  if (gGameUnderWay && !gPlayedGames.empty()) {
+    PlayedGame& game = gPlayedGames.back();
+    game.delivered = G.Delivered;
+    game.level = G.Level;
+    game.over = host::RetracesSoFar();
+  }
   gGameUnderWay = false;
 }
 
@@ -136,6 +143,8 @@ State GameStart() {
   // From here an end asked for from outside counts this game's Delivered, not the last one's.
   gGameUnderWay = G.DemoMode == 0;
   gDemoFramesShown = 0;
+  // A window says that the game on it plays itself; the picture stays the game's own.
+  host::ShowMark(G.DemoMode != 0 ? "Demo" : "");
   DrawStatus();
   FbFlip();
   FadeInScreen();
@@ -148,6 +157,7 @@ State PlayFrame() {
   if (G.DemoMode != 0) {
     if (!G.KeyText.empty() || gDemoFramesShown >= kDemoRetraces) {
       // Any key ends a demo at once, and so does its time running out; this frame is not shown.
+      host::ShowMark("");
       TraceFrame("PlayFrame");
       return State::GameEnd;
     }
@@ -163,7 +173,10 @@ State PlayFrame() {
   if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = Add16(G.PilotCooldown, 1);
   const State next = (G.KeyText == kEscapeKey || G.Score < 0) ? State::GameEnd : State::PlayFrame;
   // A game ended while paused shows its map and the menu unpaused.
-  if (next == State::GameEnd) host::ShowStatus("");
+  if (next == State::GameEnd) {
+    host::ShowStatus("");
+    host::ShowMark("");
+  }
   TraceFrame("PlayFrame");
   return next;
 }

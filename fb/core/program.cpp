@@ -63,7 +63,9 @@ int FbRunProgram(const char* name, const platform::HostOptions& options, const s
     status = limit.status;
   }
   // A display that went away ended the run as a quit request would: the program saved what it
-  // keeps, and the run is a failure all the same, said in one line.
+  // keeps, and the run is a failure all the same, said in one line. One that went as the run
+  // ended (a logout's signal and its X server's end together) counts too.
+  if (platform::HasCurrent()) platform::Current().CheckDisplay();
   if (!platform::DisplayLoss().empty()) {
     std::fprintf(stderr, "%s: %s\n", name, platform::DisplayLoss().c_str());
     status = platform::kExitStartFailure;

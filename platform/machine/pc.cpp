@@ -154,6 +154,12 @@ void Machine::ShowStatus(const std::string& status) {
   backend_->ShowStatus(status);
 }
 
+void Machine::ShowMark(const std::string& mark) {
+  if (mark == mark_) return;
+  mark_ = mark;
+  backend_->ShowMark(mark);
+}
+
 bool Machine::QuitRequested() {
   // A signal is taken in as input, so that an observer (a recording) sees where it came.
   if (QuitSignalled() && !quitRequested_) TakeInput();

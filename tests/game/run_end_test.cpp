@@ -210,11 +210,19 @@ TEST_F(RunEnd, ARecordingOnAFullDiskKeepsWholeLinesAndTheStatusSaysSo) {
   EXPECT_NE(replay.status, platform::kExitUsage);
 }
 
-// SIGTERM or SIGINT during a recorded headless run is recorded as Quit where the game took it,
-// so the recording replays to the same end.
+// SIGTERM, SIGINT or SIGHUP during a recorded headless run is recorded as Quit where the game
+// took it, so the recording replays to the same end; so are a logout's SIGHUP and SIGTERM
+// together, one request, which the second does not cut short.
 TEST_F(RunEnd, ASignalEndsARecordingWithQuitAndItsReplayEndsThere) {
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+  struct Signals {
+    const char* name;
+    std::vector<int> sent;
+  };
+  for (const Signals& signals : std::vector<Signals>{{"SIGTERM", {SIGTERM}},
+                                                     {"SIGINT", {SIGINT}},
+                                                     {"SIGHUP", {SIGHUP}},
+                                                     {"SIGHUP and SIGTERM", {SIGHUP, SIGTERM}}}) {
+    SCOPED_TRACE(signals.name);
     // A key far ahead keeps the menu and its demos running until the signal comes.
     testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("300 u\n700 Esc\n800 x\n6000000 Esc\n"));
     std::filesystem::remove(dir_ / "trace.jsonl");
@@ -222,7 +230,7 @@ TEST_F(RunEnd, ASignalEndsARecordingWithQuitAndItsReplayEndsThere) {
     const pid_t pid =
         Launch({"--headless", "--keys", "keys.txt", "--record", "run.keys", "--trace", "trace.jsonl"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(pid, sig);
+    for (int sig : signals.sent) ::kill(pid, sig);
     const Ended run = Wait(pid, 10);
     ASSERT_EQ(run.status, platform::kExitOk) << run.err;
     const std::vector<std::string> recording = Lines(dir_ / "run.keys");

@@ -1,5 +1,5 @@
-// The project's own 8 x 8 font: glyph grids in font_glyphs.inc, the 1,792-byte file form, and text
-// drawing on a canvas.
+// Text drawing on a canvas with the project's own 8 x 8 font, whose glyph grids are in
+// platform/window/font_glyphs.inc (the window draws its marks with them too).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@ struct GlyphGrid {
 };
 
 const GlyphGrid kGlyphs[] = {
-#include "tools/artgen/font_glyphs.inc"
+#include "platform/window/font_glyphs.inc"
 };
 
 std::array<uint8_t, kFontBytes> Pack() {
