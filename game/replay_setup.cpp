@@ -18,6 +18,7 @@
 #include "game/share_code.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/quoted_field.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -82,11 +83,9 @@ int PrepareRecordGame(GameOptions* options, RunOutcome* outcome) {
                                                     : std::filesystem::path(folder) / kRecordGameFile;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) {
-    std::filesystem::path where =
-        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
     return Fail(platform::kExitStartFailure,
                 "there is no record's game yet: a game that sets a record keeps it as " +
-                    std::string(kRecordGameFile) + " in " + platform::QuotedName(where.string()));
+                    std::string(kRecordGameFile) + " in " + platform::FolderNamed(folder));
   }
   ReplaySource source = ReadReplay(kRecordGameFile, folder);
   if (source.status != 0) return Fail(source.status, source.error);
