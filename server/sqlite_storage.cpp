@@ -5,31 +5,11 @@
 #include <map>
 #include <mutex>
 
+#include "server/schema.h"
 #include "server/storage.h"
 
 namespace server {
 namespace {
-
-constexpr int kSchemaVersion = 1;
-
-// Each migration takes the schema from the version before it to the next; run in order, each
-// in the transaction that records its version.
-const char* const kMigrations[] = {
-    "CREATE TABLE entries ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " name TEXT NOT NULL,"
-    " gifts INTEGER NOT NULL,"
-    " level INTEGER NOT NULL,"
-    " game_length INTEGER NOT NULL,"
-    " version INTEGER NOT NULL,"
-    " submitted_ms INTEGER NOT NULL,"
-    " code TEXT NOT NULL,"
-    " hash TEXT NOT NULL UNIQUE,"
-    " delete_token_hash TEXT NOT NULL,"
-    " sort_key INTEGER NOT NULL);"
-    "CREATE INDEX entries_order ON entries (sort_key, id);",
-};
-static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion);
 
 const char* const kColumns =
     "id, name, gifts, level, game_length, version, submitted_ms, code, hash, delete_token_hash";
@@ -199,7 +179,8 @@ class SqliteStorage : public Storage {
         if (version > kSchemaVersion)
           throw StorageError("database: its schema (version " + std::to_string(version) +
                              ") is newer than this server's (" + std::to_string(kSchemaVersion) + ")");
-        for (; version < kSchemaVersion; ++version) db.Execute(kMigrations[version]);
+        for (; version < kSchemaVersion; ++version)
+          db.Execute(Migration(static_cast<int>(version), SqlDialect::kSqlite).c_str());
         db.Execute("DELETE FROM schema_version");
         Connection::Query(db, "INSERT INTO schema_version (version) VALUES (?)").Bind(version).Step();
         return 0;

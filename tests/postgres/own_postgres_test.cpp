@@ -2,9 +2,9 @@
 // its fixture, or with a test process that dies.
 #include "tests/support/own_postgres.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,8 +118,9 @@ TEST(OwnPostgres, EndsWithATestProcessThatIsKilled) {
   if (test == 0) {
     ::close(pipe[0]);
     OwnPostgres postgres;
-    const std::string told = postgres.Ready() ? std::to_string(postgres.ServerProcess()) + " " + postgres.Folder()
-                                              : "0 " + postgres.Error();
+    const std::string told = postgres.Ready()
+                                 ? std::to_string(postgres.ServerProcess()) + " " + postgres.Folder()
+                                 : "0 " + postgres.Error();
     if (::write(pipe[1], told.data(), told.size()) < 0) ::_exit(1);
     ::close(pipe[1]);
     ::pause();

@@ -5,6 +5,7 @@
 #pragma once
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <signal.h>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,7 +33,8 @@ namespace testsupport {
 // The folder of the server's programs (initdb, postgres): GR_POSTGRES_BIN when set, otherwise
 // the newest of Debian's /usr/lib/postgresql/VERSION/bin; empty when there is none.
 inline std::string PostgresProgramFolder() {
-  if (const char* chosen = std::getenv("GR_POSTGRES_BIN"); chosen != nullptr && *chosen != '\0') return chosen;
+  if (const char* chosen = std::getenv("GR_POSTGRES_BIN"); chosen != nullptr && *chosen != '\0')
+    return chosen;
   std::error_code ec;
   std::string best;
   int bestVersion = -1;
@@ -66,18 +70,18 @@ class OwnPostgres {
     }
     if (!HandToServerUser()) return;
     const std::string data = folder_ / "data";
-    const int status = WaitFor(RunAsServerUser({bin + "/initdb", "-D", data, "-U", kUser, "--auth=trust", "--no-sync",
-                                      "--encoding=UTF8", "--locale=C"},
-                                     folder_ / "initdb.log", false));
+    const int status = WaitFor(RunAsServerUser({bin + "/initdb", "-D", data, "-U", kUser, "--auth=trust",
+                                                "--no-sync", "--encoding=UTF8", "--locale=C"},
+                                               folder_ / "initdb.log", false));
     if (status != 0) {
       error_ = "initdb failed (status " + std::to_string(status) + "): " + Tail(folder_ / "initdb.log");
       return;
     }
     // Nothing over TCP; durability traded for speed, the cluster being thrown away.
-    postmaster_ = RunAsServerUser({bin + "/postgres", "-D", data, "-k", folder_.path(), "-c", "listen_addresses=",
-                                   "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off",
-                                   "-c", "max_connections=300"},
-                                  folder_ / "postgres.log", true);
+    postmaster_ = RunAsServerUser(
+        {bin + "/postgres", "-D", data, "-k", folder_.path(), "-c", "listen_addresses=", "-c", "fsync=off",
+         "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "max_connections=300"},
+        folder_ / "postgres.log", true);
     if (postmaster_ < 0) {
       error_ = "cannot start postgres";
       return;
@@ -85,6 +89,8 @@ class OwnPostgres {
     WaitUntilReady();
   }
   ~OwnPostgres() {
+    // A forked child of the test that ends through exit() leaves the server to its parent.
+    if (::getpid() != owner_) return;
     Stop();
     std::error_code ec;
     if (!folder_.path().empty()) std::filesystem::remove_all(folder_.path(), ec);
@@ -129,7 +135,7 @@ class OwnPostgres {
 
   // Stops the server in order (its clients are disconnected) and waits for it to end.
   void Stop() {
-    if (postmaster_ <= 0) return;
+    if (postmaster_ <= 0 || ::getpid() != owner_) return;
     ::kill(postmaster_, SIGINT);  // a fast shutdown: clients are told, nothing waits for them
     for (int tries = 0; tries < 200; ++tries) {
       if (::waitpid(postmaster_, nullptr, WNOHANG) == postmaster_) {
@@ -238,13 +244,13 @@ class OwnPostgres {
       bases.push_back(temp);
     for (const std::filesystem::path& base : bases)
       for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(ec)) continue;
-      std::ifstream in(entry.path() / "test.pid");
-      long pid = 0;
-      if (!(in >> pid) || pid <= 0) continue;
-      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-      std::filesystem::remove_all(entry.path(), ec);
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(ec)) continue;
+        std::ifstream in(entry.path() / "test.pid");
+        long pid = 0;
+        if (!(in >> pid) || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::filesystem::remove_all(entry.path(), ec);
       }
   }
 
@@ -266,8 +272,30 @@ class OwnPostgres {
   FolderPath folder_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  pid_t owner_ = ::getpid();
   pid_t postmaster_ = -1;
   std::string error_;
 };
+
+// The connection URI of a database that belongs to `folder`, a temporary folder a test owns: a
+// new empty one the first time a folder is named, the same one after. They are all in one server
+// of this test process, started when first needed; a failure to start it fails the test.
+inline std::string PostgresDatabaseFor(const std::string& folder) {
+  static OwnPostgres server;
+  static std::map<std::string, std::string> databases;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  if (auto known = databases.find(folder); known != databases.end()) return known->second;
+  if (!server.Ready()) {
+    ADD_FAILURE() << "the tests' PostgreSQL server: " << server.Error();
+    return "postgresql:///unavailable?host=/nonexistent";
+  }
+  const std::optional<std::string> url = server.CreateDatabase("table" + std::to_string(databases.size()));
+  if (!url) {
+    ADD_FAILURE() << "the tests' PostgreSQL server: " << server.Error();
+    return "postgresql:///unavailable?host=/nonexistent";
+  }
+  return databases[folder] = *url;
+}
 
 }  // namespace testsupport
