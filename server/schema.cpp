@@ -29,7 +29,8 @@ static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion);
 }  // namespace
 
 std::string Migration(int from, SqlDialect dialect) {
-  if (from < 0 || from >= kSchemaVersion) throw std::out_of_range("no migration from schema version " + std::to_string(from));
+  if (from < 0 || from >= kSchemaVersion)
+    throw std::out_of_range("no migration from schema version " + std::to_string(from));
   // SQLite's AUTOINCREMENT, unlike its plain rowid, never hands out the id of a deleted row again.
   const std::string id = dialect == SqlDialect::kSqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
                                                         : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
