@@ -81,8 +81,8 @@ TEST_F(ThreeServers, EachGivesTheSameTableAndRanks) {
   const Reply made = servers_[1]->Submit(DistinctCodes(4, "short_game.keys")[3], "leaving");
   ASSERT_EQ(made.status, 201) << made.body;
   const std::string id = made.json["id"].dump();
-  const Reply deleted = servers_[2]->Delete("/api/v1/entries/" + id,
-                                            {{"X-Delete-Token", made.json["delete_token"].get<std::string>()}});
+  const Reply deleted = servers_[2]->Delete(
+      "/api/v1/entries/" + id, {{"X-Delete-Token", made.json["delete_token"].get<std::string>()}});
   ASSERT_EQ(deleted.status / 100, 2) << deleted.body;
   for (const auto& server : servers_) EXPECT_EQ(server->Get("/api/v1/entries/" + id).status, 404);
 }
@@ -94,7 +94,8 @@ TEST_F(ThreeServers, ARecordingSentToAllAtOnceIsOneRow) {
     std::vector<Reply> replies(6);
     std::vector<std::thread> sending;
     for (size_t i = 0; i < replies.size(); ++i)
-      sending.emplace_back([&, i] { replies[i] = servers_[i % 3]->Submit(code, "twin " + std::to_string(i)); });
+      sending.emplace_back(
+          [&, i] { replies[i] = servers_[i % 3]->Submit(code, "twin " + std::to_string(i)); });
     for (std::thread& thread : sending) thread.join();
     int made = 0;
     std::set<std::string> ids;
