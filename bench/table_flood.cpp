@@ -28,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 // The recording with its start time made the `n`th of a day's hundredths of a second.
 std::string Variant(const std::string& recording, int n) {
   char start[64];
-  std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", n / 360000 % 24, n / 6000 % 60, n / 100 % 60,
-                n % 100);
+  std::snprintf(start, sizeof start, "# start-time %02d:%02d:%02d.%02d", n / 360000 % 24, n / 6000 % 60,
+                n / 100 % 60, n % 100);
   const size_t at = recording.find("# start-time ");
   if (at == std::string::npos) return recording;
   std::string edited = recording;
@@ -51,14 +51,16 @@ int ReplayRate(const std::string& pictures, const std::string& recording, double
   const Clock::time_point start = Clock::now();
   int played = 0;
   while (SecondsSince(start) < seconds) {
-    const server::Verification verified = server::VerifyHere(Variant(recording, played), pictures, folder, 252310);
+    const server::Verification verified =
+        server::VerifyHere(Variant(recording, played), pictures, folder, 252310);
     if (verified.status != 0) {
       std::fprintf(stderr, "table_flood: the recording does not verify: %s\n", verified.error.c_str());
       return 1;
     }
     ++played;
   }
-  std::printf("replays %d seconds %.3f rate %.1f\n", played, SecondsSince(start), played / SecondsSince(start));
+  std::printf("replays %d seconds %.3f rate %.1f\n", played, SecondsSince(start),
+              played / SecondsSince(start));
   return 0;
 }
 
@@ -105,8 +107,8 @@ int Flood(int port, const std::string& recording, int connections, double second
   }
   for (std::thread& sender : senders) sender.join();
   const double took = SecondsSince(start);
-  std::printf("verified %d seconds %.3f rate %.1f busy %d refused %d\n", verified.load(), took, verified / took,
-              busy.load(), refused.load());
+  std::printf("verified %d seconds %.3f rate %.1f busy %d refused %d\n", verified.load(), took,
+              verified / took, busy.load(), refused.load());
   return refused > 0 ? 1 : 0;
 }
 
@@ -114,7 +116,8 @@ int Flood(int port, const std::string& recording, int connections, double second
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 4 && args[0] == "replay-rate") return ReplayRate(args[1], ReadFile(args[2]), std::stod(args[3]));
+  if (args.size() == 4 && args[0] == "replay-rate")
+    return ReplayRate(args[1], ReadFile(args[2]), std::stod(args[3]));
   if (args.size() == 5 && args[0] == "flood")
     return Flood(std::stoi(args[1]), ReadFile(args[2]), std::stoi(args[3]), std::stod(args[4]));
   std::fprintf(stderr,
