@@ -8,7 +8,8 @@
 # nothing else uses, and what the record table's bench drives it with (wrk, sqlite3, PostgreSQL).
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev libpq-dev dpkg-dev file)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev dpkg-dev file
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpq-dev)
 test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils postgresql curl systemd)
 # The browser build and its tests in a real browser (npm only where no Node.js of its own
 # brought one).

@@ -26,6 +26,16 @@ constexpr const char* kMigrationLock = "7406117201";
 const char* const kColumns =
     "id, name, gifts, level, game_length, version, submitted_ms, code, hash, delete_token_hash";
 
+// The entries before (KEY, ID) in the table's order, as an expression of two parameters: those
+// of better (gifts, level) from their counts, and those of the same (gifts, level) from the
+// index. Given as values, not as columns of another row, so that PostgreSQL plans an index
+// range for the count.
+std::string CountBefore(const std::string& key, const std::string& id) {
+  return "((SELECT coalesce(sum(entries), 0) FROM entry_counts WHERE bucket < " + key +
+         " >> 26) + (SELECT count(*) FROM entries WHERE sort_key >= (" + key +
+         " >> 26) << 26 AND (sort_key, id) < (" + key + ", " + id + ")))";
+}
+
 // The first line of a libpq message: the server's answers are one line long.
 std::string FirstLine(const char* message) {
   std::string text = message != nullptr ? message : "";
@@ -269,12 +279,12 @@ class PostgresStorage : public Storage {
         return page;
       }
       // One statement, so one snapshot: the entries up to the cursor (itself too, when it is
-      // still there) come before the page, whose rows follow.
+      // still there: ids are whole numbers) come before the page, whose rows follow.
       const int64_t sortKey = SortKey(after->gifts, after->level, after->gameLength);
-      const Result rows = db.Run(
-          std::string("SELECT (SELECT count(*) FROM entries WHERE (sort_key, id) <= ($1, $2)), ") + kColumns +
-              " FROM entries WHERE (sort_key, id) > ($1, $2) ORDER BY sort_key, id LIMIT $3",
-          {sortKey, after->id, int64_t{limit}});
+      const Result rows =
+          db.Run(std::string("SELECT ") + CountBefore("$1::bigint", "$2::bigint + 1") + ", " + kColumns +
+                     " FROM entries WHERE (sort_key, id) > ($1, $2) ORDER BY sort_key, id LIMIT $3",
+                 {sortKey, after->id, int64_t{limit}});
       for (int row = 0; row < rows.Rows(); ++row)
         page.push_back({rows.EntryAt(row, 1), rows.Int(row, 0) + row + 1});
       return page;
@@ -283,39 +293,35 @@ class PostgresStorage : public Storage {
 
   std::optional<int64_t> Rank(int64_t id) override {
     return Use([&](Connection& db) -> std::optional<int64_t> {
-      const Result found = db.Run(
-          "SELECT (SELECT count(*) FROM entries AS above WHERE (above.sort_key, above.id) < (me.sort_key, "
-          "me.id))"
-          " FROM entries AS me WHERE me.id = $1",
-          {id});
-      if (found.Rows() == 0) return std::nullopt;
-      return found.Int(0, 0) + 1;
+      const std::optional<int64_t> sortKey = SortKeyOf(db, id);
+      if (!sortKey) return std::nullopt;
+      return db.Run("SELECT " + CountBefore("$1::bigint", "$2::bigint"), {*sortKey, id}).Int(0, 0) + 1;
     });
   }
 
   std::vector<RankedEntry> Around(int64_t id, int n) override {
     return Use([&](Connection& db) {
       if (n < 0) n = 0;
-      // One statement, so one snapshot: the entry's place, the `n` entries before it and it
-      // with the `n` after it, in the table's order.
-      const Result rows = db.Run(std::string("WITH me AS (SELECT sort_key, id FROM entries WHERE id = $1),"
-                                             " above AS (SELECT e.* FROM entries e, me"
-                                             "  WHERE (e.sort_key, e.id) < (me.sort_key, me.id)"
-                                             "  ORDER BY e.sort_key DESC, e.id DESC LIMIT $2),"
-                                             " below AS (SELECT e.* FROM entries e, me"
-                                             "  WHERE (e.sort_key, e.id) >= (me.sort_key, me.id)"
-                                             "  ORDER BY e.sort_key, e.id LIMIT $2 + 1)"
-                                             " SELECT (SELECT count(*) FROM entries, me"
-                                             "  WHERE (entries.sort_key, entries.id) < (me.sort_key, me.id)),"
-                                             " (SELECT count(*) FROM above), ") +
-                                     kColumns +
-                                     " FROM (SELECT * FROM above UNION ALL SELECT * FROM below) AS near"
-                                     " ORDER BY sort_key, id",
-                                 {id, int64_t{n}});
-      std::vector<RankedEntry> around;
-      for (int row = 0; row < rows.Rows(); ++row)
-        around.push_back({rows.EntryAt(row, 2), rows.Int(row, 0) - rows.Int(row, 1) + 1 + row});
-      return around;
+      // One snapshot for the entry's place and its neighbours.
+      return db.Transaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
+        std::vector<RankedEntry> around;
+        const std::optional<int64_t> sortKey = SortKeyOf(db, id);
+        if (!sortKey) return around;
+        // The `n` entries before it and it with the `n` after it, in the table's order.
+        const Result rows = db.Run(
+            std::string("WITH above AS (SELECT * FROM entries WHERE (sort_key, id) < ($1, $2)"
+                        "  ORDER BY sort_key DESC, id DESC LIMIT $3),"
+                        " below AS (SELECT * FROM entries WHERE (sort_key, id) >= ($1, $2)"
+                        "  ORDER BY sort_key, id LIMIT $3 + 1)"
+                        " SELECT ") +
+                CountBefore("$1::bigint", "$2::bigint") + ", (SELECT count(*) FROM above), " + kColumns +
+                " FROM (SELECT * FROM above UNION ALL SELECT * FROM below) AS near"
+                " ORDER BY sort_key, id",
+            {*sortKey, id, int64_t{n}});
+        for (int row = 0; row < rows.Rows(); ++row)
+          around.push_back({rows.EntryAt(row, 2), rows.Int(row, 0) - rows.Int(row, 1) + 1 + row});
+        return around;
+      });
     });
   }
 
@@ -336,6 +342,11 @@ class PostgresStorage : public Storage {
   }
 
  private:
+  static std::optional<int64_t> SortKeyOf(Connection& db, int64_t id) {
+    const Result found = db.Run("SELECT sort_key FROM entries WHERE id = $1", {id});
+    if (found.Rows() == 0) return std::nullopt;
+    return found.Int(0, 0);
+  }
   static std::optional<Entry> ByHash(Connection& db, const std::string& hash) {
     const Result found = db.Run(std::string("SELECT ") + kColumns + " FROM entries WHERE hash = $1", {hash});
     if (found.Rows() == 0) return std::nullopt;

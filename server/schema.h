@@ -8,7 +8,7 @@ namespace server {
 enum class SqlDialect { kSqlite, kPostgres };
 
 // The schema this server writes and reads.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // The statements (several, separated by semicolons) that take the schema from version `from`
 // to `from + 1`, 0 <= from < kSchemaVersion, as `dialect` writes them.

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,18 @@ extern char** environ;
 
 namespace server {
 namespace {
+
+// Writes to a worker's socket; a worker gone is a failed write, never a SIGPIPE to the server.
+bool SendAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -124,8 +137,9 @@ void VerifierPool::Serve() {
 }
 
 bool VerifierPool::Start(Worker* worker) {
+  // Requests over a socket (sent without SIGPIPE), answers over a pipe.
   int request[2], answer[2];
-  if (::pipe2(request, O_CLOEXEC) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0) return false;
   if (::pipe2(answer, O_CLOEXEC) != 0) {
     ::close(request[0]);
     ::close(request[1]);
@@ -136,7 +150,7 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, request[0], 3);
+  posix_spawn_file_actions_adddup2(&actions, request[1], 3);
   posix_spawn_file_actions_adddup2(&actions, answer[1], 4);
   const std::string most = std::to_string(settings_.mostRetraces);
   std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()),
@@ -160,16 +174,16 @@ bool VerifierPool::Start(Worker* worker) {
       posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(request[0]);
+  ::close(request[1]);
   ::close(answer[1]);
   if (spawned != 0) {
-    ::close(request[1]);
+    ::close(request[0]);
     ::close(answer[0]);
     return false;
   }
   ++started_;
   worker->pid = pid;
-  worker->to = request[1];
+  worker->to = request[0];
   worker->from = answer[0];
   return true;
 }
@@ -187,7 +201,7 @@ Verification VerifierPool::Run(Worker* worker, const std::string& recording) {
   if (worker->pid < 0 && !Start(worker)) return Failed(503, "the server cannot start a verification now");
   const auto deadline = std::chrono::steady_clock::now() + settings_.wallTime;
   std::string line;
-  const Answer answer = WriteAll(worker->to, std::to_string(recording.size()) + "\n" + recording)
+  const Answer answer = SendAll(worker->to, std::to_string(recording.size()) + "\n" + recording)
                             ? ReadLine(worker->from, deadline, &line)
                             : Answer::kEnded;
   if (answer != Answer::kLine) {

@@ -165,6 +165,32 @@ TEST_P(ApiTest, OneRecordingSentManyTimesAtOnceIsStoredOnce) {
   EXPECT_EQ(server.Get("/healthz").json["entries"], 1);
 }
 
+TEST_P(ApiTest, TwoServersOnOneTableGivenOneRecordingAtOnceStoreItOnce) {
+  const std::string database = Database();
+  ServerProcess first(database), second(database);
+  const std::string code = servertest::GoldenCode("level_ten.keys");
+  for (int round = 0; round < 3; ++round) {
+    const std::string edited = round == 0
+                                   ? code
+                                   : servertest::CodeOf(servertest::Edited(
+                                         servertest::Recording("level_ten.keys"), "# start-time 12:00:00.00",
+                                         "# start-time 12:00:0" + std::to_string(round) + ".00"));
+    Reply replies[2];
+    std::thread a([&] { replies[0] = first.Submit(edited, "a"); });
+    std::thread b([&] { replies[1] = second.Submit(edited, "b"); });
+    a.join();
+    b.join();
+    EXPECT_EQ((replies[0].status == 201) + (replies[1].status == 201), 1)
+        << replies[0].body << replies[1].body;
+    EXPECT_EQ((replies[0].status == 200) + (replies[1].status == 200), 1)
+        << replies[0].body << replies[1].body;
+    EXPECT_EQ(replies[0].json["id"], replies[1].json["id"]);
+  }
+  // Both count the same ranks from the one table.
+  EXPECT_EQ(first.Get("/api/v1/top").body, second.Get("/api/v1/top").body);
+  EXPECT_EQ(second.Get("/healthz").json["entries"], 3);
+}
+
 // Recordings of one game that differ only in their start time: each its own entry.
 std::vector<std::string> DistinctCodes(int count, const std::string& name = "short_game.keys") {
   const std::string recording = servertest::Recording(name);

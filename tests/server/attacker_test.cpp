@@ -235,13 +235,10 @@ long ResidentKilobytes(pid_t pid, const char* field) {
   return -1;
 }
 
-TEST_P(AttackerTest, AFloodFillsTheQueueAndLosesNothingItAccepted) {
-  ServerProcess server(Database(), {"--rate", "0", "--workers", "2", "--queue", "8"});
-  const std::vector<std::string> codes = DistinctCodes(500);
-  ASSERT_EQ(server.Submit(codes[0], "warm").status, 201);
-  const long before = ResidentKilobytes(server.pid(), "VmRSS:");
+// Submits `codes` from 100 clients at once; the replies in their order.
+std::vector<Reply> Flood(const ServerProcess& server, const std::vector<std::string>& codes) {
   std::vector<Reply> replies(codes.size());
-  std::atomic<size_t> next = 1;
+  std::atomic<size_t> next = 0;
   std::vector<std::thread> threads;
   for (int t = 0; t < 100; ++t) {
     threads.emplace_back([&] {
@@ -249,28 +246,41 @@ TEST_P(AttackerTest, AFloodFillsTheQueueAndLosesNothingItAccepted) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  int made = 0, busy = 0;
+  return replies;
+}
+
+TEST_P(AttackerTest, AFloodFillsTheQueueAndLosesNothingItAccepted) {
+  ServerProcess server(Database(), {"--rate", "0", "--workers", "2", "--queue", "8"});
+  const std::vector<std::string> codes = DistinctCodes(1000);
+  const std::vector<std::string> first(codes.begin(), codes.begin() + 500),
+      second(codes.begin() + 500, codes.end());
   std::set<std::string> ids;
-  for (size_t i = 1; i < replies.size(); ++i) {
-    const Reply& reply = replies[i];
-    if (reply.status == 201) {
-      ++made;
-      ids.insert(reply.json["id"].dump());
-    } else {
-      EXPECT_EQ(reply.status, 503) << reply.body;
-      EXPECT_FALSE(reply.retryAfter.empty());
-      ++busy;
+  int made = 0, busy = 0;
+  [[maybe_unused]] long after[2] = {0, 0};
+  for (int round = 0; round < 2; ++round) {
+    for (const Reply& reply : Flood(server, round == 0 ? first : second)) {
+      if (reply.status == 201) {
+        ++made;
+        ids.insert(reply.json["id"].dump());
+      } else {
+        EXPECT_EQ(reply.status, 503) << reply.body;
+        EXPECT_FALSE(reply.retryAfter.empty());
+        ++busy;
+      }
     }
+    after[round] = ResidentKilobytes(server.pid(), "VmRSS:");
   }
   EXPECT_GT(busy, 0) << "the queue never filled";
   EXPECT_GT(made, 0);
   EXPECT_EQ(ids.size(), static_cast<size_t>(made));
   // Every entry accepted is in the table, and nothing else.
-  EXPECT_EQ(server.Get("/healthz").json["entries"], made + 1);
+  EXPECT_EQ(server.Get("/healthz").json["entries"], made);
   for (const std::string& id : ids) EXPECT_EQ(server.Get("/api/v1/entries/" + id).status, 200) << id;
-  // Memory stays near where it was: the refused cost nothing lasting.
-  const long after = ResidentKilobytes(server.pid(), "VmRSS:");
-  EXPECT_LT(after, before + 64 * 1024) << before << " kB before, " << after << " kB after";
+#if !defined(__SANITIZE_ADDRESS__)  // which keeps freed memory aside on purpose
+  // A second flood leaves memory where the first did: what was refused cost nothing lasting.
+  EXPECT_LT(after[1], after[0] + 16 * 1024)
+      << after[0] << " kB after one flood, " << after[1] << " after two";
+#endif
 }
 
 TEST_P(AttackerTest, IdleConnectionsLeaveTheServerAnswering) {
@@ -287,8 +297,11 @@ TEST_P(AttackerTest, IdleConnectionsLeaveTheServerAnswering) {
     // Some send half a request and stop.
     if (i % 3 == 0) { ASSERT_GT(::write(fd, "GET /api/v1/top HTTP/1.1\r\nHost: x\r\n", 35), 0); }
   }
+  // Answered at once, not once the idle ones have timed out (5 s).
+  const auto asked = std::chrono::steady_clock::now();
   const Reply health = server.Get("/healthz");
   EXPECT_EQ(health.status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
   EXPECT_EQ(server.Submit(servertest::GoldenCode("short_game.keys"), "still").status, 201);
   for (int fd : idle) ::close(fd);
 }

@@ -103,3 +103,26 @@ TEST(ServerCommandLine, TheSiteIsServedBesideTheApi) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asked to end, the server ends with status 0 without waiting for the keep-alive timeout
+// (5 s) of a client that keeps its connection open and says nothing.
+TEST(ServerCommandLine, ItEndsOnSigtermThoughAClientKeepsAConnectionOpen) {
+  testsupport::TempFolder db("gr_server_db_");
+  ServerProcess server("sqlite:" + db / "t.db");
+  EXPECT_EQ(server.Get("/healthz").status, 200);
+  const int idle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(4000));
+  ::close(idle);
+}
+
+}  // namespace

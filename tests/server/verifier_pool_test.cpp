@@ -75,6 +75,24 @@ TEST_F(VerifierPoolTest, AWorkerThatDiesOrOverrunsFailsOnlyItsRunAndIsReplaced) 
   }
 }
 
+TEST_F(VerifierPoolTest, AWorkerThatStopsReadingFailsTheNextRunWithoutASignal) {
+  // It answers one request, then closes its requests: the next cannot be written to it, which
+  // fails that run instead of ending the program that writes with SIGPIPE.
+  server::VerifierSettings settings = Settings(Script(
+      "once.sh",
+      "read -r n <&3; head -c \"$n\" <&3 >/dev/null; echo 'ok 1 5 2 0 100' >&4; exec 3<&-; exec sleep 5"));
+  server::VerifierPool pool(settings);
+  const server::Verification first = pool.Submit("abc")->get();
+  EXPECT_EQ(first.status, 0) << first.error;
+  EXPECT_EQ(first.delivered, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const server::Verification second = pool.Submit("abc")->get();
+  EXPECT_EQ(second.status, 422);
+  EXPECT_NE(second.error.find("crashed"), std::string::npos) << second.error;
+  EXPECT_EQ(pool.Submit("abc")->get().status, 0);
+  EXPECT_EQ(pool.WorkersStarted(), 2);
+}
+
 TEST_F(VerifierPoolTest, TheQueueRefusesBeyondItsBound) {
   server::VerifierSettings settings = Settings(Script("slow.sh", "exec sleep 60"));
   settings.queueLimit = 3;
