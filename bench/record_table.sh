@@ -29,13 +29,18 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 
-# Cores: the last ones of the machine, two for the server, two for wrk, the rest for the flood.
+# Cores: the eight least busy over a second before the run (the machine may be shared), two
+# for the server, two for wrk, the rest for the flood.
 cores=$(nproc)
 if [ "$cores" -lt 8 ]; then
   echo "record_table.sh: $cores cores; the figures want 8 (two for the server, the rest for its clients)" >&2
 fi
-c0=$((cores >= 8 ? cores - 8 : 0))
-core() { echo $(((c0 + $1) % cores)); }
+before=$(grep '^cpu[0-9]' /proc/stat)
+sleep 1
+after=$(grep '^cpu[0-9]' /proc/stat)
+idlest=($(paste <(echo "$before") <(echo "$after") |
+  awk '{ n = NF / 2; print ($(n + 5) + $(n + 6)) - ($5 + $6), substr($1, 4) }' | sort -rn | awk '{ print $2 }'))
+core() { echo "${idlest[$(($1 % ${#idlest[@]}))]}"; }
 server_cores="$(core 0),$(core 1)"
 wrk_cores="$(core 2),$(core 3)"
 flood_server_cores="$(core 0),$(core 1),$(core 2)"  # two workers and the server's own threads
@@ -79,7 +84,7 @@ fill_sql() {  # $1: the row source of the numbers 1..N in this database's words
 INSERT INTO entries (name, gifts, level, game_length, version, submitted_ms, code, hash, delete_token_hash, sort_key)
 SELECT 'player ' || i, gifts, level, len, 1, 1700000000000 + i, '$code', $2, $2,
        ((1048575 - gifts) * 4398046511104) + ((65535 - level) * 67108864) + len
-FROM (SELECT i, (i * 7919) % 211 AS gifts, 1 + ((i * 104729) % 211) / 15 AS level,
+FROM (SELECT i, (i * 7919) % 211 AS gifts, 1 + ((i * 104729) % 223) % 15 AS level,
              2000 + (i * 15485863) % 60000 AS len FROM $1) AS g;
 SQL
 }
@@ -91,8 +96,12 @@ reads() {
   start_server "$server_cores" "$db" --workers 1
   local base=http://127.0.0.1:$port
   read -r rps p99 < <(wrk_figures "$base/api/v1/top?limit=20" 16 "$seconds" "$wrk_cores")
-  printf '  %-10s top 20: %6s requests/s, p99 %6s ms; goal >= 20000 requests/s, p99 <= 5 ms (SQLite): %s\n' \
-    "$name" "$rps" "$p99" "$(verdict "$rps >= 20000 && $p99 <= 5")"
+  if [ "$name" = sqlite ]; then
+    printf '  %-10s top 20: %6s requests/s, p99 %6s ms; goal >= 20000 requests/s, p99 <= 5 ms: %s\n' \
+      "$name" "$rps" "$p99" "$(verdict "$rps >= 20000 && $p99 <= 5")"
+  else  # the goal is the embedded database's; PostgreSQL's figures are for comparing
+    printf '  %-10s top 20: %6s requests/s, p99 %6s ms\n' "$name" "$rps" "$p99"
+  fi
   local worst=0 line=""
   for depth in top middle bottom; do
     local id
@@ -125,7 +134,12 @@ psql -q -d "$GR_POSTGRES_URL" -c "CREATE DATABASE bench_table" >/dev/null
 pg_db=${GR_POSTGRES_URL/\/postgres\?/\/bench_table?}
 start_server "$server_cores" "$pg_db" --workers 1
 stop_server
-psql -q -d "$pg_db" -c "$(fill_sql "(SELECT generate_series(1::bigint, $entries) AS i) AS n" "lpad(to_hex(i), 64, '0')")" -c "VACUUM ANALYZE entries" >/dev/null
+# Filled with the triggers off (a million upserts of a count, one a row, take minutes), the
+# counts then made whole at once, as the schema's migration makes them.
+psql -q -d "$pg_db" -c "SET session_replication_role = replica" \
+  -c "$(fill_sql "(SELECT generate_series(1::bigint, $entries) AS i) AS n" "lpad(to_hex(i), 64, '0')")" \
+  -c "DELETE FROM entry_counts" -c "INSERT INTO entry_counts SELECT sort_key >> 26, count(*) FROM entries GROUP BY 1" \
+  -c "VACUUM ANALYZE" >/dev/null
 ask_pg() { psql -Atq -d "$pg_db" -c "$1"; }
 reads postgresql "$pg_db" ask_pg
 

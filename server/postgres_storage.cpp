@@ -26,14 +26,14 @@ constexpr const char* kMigrationLock = "7406117201";
 const char* const kColumns =
     "id, name, gifts, level, game_length, version, submitted_ms, code, hash, delete_token_hash";
 
-// The entries before (KEY, ID) in the table's order, as an expression of two parameters: those
-// of better (gifts, level) from their counts, and those of the same (gifts, level) from the
-// index. Given as values, not as columns of another row, so that PostgreSQL plans an index
-// range for the count.
+// The entries before (KEY, ID) in the table's order, as an expression: those of better (gifts,
+// level) from their counts, and those of the same (gifts, level) from the index. The count is
+// bounded by sort_key on both sides, since the row comparison alone is guessed to hold a third
+// of the table, and PostgreSQL would count it by a scan of the whole table.
 std::string CountBefore(const std::string& key, const std::string& id) {
   return "((SELECT coalesce(sum(entries), 0) FROM entry_counts WHERE bucket < " + key +
          " >> 26) + (SELECT count(*) FROM entries WHERE sort_key >= (" + key +
-         " >> 26) << 26 AND (sort_key, id) < (" + key + ", " + id + ")))";
+         " >> 26) << 26 AND sort_key <= " + key + " AND (sort_key, id) < (" + key + ", " + id + ")))";
 }
 
 // The first line of a libpq message: the server's answers are one line long.
@@ -293,9 +293,12 @@ class PostgresStorage : public Storage {
 
   std::optional<int64_t> Rank(int64_t id) override {
     return Use([&](Connection& db) -> std::optional<int64_t> {
-      const std::optional<int64_t> sortKey = SortKeyOf(db, id);
-      if (!sortKey) return std::nullopt;
-      return db.Run("SELECT " + CountBefore("$1::bigint", "$2::bigint"), {*sortKey, id}).Int(0, 0) + 1;
+      // One statement, so one snapshot and one round trip: the entry's key, then its place.
+      const Result found = db.Run("WITH me AS (SELECT sort_key AS k FROM entries WHERE id = $1) SELECT " +
+                                      CountBefore("me.k", "$1") + " FROM me",
+                                  {id});
+      if (found.Rows() == 0) return std::nullopt;
+      return found.Int(0, 0) + 1;
     });
   }
 
