@@ -6,7 +6,6 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/keys_clock.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void ShowMap(int16_t count) {
       FbFlip();
       StopIfQuitAsked();
     }
-    host::SleepOrKey(0);
+    FbSleep(0);
     StopIfQuitAsked();
   }
   FadeOutScreen();
