@@ -24,15 +24,14 @@
 #include "fb/program.h"
 #include "game/geometry.h"
 #include "game/globals.h"
-#include "game/options.h"
 #include "game/play.h"
-#include "game/run_game.h"
 #include "game/states.h"
 #include "platform/run/key_script.h"
 #include "platform/run/recorder.h"
 #include "platform/run/run_clock.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/pixel_hash.h"
 
 #include "tests/support/png_reader.h"
@@ -88,22 +87,16 @@ struct Played {
 Played Play(const std::string& recording, const std::vector<int64_t>& shotRetraces) {
   testpics::TempDir dir;
   EXPECT_TRUE(testpics::PutPictureSet(dir.path())) << "the built pictures are needed";
-  std::vector<std::string> args = {"giftrelay", "--headless",        "-C",     dir.path(),
-                                   "--trace",   dir / "trace.jsonl", "--keys", recording};
+  std::vector<std::string> args = {"--headless",        "-C",     dir.path(), "--trace",
+                                   dir / "trace.jsonl", "--keys", recording};
   for (size_t i = 0; i < shotRetraces.size(); ++i)
     args.push_back("--screenshot=" + std::to_string(shotRetraces[i]) + ":" +
                    dir / ("shot" + std::to_string(i) + ".png"));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
   Played played;
-  if (!parsed.error.empty()) {
-    ADD_FAILURE() << parsed.error;
-    return played;
-  }
-  ::testing::internal::CaptureStderr();
-  played.status = RunGame(parsed.options);
-  played.err = ::testing::internal::GetCapturedStderr();
+  const testsupport::GameRun run = testsupport::RunGameInProcess({args});
+  if (run.status == platform::kExitUsage) return played;
+  played.status = run.status;
+  played.err = run.err;
   played.trace = testpics::ReadText(dir / "trace.jsonl");
   for (char c : played.trace) played.traceLines += c == '\n';
   for (size_t i = 0; i < shotRetraces.size(); ++i)
