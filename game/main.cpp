@@ -6,6 +6,7 @@
 #include "game/data_folder.h"
 #include "game/options.h"
 #include "game/run_game.h"
+#include "game/table_standing.h"
 #include "platform/command_line/options.h"
 #include "platform/machine/user_data_folder.h"
 #include "platform/run/quit_signal.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
       parsed.options.pictureFolders = {data.string(), pictures.string()};
     }
   }
+  if (parsed.options.standingUrl.empty()) parsed.options.standingUrl = ConfiguredRecordsUrl();
   platform::InstallQuitSignals();
   parsed.options.host.windowTitle = "Gift Relay";
   return RunGame(parsed.options);

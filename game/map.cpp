@@ -56,26 +56,43 @@ bool PlaceMarker(int16_t* left, int16_t* top) {
   return false;
 }
 
-// The digits of the project's 8 x 8 font, top row first, bit 7 the leftmost pixel: the count
-// is written in the lettering of the map's title.
-constexpr uint8_t kDigits[10][8] = {
-    {0x7C, 0xC6, 0xCE, 0xD6, 0xE6, 0xC6, 0x7C, 0x00}, {0x30, 0x70, 0xF0, 0x30, 0x30, 0x30, 0xFC, 0x00},
-    {0x7C, 0xC6, 0x06, 0x1C, 0x70, 0xC0, 0xFE, 0x00}, {0x7C, 0xC6, 0x06, 0x3C, 0x06, 0xC6, 0x7C, 0x00},
-    {0x1C, 0x3C, 0x6C, 0xCC, 0xFE, 0x0C, 0x0C, 0x00}, {0xFE, 0xC0, 0xFC, 0x06, 0x06, 0xC6, 0x7C, 0x00},
-    {0x3C, 0x60, 0xC0, 0xFC, 0xC6, 0xC6, 0x7C, 0x00}, {0xFE, 0xC6, 0x0C, 0x18, 0x30, 0x30, 0x30, 0x00},
-    {0x7C, 0xC6, 0xC6, 0x7C, 0xC6, 0xC6, 0x7C, 0x00}, {0x7C, 0xC6, 0xC6, 0x7E, 0x06, 0x0C, 0x78, 0x00},
+// The characters of the project's 8 x 8 font that the map writes, top row first, bit 7 the
+// leftmost pixel: the count and the table's rank in the lettering of the map's title.
+struct Glyph {
+  char code;
+  uint8_t rows[8];
 };
-// The most digits a 16-bit count has, and their shadow a column and a row on; all of it lies
-// left of where the search reads.
-constexpr int16_t kCountWidth = 8 * 5 + 1, kCountHeight = 9;
-static_assert(kMapCountLeft + kCountWidth < kMarkerBandLeft - 4);
+constexpr Glyph kGlyphs[] = {
+    {'0', {0x7C, 0xC6, 0xCE, 0xD6, 0xE6, 0xC6, 0x7C, 0x00}},
+    {'1', {0x30, 0x70, 0xF0, 0x30, 0x30, 0x30, 0xFC, 0x00}},
+    {'2', {0x7C, 0xC6, 0x06, 0x1C, 0x70, 0xC0, 0xFE, 0x00}},
+    {'3', {0x7C, 0xC6, 0x06, 0x3C, 0x06, 0xC6, 0x7C, 0x00}},
+    {'4', {0x1C, 0x3C, 0x6C, 0xCC, 0xFE, 0x0C, 0x0C, 0x00}},
+    {'5', {0xFE, 0xC0, 0xFC, 0x06, 0x06, 0xC6, 0x7C, 0x00}},
+    {'6', {0x3C, 0x60, 0xC0, 0xFC, 0xC6, 0xC6, 0x7C, 0x00}},
+    {'7', {0xFE, 0xC6, 0x0C, 0x18, 0x30, 0x30, 0x30, 0x00}},
+    {'8', {0x7C, 0xC6, 0xC6, 0x7C, 0xC6, 0xC6, 0x7C, 0x00}},
+    {'9', {0x7C, 0xC6, 0xC6, 0x7E, 0x06, 0x0C, 0x78, 0x00}},
+    {'a', {0x00, 0x00, 0x7C, 0x06, 0x7E, 0xC6, 0x7E, 0x00}},
+    {'k', {0xC0, 0xC0, 0xCC, 0xD8, 0xF0, 0xD8, 0xCC, 0x00}},
+    {'n', {0x00, 0x00, 0xFC, 0xC6, 0xC6, 0xC6, 0xC6, 0x00}},
+    {'r', {0x00, 0x00, 0xDC, 0xE6, 0xC0, 0xC0, 0xC0, 0x00}},
+    {'+', {0x00, 0x30, 0x30, 0xFC, 0x30, 0x30, 0x00, 0x00}},
+};
+// The longest line written (a 16-bit count, "rank 32767"), and its shadow a column and a row on;
+// all of it lies left of where the search reads.
+constexpr int16_t kLineWidth = 8 * 10 + 1, kLineHeight = 9, kLineGap = 11;
+static_assert(kMapCountLeft + kLineWidth < kMarkerBandLeft - 4);
 
-void DrawDigits(int16_t x, int16_t y, const std::string& digits, uint8_t colour) {
-  for (size_t i = 0; i < digits.size(); ++i)
-    for (int row = 0; row < 8; ++row)
-      for (int column = 0; column < 8; ++column)
-        if (kDigits[digits[i] - '0'][row] & (0x80 >> column))
-          FbPutPixel(static_cast<int16_t>(x + 8 * i + column), static_cast<int16_t>(y + row), colour);
+void DrawLine(int16_t x, int16_t y, const std::string& text, uint8_t colour) {
+  for (size_t i = 0; i < text.size(); ++i)
+    for (const Glyph& glyph : kGlyphs) {
+      if (glyph.code != text[i]) continue;
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+          if (glyph.rows[row] & (0x80 >> column))
+            FbPutPixel(static_cast<int16_t>(x + 8 * i + column), static_cast<int16_t>(y + row), colour);
+    }
 }
 
 // What the map shows is kept apart from what the search reads. The search goes on over the
@@ -91,7 +108,7 @@ class ShownMap {
 
   // Adds a marker put on the back buffer at (left, top), and writes `count`, in the picture
   // shown; the back buffer then holds that picture until Restore.
-  void Show(int16_t left, int16_t top, bool marker, int32_t count) {
+  void Show(int16_t left, int16_t top, bool marker, int32_t count, const std::string& note) {
     FbReadMemory(FbBufferSegment(), 0, search_.data(), kPlane);
     FbWriteMemory(FbBufferSegment(), 0, shown_.data(), kPlane);
     if (marker) {
@@ -100,7 +117,8 @@ class ShownMap {
       const int16_t shownTop = std::max<int16_t>(kMapFrameWidth, std::min(top, lowest));
       FbPutImage(left, shownTop, G.SpriteSeg[kSmallGiftSprite], 0);
     }
-    WriteCount(count);
+    WriteLine(0, std::to_string(std::max(count, 0)));
+    WriteLine(1, note);
     FbReadMemory(FbBufferSegment(), 0, shown_.data(), kPlane);
   }
   // Back to the search's own picture.
@@ -109,15 +127,16 @@ class ShownMap {
  private:
   static constexpr uint32_t kPlane = 65536;
 
-  // The map under the count comes back first, so a shorter number leaves nothing behind.
-  void WriteCount(int32_t count) {
-    for (int16_t row = 0; row < kCountHeight; ++row) {
-      const uint16_t at = static_cast<uint16_t>((kMapCountTop + row) * kFbWidth + kMapCountLeft);
-      FbWriteMemory(FbBufferSegment(), at, map_.data() + at, kCountWidth);
+  // Line `n` under the title: the map under it comes back first, so a shorter line leaves
+  // nothing behind.
+  void WriteLine(int16_t n, const std::string& text) {
+    const int16_t top = static_cast<int16_t>(kMapCountTop + n * kLineGap);
+    for (int16_t row = 0; row < kLineHeight; ++row) {
+      const uint16_t at = static_cast<uint16_t>((top + row) * kFbWidth + kMapCountLeft);
+      FbWriteMemory(FbBufferSegment(), at, map_.data() + at, kLineWidth);
     }
-    const std::string digits = std::to_string(std::max(count, 0));
-    DrawDigits(kMapCountLeft + 1, kMapCountTop + 1, digits, kMapCountShadow);
-    DrawDigits(kMapCountLeft, kMapCountTop, digits, kMapCountColour);
+    DrawLine(kMapCountLeft + 1, static_cast<int16_t>(top + 1), text, kMapCountShadow);
+    DrawLine(kMapCountLeft, top, text, kMapCountColour);
   }
 
   std::vector<uint8_t> map_, shown_, search_;
@@ -125,27 +144,27 @@ class ShownMap {
 
 }  // namespace
 
-void ShowMap(int16_t count) {
+void ShowMap(int16_t count, const std::string& note) {
   if (G.DemoMode == 0) {
     FadeOutScreen();
     LoadFullScreen(kMapPicture);
     ShownMap shown;
     // The count is there from the start, so a search that gives up still says it.
-    shown.Show(0, 0, false, count);
+    shown.Show(0, 0, false, count, note);
     FbFlip();
     shown.Restore();
     FadeInScreen();
     for (int32_t n = 1; n <= count; ++n) {
       int16_t left = 0, top = 0;
       if (!PlaceMarker(&left, &top)) break;
-      shown.Show(left, top, true, count);
+      shown.Show(left, top, true, count, note);
       for (int i = 0; i < 5; ++i) FbWaitRetrace();
       FbFlip();
       shown.Restore();
       StopIfQuitAsked();
     }
     // What is left in the back buffer is what the screen shows.
-    shown.Show(0, 0, false, count);
+    shown.Show(0, 0, false, count, note);
     host::SleepOrKey(0);
     StopIfQuitAsked();
   }

@@ -53,6 +53,9 @@ set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 # The game with the page's encoders: the page's GIF encoder, and no packer of links.
 file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp
      ${PROJECT_SOURCE_DIR}/platform/web/encoders/*.cpp)
+# The page talks to a record table itself: the game's HTTP client gives way to one that sends nothing.
+list(FILTER game_srcs EXCLUDE REGEX ".*/game/record_table\\.cpp$")
+list(APPEND game_srcs ${PROJECT_SOURCE_DIR}/game/web/record_table_page.cpp)
 add_executable(giftrelay ${game_srcs})
 target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
