@@ -37,6 +37,10 @@ struct RunOutcome {
   int delivered = 0, level = 0, record = 0;
   long long retraces = 0;
   long long lastPlayedGameStart = -1;  // LastPlayedGameStart() at the end
+  int playedGames = 0;                 // games the player played to their end
+  // The best of them (most gifts delivered, the first of equals); meaningful when playedGames > 0.
+  int bestDelivered = 0, bestLevel = 0;
+  long long bestStart = 0, bestRetraces = 0;
 };
 
 struct GameArguments {

@@ -9,6 +9,7 @@
 #include "game/map.h"
 #include "game/numbers.h"
 #include "game/pictures.h"
+#include "game/played_games.h"
 #include "game/record.h"
 #include "game/record_game.h"
 #include "game/scene.h"
@@ -68,6 +69,7 @@ bool PlayerGameUnderWay() { return gGameUnderWay; }
 
 void CountGameForRecord() {
   if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  if (gGameUnderWay) NotePlayedGame(G.Delivered, G.Level, gLastPlayedGameStart, host::RetracesSoFar());
   gGameUnderWay = false;
 }
 
@@ -75,6 +77,7 @@ void ResetPlayState() {
   gGameUnderWay = false;
   gDemoFramesShown = 0;
   gLastPlayedGameStart = -1;
+  ResetPlayedGames();
 }
 
 int64_t LastPlayedGameStart() { return gLastPlayedGameStart; }

@@ -7,6 +7,7 @@
 #include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/play.h"
+#include "game/played_games.h"
 #include "game/record.h"
 #include "game/record_file.h"
 #include "game/record_table.h"
@@ -62,6 +63,13 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
         ended.record = G.Record;
         ended.retraces = host::RetracesSoFar();
         ended.lastPlayedGameStart = LastPlayedGameStart();
+        ended.playedGames = PlayedGames();
+        if (const std::optional<PlayedGame> best = BestPlayedGame()) {
+          ended.bestDelivered = best->delivered;
+          ended.bestLevel = best->level;
+          ended.bestStart = best->start;
+          ended.bestRetraces = best->retraces;
+        }
       }
     } closeAtEnd{traceWhole, ended};
     RunStates();
