@@ -75,7 +75,8 @@ bool Busy(const Answer& answer) { return answer.status == 503 || answer.status =
 std::string BusyLine(const Answer& answer) {
   std::string line = "the table is busy, try again";
   if (!answer.retryAfter.empty() &&
-      std::all_of(answer.retryAfter.begin(), answer.retryAfter.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+      std::all_of(answer.retryAfter.begin(), answer.retryAfter.end(),
+                  [](char c) { return c >= '0' && c <= '9'; }) &&
       answer.retryAfter.size() < 6)
     line += " in " + answer.retryAfter + " s";
   return line;
@@ -100,7 +101,8 @@ Entry EntryOf(const json& e) {
   entry.name = Text(e, "name");
   entry.gifts = static_cast<int>(Number(e, "gifts"));
   entry.level = static_cast<int>(Number(e, "level"));
-  if (e.contains("game_seconds") && e["game_seconds"].is_number()) entry.seconds = e["game_seconds"].get<double>();
+  if (e.contains("game_seconds") && e["game_seconds"].is_number())
+    entry.seconds = e["game_seconds"].get<double>();
   entry.code = Text(e, "code");
   return entry;
 }
@@ -146,7 +148,8 @@ int SubmitGame(const std::string& address, const std::string& code, const std::s
     if (!token.empty()) line += ", delete token " + platform::QuotedField(token);
     return Say(0, line + ")");
   }
-  if (answer.status >= 400 && answer.status < 500) return Say(1, "the table refused the game: " + ErrorOf(answer));
+  if (answer.status >= 400 && answer.status < 500)
+    return Say(1, "the table refused the game: " + ErrorOf(answer));
   return Say(1, "the table at " + Where(url) + " did not take the game: " + ErrorOf(answer));
 }
 
@@ -161,7 +164,8 @@ bool FetchTop(const TableUrl& url, int limit, std::vector<Entry>* entries, std::
     return false;
   }
   const json body = json::parse(answer.body, nullptr, false);
-  const json* list = body.is_object() && body.contains("entries") && body["entries"].is_array() ? &body["entries"] : nullptr;
+  const json* list =
+      body.is_object() && body.contains("entries") && body["entries"].is_array() ? &body["entries"] : nullptr;
   if (answer.status != 200 || list == nullptr) {
     *error = "the table at " + Where(url) + " gave no list: " + ErrorOf(answer);
     return false;
@@ -188,10 +192,13 @@ int PrintRecords(const std::string& address, int limit) {
     std::string code = e.code;
     // The code is the server's; only the characters a code is made of are printed.
     code.erase(std::remove_if(code.begin(), code.end(),
-                              [](char c) { return !(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'); }),
+                              [](char c) {
+                                return !(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+                              }),
                code.end());
-    std::printf("%4lld  %s  %d gifts, level %d, %s  %s/#replay=%s\n", e.rank, platform::QuotedField(e.name).c_str(),
-                e.gifts, e.level, Length(e.seconds).c_str(), (url.origin + url.prefix).c_str(), code.c_str());
+    std::printf("%4lld  %s  %d gifts, level %d, %s  %s/#replay=%s\n", e.rank,
+                platform::QuotedField(e.name).c_str(), e.gifts, e.level, Length(e.seconds).c_str(),
+                (url.origin + url.prefix).c_str(), code.c_str());
   }
   if (entries.empty()) std::printf("the table is empty\n");
   std::fflush(stdout);

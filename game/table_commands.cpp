@@ -2,6 +2,7 @@
 #include "game/table_commands.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "game/record_game.h"
 #include "game/record_table.h"
@@ -12,7 +13,15 @@ int SubmitFromCommandLine(const GameOptions& options) {
   // The record's game is where the record is: the data folder of the installed game, else the
   // game's folder.
   const bool recordGame = options.submitGame.empty();
-  const std::string folder = recordGame && !options.recordFolder.empty() ? options.recordFolder : options.host.directory;
+  const std::string folder =
+      recordGame && !options.recordFolder.empty() ? options.recordFolder : options.host.directory;
+  std::error_code ec;
+  if (recordGame &&
+      !std::filesystem::exists(std::filesystem::path(folder.empty() ? "." : folder) / kRecordGameFile, ec)) {
+    std::fprintf(stderr, "giftrelay: no record game yet (%s): set a record first, or name a FILE or LINK\n",
+                 kRecordGameFile);
+    return 1;
+  }
   const ReplaySource source = ReadReplay(recordGame ? kRecordGameFile : options.submitGame, folder);
   std::string code, error;
   if (source.status == 0 && !EncodeShareCode(source.text, &code, &error)) {

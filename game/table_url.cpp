@@ -28,7 +28,8 @@ bool ParseTableUrl(const std::string& text, TableUrl* url, std::string* error) {
     return false;
   }
   const size_t pathStart = text.find('/', schemeEnd);
-  const std::string host = text.substr(schemeEnd, pathStart == std::string::npos ? std::string::npos : pathStart - schemeEnd);
+  const std::string host =
+      text.substr(schemeEnd, pathStart == std::string::npos ? std::string::npos : pathStart - schemeEnd);
   const bool clean = std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
   });

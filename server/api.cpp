@@ -51,7 +51,8 @@ std::string Iso8601(int64_t milliseconds) {
 }
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -69,8 +70,8 @@ json Row(const Entry& entry, int64_t rank) {
 
 // The cursor of the page after `entry`: its place in the order, as text.
 std::string CursorOf(const Entry& entry) {
-  return std::to_string(entry.gifts) + "." + std::to_string(entry.level) + "." + std::to_string(entry.gameLength) +
-         "." + std::to_string(entry.id);
+  return std::to_string(entry.gifts) + "." + std::to_string(entry.level) + "." +
+         std::to_string(entry.gameLength) + "." + std::to_string(entry.id);
 }
 
 bool CursorFrom(const std::string& text, OrderKey* key) {
@@ -124,7 +125,8 @@ bool IdOf(const httplib::Request& req, int64_t* id) { return WholeNumber(req.mat
 
 // The body's JSON object, refusing nesting deeper than a submission has.
 bool BodyObject(const std::string& body, json* value) {
-  *value = json::parse(body, [](int depth, json::parse_event_t, json&) { return depth <= 2; }, false);
+  *value = json::parse(
+      body, [](int depth, json::parse_event_t, json&) { return depth <= 2; }, false);
   return !value->is_discarded() && value->is_object();
 }
 
@@ -146,12 +148,16 @@ void Submit(Api& api, const httplib::Request& req, httplib::Response& res) {
   if (check.status != 0) return Refuse(res, check.status, check.error);
   Submission& submission = check.submission;
   auto answerDuplicate = [&](const Entry& entry) {
-    json answer = {{"id", entry.id},         {"rank", api.storage.Rank(entry.id).value_or(0)},
-                   {"gifts", entry.gifts},   {"level", entry.level},
-                   {"game_length", entry.gameLength}, {"duplicate", true}};
+    json answer = {{"id", entry.id},
+                   {"rank", api.storage.Rank(entry.id).value_or(0)},
+                   {"gifts", entry.gifts},
+                   {"level", entry.level},
+                   {"game_length", entry.gameLength},
+                   {"duplicate", true}};
     Answer(res, 200, answer);
   };
-  if (std::optional<Entry> existing = api.storage.GetByHash(submission.hash)) return answerDuplicate(*existing);
+  if (std::optional<Entry> existing = api.storage.GetByHash(submission.hash))
+    return answerDuplicate(*existing);
   std::optional<std::future<Verification>> pending = api.verifier.Submit(submission.recording);
   if (!pending) return Refuse(res, 503, "the server is busy verifying; try again shortly", 2);
   const Verification verified = pending->get();
@@ -188,7 +194,8 @@ void Top(Api& api, const httplib::Request& req, httplib::Response& res) {
   std::optional<OrderKey> after;
   if (req.has_param("after")) {
     OrderKey key;
-    if (!CursorFrom(req.get_param_value("after"), &key)) return Refuse(res, 400, "after is no cursor of this table");
+    if (!CursorFrom(req.get_param_value("after"), &key))
+      return Refuse(res, 400, "after is no cursor of this table");
     after = key;
   }
   const std::vector<RankedEntry> page = api.storage.Top(static_cast<int>(limit), after);
@@ -254,9 +261,7 @@ httplib::Server::Handler Guarded(Api& api, Route route) {
   return [&api, route](const httplib::Request& req, httplib::Response& res) {
     try {
       route(api, req, res);
-    } catch (const StorageError& error) {
-      Refuse(res, 503, "the table is not available now", 5);
-    }
+    } catch (const StorageError& error) { Refuse(res, 503, "the table is not available now", 5); }
   };
 }
 
@@ -276,7 +281,8 @@ void AddApiRoutes(httplib::Server& http, Api& api) {
   const std::string origin = api.settings.allowOrigin;
   http.Options(R"(/api/v1/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http.set_post_routing_handler([origin](const httplib::Request& req, httplib::Response& res) {
-    if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz") res.set_header("Cache-Control", "no-store");
+    if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz")
+      res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     if (!origin.empty() && req.path.rfind("/api/", 0) == 0) {
       res.set_header("Access-Control-Allow-Origin", origin);
@@ -295,7 +301,8 @@ void AddApiRoutes(httplib::Server& http, Api& api) {
                               : res.status == 404 ? "not found"
                               : res.status == 400 ? "the request is malformed"
                                                   : "the request cannot be answered";
-    if (req.path.rfind("/api/", 0) == 0 || res.status != 404) res.set_content(ErrorBody(error), "application/json");
+    if (req.path.rfind("/api/", 0) == 0 || res.status != 404)
+      res.set_content(ErrorBody(error), "application/json");
   });
   http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;

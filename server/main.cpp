@@ -36,14 +36,16 @@ bool HasPictures(const fs::path& folder) {
 // The built tree's folders when this is the built server, else the installed package's:
 // <prefix>/bin/giftrelay-server beside <prefix>/share/....
 fs::path Pictures(const fs::path& program) {
-  for (const fs::path& folder : {fs::path(GR_BUILD_PICTURES), program.parent_path().parent_path() / "share" / "games" / "giftrelay"})
+  for (const fs::path& folder :
+       {fs::path(GR_BUILD_PICTURES), program.parent_path().parent_path() / "share" / "games" / "giftrelay"})
     if (HasPictures(folder)) return folder;
   return {};
 }
 
 fs::path Site(const fs::path& program) {
   std::error_code ec;
-  for (const fs::path& folder : {fs::path(GR_BUILD_SITE), program.parent_path().parent_path() / "share" / "giftrelay-server" / "site"})
+  for (const fs::path& folder :
+       {fs::path(GR_BUILD_SITE), program.parent_path().parent_path() / "share" / "giftrelay-server" / "site"})
     if (fs::is_regular_file(folder / "index.html", ec)) return folder;
   return {};
 }
@@ -72,9 +74,11 @@ class ConnectionThreads : public httplib::ThreadPool {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == server::kWorkerArgument) return server::RunVerificationWorker(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == server::kWorkerArgument)
+    return server::RunVerificationWorker(argc, argv);
   server::ServerOptions options;
-  const platform::CommandLine line = platform::ReadCommandLine(argc, argv, server::ServerCommandLine(&options));
+  const platform::CommandLine line =
+      platform::ReadCommandLine(argc, argv, server::ServerCommandLine(&options));
   if (line.answered) return line.status;
 
   std::error_code ec;
@@ -91,16 +95,15 @@ int main(int argc, char** argv) {
   if (database.empty()) {
     const fs::path data = platform::UserDataFolder().parent_path() / "giftrelay-server";
     if (data == "giftrelay-server") return Fail("no HOME for a data folder; give --db sqlite:PATH");
-    if (!platform::MakeDataFolder(data)) return Fail(platform::QuotedField(data.string()) + ": cannot make the data folder");
+    if (!platform::MakeDataFolder(data))
+      return Fail(platform::QuotedField(data.string()) + ": cannot make the data folder");
     database = "sqlite:" + (data / "records.db").string();
   }
   std::unique_ptr<server::Storage> storage;
   try {
     storage = server::OpenStorage(database);
     storage->Migrate();
-  } catch (const server::StorageError& error) {
-    return Fail(error.what());
-  }
+  } catch (const server::StorageError& error) { return Fail(error.what()); }
 
   // The workers' own folder, where a run could write (a replay writes nothing).
   std::string folder = (fs::temp_directory_path(ec) / "giftrelay-server-XXXXXX").string();
@@ -126,7 +129,9 @@ int main(int argc, char** argv) {
   verifying.pictures = pictures.string();
   verifying.folder = folder;
   verifying.mostRetraces = options.maxGameRetraces;
-  verifying.workers = options.workers > 0 ? options.workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  verifying.workers = options.workers > 0
+                          ? options.workers
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   verifying.queueLimit = static_cast<size_t>(options.queue);
   verifying.wallTime = std::chrono::milliseconds(std::llround(options.verifySeconds * 1000));
   server::VerifierPool verifier(verifying);
@@ -157,7 +162,8 @@ int main(int argc, char** argv) {
     return Fail("cannot listen on " + platform::QuotedField(options.listenHost) + " port " +
                 std::to_string(options.listenPort));
   http.LongerQueue();
-  const std::string host = options.listenHost.find(':') != std::string::npos ? "[" + options.listenHost + "]" : options.listenHost;
+  const std::string host =
+      options.listenHost.find(':') != std::string::npos ? "[" + options.listenHost + "]" : options.listenHost;
   std::printf("giftrelay-server: listening on http://%s:%d/ (%s)\n", host.c_str(), http.Port(),
               site.empty() ? "no site: the API only" : "the page and the API");
   std::fflush(stdout);

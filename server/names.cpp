@@ -11,7 +11,11 @@ namespace {
 int32_t NextCharacter(const std::string& text, size_t* at) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t first = byte(*at);
-  int length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : (first & 0xF8) == 0xF0 ? 4 : 0;
+  int length = first < 0x80             ? 1
+               : (first & 0xE0) == 0xC0 ? 2
+               : (first & 0xF0) == 0xE0 ? 3
+               : (first & 0xF8) == 0xF0 ? 4
+                                        : 0;
   if (length == 0 || *at + length > text.size()) return -1;
   int32_t c = length == 1 ? first : first & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
@@ -42,8 +46,7 @@ std::string NameProblem(const std::string& name) {
     if (c < 0) return "the name is not UTF-8 text";
     const bool digit = c >= '0' && c <= '9';
     const bool mark = c == ' ' || c == '-' || c == '_' || c == '.' || c == '\'';
-    if (!Letter(c) && !digit && !mark)
-      return "the name may hold letters, digits, spaces and -_.' only";
+    if (!Letter(c) && !digit && !mark) return "the name may hold letters, digits, spaces and -_.' only";
     visible = visible || c != ' ';
     if (++characters > kMostNameCharacters)
       return "the name is longer than " + std::to_string(kMostNameCharacters) + " characters";

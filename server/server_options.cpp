@@ -52,7 +52,8 @@ platform::OptionTable ServerOptionTable(ServerOptions* o) {
   return {
       {"--listen", "ADDR:PORT", "listen there (default 127.0.0.1:8070; port 0: any free one)",
        [o](const std::string& v) { return SetListen(o, v); }},
-      {"--db", "URL", "the table: sqlite:PATH or postgresql://... (default: a SQLite file in the data folder)",
+      {"--db", "URL",
+       "the table: sqlite:PATH or postgresql://... (default: a SQLite file in the data folder)",
        [o](const std::string& v) {
          if (v.rfind("sqlite:", 0) != 0 && v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0)
            return std::string("expected sqlite:PATH or postgresql://...");
@@ -61,7 +62,8 @@ platform::OptionTable ServerOptionTable(ServerOptions* o) {
        }},
       {"--workers", "N", "verify N recordings at once (default: one a core)",
        [o](const std::string& v) { return SetCount(&o->workers, v, 1, 1024); }},
-      {"--allow-origin", "URL", "let a page from URL use the API (CORS)", platform::SetsName(&o->allowOrigin)},
+      {"--allow-origin", "URL", "let a page from URL use the API (CORS)",
+       platform::SetsName(&o->allowOrigin)},
       {"--trust-proxy", "", "take the client's address from X-Forwarded-For (behind a proxy)",
        platform::SetsFlag(&o->trustProxy)},
       {"--site", "DIR", "serve the web site in DIR (default: the build's or the installed site)",

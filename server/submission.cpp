@@ -65,7 +65,8 @@ SubmissionCheck CheckSubmission(const std::string& given, const SubmissionLimits
   if (std::string inLink; ShareCodeOf(given, &inLink)) code = inLink;
   if (code.empty()) return Refuse(422, "the code is empty");
   // The game reads version 1 only; a code of another version is refused, never reinterpreted.
-  if (code[0] != '1') return Refuse(422, "the code is of a version this server does not know (it plays version 1)");
+  if (code[0] != '1')
+    return Refuse(422, "the code is of a version this server does not know (it plays version 1)");
   // What the packed bytes unpack to is capped here, far below the game's own cap, before the
   // game's decoding makes a recording's text of them.
   std::vector<uint8_t> packed, unpacked;

@@ -8,10 +8,10 @@ namespace server {
 
 // The server's own limits on what it runs, on top of the game's.
 struct SubmissionLimits {
-  size_t mostCodeBytes = 16 << 10;      // the code's text, link or fragment
-  size_t mostUnpackedBytes = 256 << 10; // what the code's packed bytes unpack to
-  int64_t mostKeys = 100000;            // keys in the recording
-  int64_t mostRetraces = 252310;        // the latest key, and the run: an hour of game time
+  size_t mostCodeBytes = 16 << 10;       // the code's text, link or fragment
+  size_t mostUnpackedBytes = 256 << 10;  // what the code's packed bytes unpack to
+  int64_t mostKeys = 100000;             // keys in the recording
+  int64_t mostRetraces = 252310;         // the latest key, and the run: an hour of game time
 };
 
 struct Submission {

@@ -11,8 +11,8 @@ struct Verification {
   int status = 0;     // 0: verified; else the HTTP status the submission gets (422, 503)
   std::string error;  // one line when status is not 0
   int playedGames = 0;
-  int delivered = 0, level = 0;       // the best game of the run (most gifts, first of equals)
-  int64_t start = 0, retraces = 0;    // where it starts and how long it lasts
+  int delivered = 0, level = 0;     // the best game of the run (most gifts, first of equals)
+  int64_t start = 0, retraces = 0;  // where it starts and how long it lasts
 };
 
 // Plays `recording` headless in this process, with the game's pictures from `pictures`, in the

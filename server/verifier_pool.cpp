@@ -33,7 +33,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 bool ReadLine(int fd, std::chrono::steady_clock::time_point deadline, std::string* line) {
   line->clear();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p = {fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -135,9 +136,11 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawn_file_actions_adddup2(&actions, request[0], 3);
   posix_spawn_file_actions_adddup2(&actions, answer[1], 4);
   const std::string most = std::to_string(settings_.mostRetraces);
-  std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()), const_cast<char*>(kWorkerArgument),
+  std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()),
+                             const_cast<char*>(kWorkerArgument),
                              const_cast<char*>(settings_.pictures.c_str()),
-                             const_cast<char*>(settings_.folder.c_str()), const_cast<char*>(most.c_str()),
+                             const_cast<char*>(settings_.folder.c_str()),
+                             const_cast<char*>(most.c_str()),
                              nullptr};
   // The server's threads block its ending signals; a worker takes them as any program does.
   posix_spawnattr_t attributes;
@@ -150,7 +153,8 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(request[0]);
@@ -172,8 +176,7 @@ void VerifierPool::Stop(Worker* worker) {
   ::close(worker->to);
   ::close(worker->from);
   ::kill(worker->pid, SIGKILL);
-  while (::waitpid(worker->pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(worker->pid, nullptr, 0) < 0 && errno == EINTR) {}
   *worker = Worker{};
 }
 

@@ -14,7 +14,9 @@ int NoTableHere() {
 
 }  // namespace
 
-Answer Get(const TableUrl&, const std::string&) { return {false, 0, "", "", "no network in the page's game"}; }
+Answer Get(const TableUrl&, const std::string&) {
+  return {false, 0, "", "", "no network in the page's game"};
+}
 Answer PostJson(const TableUrl&, const std::string&, const std::string&) {
   return {false, 0, "", "", "no network in the page's game"};
 }
