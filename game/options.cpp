@@ -59,9 +59,7 @@ platform::OptionTable GameOptionTable(GameOptions* o) {
        platform::SetsName(&o->shareBase)},
       {"--gif", "OUT.gif", "replay: write what the replay shows as an animated GIF",
        platform::SetsName(&o->gifFile)},
-      {"--submit", "URL",
-       "send a game to the record table at URL (FILE or LINK after the options; "
-       "default the record's game, enkka.rec) and print its rank",
+      {"--submit", "URL", "send a game (FILE or LINK, default enkka.rec) to the record table at URL",
        [o](const std::string& v) { return SetUrl(&o->submitUrl, v); }},
       {"--name", "NAME", "with --submit: the name the entry goes under", platform::SetsName(&o->submitName)},
       {"--records", "URL", "print the best entries of the record table at URL, each with its link",

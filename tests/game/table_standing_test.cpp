@@ -49,7 +49,8 @@ TEST_F(TableStandingTest, TheRecordMapWritesTheRankTheTableGives) {
   EXPECT_EQ(StandingNote(10), "") << "nothing is known before a table is asked";
   StartStandingFetch(server.Url());
   // The answer comes on a thread of its own; the game never waits for it, the test does.
-  for (int i = 0; i < 1000 && StandingNote(10).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && StandingNote(10).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const struct {
     int gifts;
     const char* note;
@@ -112,18 +113,19 @@ TEST(TableStandingWindow, AWindowGameAsksOnlyTheTableItIsGivenAndNoneWithout) {
     testpics::TempDir dir, home;
     ASSERT_TRUE(testpics::PutPictureSet(dir.path()));
     std::filesystem::create_directories(home / ".config/giftrelay");
-    if (!c.config.empty()) {
-      std::ofstream(home / ".config/giftrelay/giftrelay.conf") << c.config;
-    }
+    if (!c.config.empty()) { std::ofstream(home / ".config/giftrelay/giftrelay.conf") << c.config; }
     const std::string trace = dir / "connect.txt";
-    std::vector<std::string> args = {"-f", "-e", "trace=connect", "-o", trace, e2e::ProgramPath(), "-C",
-                                     dir.path()};
+    std::vector<std::string> args = {"-f", "-e",      "trace=connect", "-o", trace, e2e::ProgramPath(),
+                                     "-C", dir.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     testsupport::ProgramCall call("/usr/bin/strace", args);
     call.output = dir / "out.txt";
     call.errors = dir / "err.txt";
-    call.environment = {{"DISPLAY", x.Display()},    {"SDL_VIDEODRIVER", "x11"}, {"HOME", home.path()},
-                        {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
+    call.environment = {{"DISPLAY", x.Display()},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"HOME", home.path()},
+                        {"XDG_CONFIG_HOME", std::nullopt},
+                        {"XDG_DATA_HOME", std::nullopt}};
     const pid_t pid = testsupport::StartProgram(call);
     ASSERT_GT(pid, 0);
     // The game is up once it has its window (a connection to the X server); a fetch starts
@@ -137,7 +139,8 @@ TEST(TableStandingWindow, AWindowGameAsksOnlyTheTableItIsGivenAndNoneWithout) {
     for (int i = 0; i < (c.asks ? 500 : 100) && InternetConnections(trace).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The game itself (strace's one child) is ended as a user's SIGTERM would; strace ends with it.
-    const std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    const std::string children =
+        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
     const pid_t game = static_cast<pid_t>(std::atol(children.c_str()));
     EXPECT_GT(game, 0) << "strace has no child";
     ::kill(game > 0 ? game : pid, SIGTERM);
