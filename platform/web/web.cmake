@@ -89,6 +89,13 @@ configure_file(${gifenc_dir}/dist/gifenc.esm.js ${GR_SITE_DIR}/gifenc.esm.js COP
 # Its last line names its source map; with the map beside it a browser's tools find it.
 configure_file(${gifenc_dir}/dist/gifenc.esm.js.map ${GR_SITE_DIR}/gifenc.esm.js.map COPYONLY)
 configure_file(${gifenc_dir}/LICENSE.md ${GR_SITE_DIR}/gifenc.LICENSE.md COPYONLY)
+# The record table the page shows, if any (the page's own origin wins when giftrelay-server serves
+# it, ?records=URL in the address wins over both). Empty by default: no table, nothing sent.
+set(GR_RECORDS_URL "" CACHE STRING "The record table's URL written into the site's records.json")
+if(GR_RECORDS_URL MATCHES "[\" <>\\]" OR NOT (GR_RECORDS_URL STREQUAL "" OR GR_RECORDS_URL MATCHES "^https?://[^/]"))
+  message(FATAL_ERROR "GR_RECORDS_URL: expected an http:// or https:// URL, got '${GR_RECORDS_URL}'")
+endif()
+file(CONFIGURE OUTPUT ${GR_SITE_DIR}/records.json CONTENT "{\"url\": \"${GR_RECORDS_URL}\"}\n")
 foreach(size 32 48 128 256)
   configure_file(${GR_ICON_DIR}/${size}x${size}/apps/giftrelay.png ${GR_SITE_DIR}/icons/${size}.png COPYONLY)
 endforeach()
