@@ -15,4 +15,9 @@ constexpr size_t kQuotedFieldLength = 60;
 // 'aaaa...' (200000 bytes).
 std::string QuotedField(const std::string& text);
 
+// A name (a file's, a folder's) for a message: as it is when it is short plain ASCII (no
+// control byte, quote or backslash), so that the usual "enkka.rec: ..." reads as before; otherwise
+// QuotedField(name), so that no name can write to the terminal or stretch the line.
+std::string QuotedName(const std::string& name);
+
 }  // namespace platform

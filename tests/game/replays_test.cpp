@@ -189,6 +189,80 @@ TEST_F(Replays, AReplayThatCannotBePlayedSaysWhyInOneLineAndWritesNothing) {
   }
 }
 
+// What a run may be given is bounded before it runs, the same for a link, a recording, --share
+// and --keys: one line and nothing written, never a run of days, a file read for ever or a
+// pipe waited on.
+TEST_F(Replays, ARunPastTheLimitsIsRefusedInOneLineBeforeItRuns) {
+  Put("late.keys", "# giftrelay-recording 1\n50 u\n6055431 Esc\n");
+  std::string rapid = "# giftrelay-recording 1\n";
+  for (int i = 0; i < 700; ++i) rapid += "40 u\n";
+  Put("rapid.keys", rapid);
+  ASSERT_EQ(::mkfifo(Path("fifo.keys").c_str(), 0600), 0);
+  const std::vector<std::string> noFiles = {"--trace", Path("trace.jsonl"), "--screenshot",
+                                            "10:" + Path("shot.png")};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  } cases[] = {
+      {{"--headless", "--replay", "#replay=1eNpruNbO1NjAxLivYcGUpb2yADWjBqU", "--gif", Path("out.gif")},
+       2,
+       "the replay link runs past a day of game time (6055430 retraces)"},
+      {{"--headless", "--replay", Path("late.keys")},
+       2,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--headless", "--replay", Path("rapid.keys")},
+       2,
+       Path("rapid.keys") + ":642: more keys than a person types by retrace 40 (at most 640)"},
+      {{"--share", Path("late.keys")},
+       2,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--share", Path("rapid.keys")},
+       2,
+       Path("rapid.keys") + ":642: more keys than a person types by retrace 40 (at most 640)"},
+      {{"--headless", "--keys", Path("late.keys")},
+       1,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--headless", "--keys", "/dev/zero"}, 1, "/dev/zero: not a regular file"},
+      {{"--headless", "--keys", Path("fifo.keys")}, 1, Path("fifo.keys") + ": not a regular file"},
+  };
+  for (Case& c : cases) {
+    if (c.args[0] != "--share") c.args.insert(c.args.end(), noFiles.begin(), noFiles.end());
+    const Ran ran = Play(c.args);
+    EXPECT_EQ(ran.status, c.status) << c.args[2];
+    EXPECT_EQ(ran.err, "giftrelay: " + c.error + "\n") << c.args[2];
+    EXPECT_EQ(ran.out, "") << c.args[2];
+    for (const char* name : {"trace.jsonl", "shot.png", "out.gif", "enkka.dat"})
+      EXPECT_FALSE(testpics::Exists(Path(name))) << c.args[2] << ": " << name;
+  }
+}
+
+// Every retrace the command line names is within a run's day, and a screenshot the run ends
+// before is refused at once.
+TEST_F(Replays, RetracesOnTheCommandLineAreHeldToTheLongestRun) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--headless", "--max-retraces", "6055431"},
+       "--max-retraces: expected 1 to 6055430 retraces, got '6055431'"},
+      {{"--headless", "--screenshot", "6055431:x.png"},
+       "--screenshot: retrace 6055431 is past the longest run, a day of game time (6055430 retraces)"},
+      {{"--headless", "--screenshot", "500:x.png", "--max-retraces", "400"},
+       "--screenshot: retrace 500 is past --max-retraces 400, where the run ends"},
+      {{"--headless", "--max-retraces", "400", "--screenshot", "401:x.png"},
+       "--screenshot: retrace 401 is past --max-retraces 400, where the run ends"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = Play(c.args);
+    EXPECT_EQ(ran.status, platform::kExitUsage) << c.args[1];
+    EXPECT_EQ(ran.err, c.error) << c.args[1];
+  }
+  const Ran edge = Play({"--headless", "--screenshot", "400:" + Path("edge.png"), "--max-retraces", "400"});
+  EXPECT_EQ(edge.status, platform::kExitRunLimit) << edge.err;
+  EXPECT_TRUE(testpics::Exists(Path("edge.png")));
+}
+
 TEST_F(Replays, OptionsThatOnlyGoWithAReplayAreRefusedWithoutOne) {
   const std::vector<std::vector<std::string>> cases = {
       {"--headless", "--replay-speed", "2"},

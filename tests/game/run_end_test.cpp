@@ -163,7 +163,7 @@ TEST_F(RunEnd, ASignalEndsARecordingWithQuitAndItsReplayEndsThere) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
     // A key far ahead keeps the menu and its demos running until the signal comes.
-    testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("300 u\n700 Esc\n800 x\n99999999 Esc\n"));
+    testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("300 u\n700 Esc\n800 x\n6000000 Esc\n"));
     std::filesystem::remove(dir_ / "trace.jsonl");
     std::filesystem::remove(dir_ / "enkka.dat");
     const pid_t pid =
