@@ -29,7 +29,8 @@ bool ReadBoundedFile(const std::string& path, size_t most, std::string* text, st
     return false;
   }
   if (static_cast<unsigned long long>(st.st_size) > most) {
-    *error = name + ": too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(most) + ")";
+    *error =
+        name + ": too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(most) + ")";
     ::close(fd);
     return false;
   }

@@ -3,9 +3,13 @@
 // submission fails is one line and status 1 (2 for what is no recording).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/pcx_files.h"
@@ -75,10 +79,49 @@ TEST(RecordTable, AGameGoesFromAFileToItsRankAndPlaysFromTheListedLink) {
   EXPECT_EQ(most, 48);
 }
 
+// A TLS server of the test's own (openssl s_server) whose certificate no authority signed: the
+// client's https is checked, and refuses it. Stopped by its own process id.
+class SelfSignedTls {
+ public:
+  SelfSignedTls() {
+    const std::string key = folder_ / "key.pem", cert = folder_ / "cert.pem";
+    testsupport::ProgramCall make(
+        "/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                             "-days", "1", "-subj", "/CN=127.0.0.1"});
+    if (testsupport::RunProgram(make).status != 0) return;
+    testsupport::ProgramCall serve(
+        "/usr/bin/openssl", {"s_server", "-accept", "127.0.0.1:0", "-key", key, "-cert", cert, "-www"});
+    serve.output = folder_ / "out.txt";
+    serve.errors = folder_ / "err.txt";
+    pid_ = testsupport::StartProgram(serve);
+    for (int i = 0; i < 500 && url_.empty() && pid_ > 0; ++i) {
+      const std::string out = testpics::ReadText(folder_ / "out.txt");
+      if (const size_t at = out.find("ACCEPT ");
+          at != std::string::npos && out.find('\n', at) != std::string::npos)
+        url_ = "https://" + out.substr(at + 7, out.find('\n', at) - at - 7);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~SelfSignedTls() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    testsupport::WaitForProgram(pid_);
+  }
+  const std::string& Url() const { return url_; }
+
+ private:
+  testsupport::TempFolder folder_{"gr_tls_"};
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
 TEST(RecordTable, EveryFailureIsOneLineAndItsStatus) {
   testsupport::TableServer server, limited({"--rate", "1"});
   ASSERT_FALSE(server.Url().empty()) << server.Messages();
   ASSERT_FALSE(limited.Url().empty()) << limited.Messages();
+  SelfSignedTls tls;
+  ASSERT_FALSE(tls.Url().empty()) << "openssl s_server did not start";
   testsupport::TableServer stopped;
   const std::string down = stopped.Url();
   stopped.Stop();
