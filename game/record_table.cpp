@@ -35,15 +35,15 @@ httplib::Client MakeClient(const TableUrl& url) {
   return client;
 }
 
-// What an answer that came back says, in one line.
+// Why no answer came, in one line.
 std::string Why(const httplib::Error error) {
   switch (error) {
     case httplib::Error::Connection: return "no server answers there";
     case httplib::Error::ConnectionTimeout: return "it did not answer in time";
     case httplib::Error::Read: return "the connection broke while reading its answer";
     case httplib::Error::Write: return "the connection broke while sending";
-    case httplib::Error::SSLConnection:
-    case httplib::Error::SSLLoadingCerts:
+    case httplib::Error::SSLConnection: return "no TLS connection could be made with it";
+    case httplib::Error::SSLLoadingCerts: return "the system's certificates could not be loaded";
     case httplib::Error::SSLServerVerification: return "its TLS certificate could not be verified";
     default: return httplib::to_string(error);
   }
@@ -57,7 +57,6 @@ Answer FromResult(const httplib::Result& result) {
   }
   answer.reached = true;
   answer.status = result->status;
-  answer.body = result->body;
   answer.retryAfter = result->get_header_value("Retry-After");
   return answer;
 }
@@ -118,14 +117,39 @@ std::string Where(const TableUrl& url) { return platform::QuotedField(url.origin
 
 }  // namespace
 
-Answer Get(const TableUrl& url, const std::string& path) {
+// One request, its answer's body read up to kMostAnswerBytes: a table is a stranger's server,
+// and an answer larger than any list it gives ends the request.
+Answer Send(const TableUrl& url, const char* method, const std::string& path, const std::string& body) {
   httplib::Client client = MakeClient(url);
-  return FromResult(client.Get((url.prefix + path).c_str()));
+  httplib::Request request;
+  request.method = method;
+  request.path = url.prefix + path;
+  request.headers = {{"Accept", "application/json"}};
+  if (!body.empty()) {
+    request.headers.emplace("Content-Type", "application/json");
+    request.body = body;
+  }
+  std::string received;
+  bool tooLarge = false;
+  request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+    tooLarge = received.size() + length > kMostAnswerBytes;
+    if (!tooLarge) received.append(data, length);
+    return !tooLarge;
+  };
+  const httplib::Result result = client.send(request);
+  Answer answer = FromResult(result);
+  if (tooLarge) {
+    answer.reached = false;
+    answer.error = "its answer is larger than any table's";
+  }
+  answer.body = std::move(received);
+  return answer;
 }
 
+Answer Get(const TableUrl& url, const std::string& path) { return Send(url, "GET", path, ""); }
+
 Answer PostJson(const TableUrl& url, const std::string& path, const std::string& body) {
-  httplib::Client client = MakeClient(url);
-  return FromResult(client.Post((url.prefix + path).c_str(), body, "application/json"));
+  return Send(url, "POST", path, body);
 }
 
 int SubmitGame(const std::string& address, const std::string& code, const std::string& name) {

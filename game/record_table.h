@@ -1,6 +1,7 @@
 // The shared record table from the game's side: sending a recording to a giftrelay-server,
 // reading its best entries, and where a number of gifts would stand among them.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Answer {
 // How long the client waits: to connect, and for each read or write.
 constexpr int kConnectSeconds = 3;
 constexpr int kReadSeconds = 5;
+// The most an answer may be: a hundred entries are some 20 KB.
+constexpr size_t kMostAnswerBytes = 1 << 20;
 // The name of an entry sent without --name.
 constexpr const char* kDefaultName = "player";
 
