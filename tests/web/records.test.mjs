@@ -124,6 +124,14 @@ test('served by giftrelay-server: a game played here goes on the table at its ra
   const page = await freshPage();
   await started(page, table.url + '/index.html');
   await page.waitForSelector('#records-button', { visible: true });
+  // From the keyboard: Enter on the button opens the table, Escape closes it and the keys are
+  // the game's again.
+  await page.focus('#records-button');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#records-top tbody tr', { visible: true });
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#records', (e) => e.hidden), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   await playAGame(page);
 
   // A name the table would refuse is one line, before anything is sent; then a name it takes,

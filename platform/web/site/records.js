@@ -286,7 +286,11 @@
   // --- Building it --------------------------------------------------------------------------
 
   function build() {
-    recordsButton = page.addButton('Records', function () { if (panel.hidden) openPanel(); else closePanel(); });
+    // The panel's and the form's buttons take the focus where it is wanted, not back to the
+    // picture as the page's own buttons do.
+    recordsButton = element('button', 'Records');
+    recordsButton.type = 'button';
+    recordsButton.addEventListener('click', function () { if (panel.hidden) openPanel(); else closePanel(); });
     recordsButton.id = 'records-button';
     recordsButton.setAttribute('aria-controls', 'records');
     recordsButton.setAttribute('aria-expanded', 'false');
@@ -297,6 +301,7 @@
     panel.id = 'records';
     panel.hidden = true;
     panel.setAttribute('aria-label', 'Records');
+    panel.dataset.ownKeys = '';
     var close = element('button', 'Close');
     close.type = 'button';
     close.id = 'records-close';
@@ -325,18 +330,20 @@
     ownBox.appendChild(element('h3', 'Your entries'));
     ownList = ownBox.appendChild(element('table')).appendChild(element('tbody'));
     panel.appendChild(ownBox);
+    // Keys in the panel are the panel's (data-own-keys); Escape closes it.
     panel.addEventListener('keydown', function (e) {
-      // Keys in the panel stay in it; Escape closes it.
-      e.stopPropagation();
       if (e.key === 'Escape') closePanel();
     });
     var help = document.getElementById('help');
     help.parentNode.insertBefore(panel, help);
 
-    submitButton = page.addButton('Submit to the table', function () {
+    submitButton = element('button', 'Submit to the table');
+    submitButton.type = 'button';
+    submitButton.addEventListener('click', function () {
       form.hidden = !form.hidden;
-      if (!form.hidden) nameField.focus();
+      if (form.hidden) document.getElementById('screen').focus(); else nameField.focus();
     });
+    page.buttons.appendChild(submitButton);
     submitButton.id = 'submit-game';
     submitButton.hidden = true;
     submitButton.classList.add('game-button');
@@ -344,6 +351,7 @@
     form = element('form');
     form.id = 'submit-form';
     form.hidden = true;
+    form.dataset.ownKeys = '';
     var label = element('label', 'Name ');
     nameField = element('input');
     nameField.id = 'submit-name';
@@ -372,7 +380,6 @@
       e.preventDefault();
       submit();
     });
-    form.addEventListener('keydown', function (e) { e.stopPropagation(); });
     page.buttons.parentNode.insertBefore(form, page.buttons.nextSibling);
 
     page.onGameEnd(function (recording) {
