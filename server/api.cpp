@@ -125,9 +125,15 @@ bool IdOf(const httplib::Request& req, int64_t* id) { return WholeNumber(req.mat
 
 // The body's JSON object, refusing nesting deeper than a submission has.
 bool BodyObject(const std::string& body, json* value) {
+  bool deep = false;
   *value = json::parse(
-      body, [](int depth, json::parse_event_t, json&) { return depth <= 2; }, false);
-  return !value->is_discarded() && value->is_object();
+      body,
+      [&deep](int depth, json::parse_event_t, json&) {
+        deep = deep || depth > 2;
+        return !deep;
+      },
+      false);
+  return !deep && !value->is_discarded() && value->is_object();
 }
 
 void Submit(Api& api, const httplib::Request& req, httplib::Response& res) {

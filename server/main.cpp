@@ -4,8 +4,10 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "platform/command_line/quoted_field.h"
 #include "platform/machine/user_data_folder.h"
 #include "server/api.h"
+#include "server/connection_threads.h"
 #include "server/server_options.h"
 #include "server/storage.h"
 #include "server/verifier_pool.h"
@@ -62,13 +65,6 @@ class Listener : public httplib::Server {
     return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
   }
   void LongerQueue() { ::listen(svr_sock_, 1024); }
-};
-
-// The HTTP library's connections: one thread each while a connection is open, so enough of them
-// that idle keep-alive connections do not leave none for new clients.
-class ConnectionThreads : public httplib::ThreadPool {
- public:
-  ConnectionThreads() : ThreadPool(256) {}
 };
 
 }  // namespace
@@ -144,7 +140,8 @@ int main(int argc, char** argv) {
   server::Api api{*storage, verifier, settings};
 
   Listener http;
-  http.new_task_queue = [] { return new ConnectionThreads; };
+  // Enough threads that idle keep-alive clients leave room for new ones, grown as they come.
+  http.new_task_queue = [] { return new server::ConnectionThreads(16, 1024); };
   // The library's defaults are no limits: a submission is a few kilobytes, a client that stops
   // sending or reading is let go, and answers go out at once rather than ~40 ms later.
   http.set_payload_max_length(64 << 10);
@@ -168,12 +165,30 @@ int main(int argc, char** argv) {
               site.empty() ? "no site: the API only" : "the page and the API");
   std::fflush(stdout);
 
+  std::mutex ended;
+  std::condition_variable endedChanged;
+  bool served = false;
   std::thread signals([&] {
     int taken = 0;
     sigwait(&ending, &taken);
     http.stop();
+    // An idle keep-alive connection holds its thread until its timeout: a server asked to end
+    // gives the requests under way a second, then ends without waiting for idle clients. What
+    // the table holds is committed already.
+    std::unique_lock lock(ended);
+    if (!endedChanged.wait_for(lock, std::chrono::seconds(1), [&] { return served; })) {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+      std::fflush(nullptr);
+      ::_exit(platform::kExitOk);
+    }
   });
   http.listen_after_bind();
+  {
+    std::lock_guard lock(ended);
+    served = true;
+  }
+  endedChanged.notify_all();
   // Stopped otherwise than by a signal: the signal thread is let go too.
   ::kill(::getpid(), SIGTERM);
   signals.join();

@@ -4,7 +4,7 @@ add_library(server_storage STATIC ${PROJECT_SOURCE_DIR}/server/sqlite_storage.cp
                                   ${PROJECT_SOURCE_DIR}/server/postgres_storage.cpp
                                   ${PROJECT_SOURCE_DIR}/server/open_storage.cpp)
 target_include_directories(server_storage PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(server_storage PUBLIC SQLite::SQLite3)
+target_link_libraries(server_storage PUBLIC SQLite::SQLite3 platform_machine)
 
 # The HTTP library as Debian builds it (with its TLS and compression options, which its header
 # must see the same), JSON, and libcrypto for SHA-256.
@@ -12,6 +12,7 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(nlohmann_json REQUIRED)
 add_library(server_core STATIC ${PROJECT_SOURCE_DIR}/server/api.cpp
+                               ${PROJECT_SOURCE_DIR}/server/connection_threads.cpp
                                ${PROJECT_SOURCE_DIR}/server/names.cpp
                                ${PROJECT_SOURCE_DIR}/server/rate_limit.cpp
                                ${PROJECT_SOURCE_DIR}/server/server_options.cpp

@@ -5,12 +5,13 @@
 #include <map>
 #include <mutex>
 
+#include "platform/command_line/quoted_field.h"
 #include "server/storage.h"
 
 namespace server {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Each migration takes the schema from the version before it to the next; run in order, each
 // in the transaction that records its version.
@@ -28,6 +29,16 @@ const char* const kMigrations[] = {
     " delete_token_hash TEXT NOT NULL,"
     " sort_key INTEGER NOT NULL);"
     "CREATE INDEX entries_order ON entries (sort_key, id);",
+    // How many entries each (gifts, level) holds, kept by the database itself: a rank deep in a
+    // large table adds up these few rows and counts only within its own (gifts, level), where
+    // counting the whole index before it would step through every entry above.
+    "CREATE TABLE entry_counts (bucket INTEGER PRIMARY KEY, entries INTEGER NOT NULL);"
+    "INSERT INTO entry_counts SELECT sort_key >> 26, count(*) FROM entries GROUP BY sort_key >> 26;"
+    "CREATE TRIGGER entries_counted AFTER INSERT ON entries BEGIN"
+    " INSERT INTO entry_counts VALUES (NEW.sort_key >> 26, 1)"
+    " ON CONFLICT (bucket) DO UPDATE SET entries = entries + 1; END;"
+    "CREATE TRIGGER entries_uncounted AFTER DELETE ON entries BEGIN"
+    " UPDATE entry_counts SET entries = entries - 1 WHERE bucket = OLD.sort_key >> 26; END;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion);
 
@@ -43,12 +54,18 @@ class Connection {
       const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close(db_);
       db_ = nullptr;
-      throw StorageError(path + ": cannot open the database (" + why + ")");
+      throw StorageError(platform::QuotedField(path) + ": cannot open the database (" + why + ")");
     }
     // Writers from other connections and processes wait their turn instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
-    Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=NORMAL");
+    try {
+      Execute("PRAGMA journal_mode=WAL");
+      Execute("PRAGMA synchronous=NORMAL");
+    } catch (const StorageError&) {
+      // A file that is no database: the connection is closed here, as no destructor will.
+      sqlite3_close(db_);
+      throw;
+    }
   }
   ~Connection() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
@@ -277,13 +294,22 @@ class SqliteStorage : public Storage {
 
   std::optional<int64_t> Rank(int64_t id) override {
     return Use([&](Connection& db) -> std::optional<int64_t> {
-      Connection::Query query(db,
-                              "SELECT (SELECT count(*) FROM entries AS above"
-                              " WHERE (above.sort_key, above.id) < (me.sort_key, me.id))"
-                              " FROM entries AS me WHERE me.id = ?");
-      query.Bind(id);
-      if (!query.Step()) return std::nullopt;
-      return query.Integer(0) + 1;
+      // One read transaction, so that the entry and the count agree.
+      db.Execute("BEGIN");
+      try {
+        std::optional<int64_t> rank;
+        {
+          Connection::Query query(db, "SELECT sort_key FROM entries WHERE id = ?");
+          query.Bind(id);
+          if (query.Step()) rank = query.Integer(0);
+        }
+        if (rank) rank = CountBefore(db, *rank, id) + 1;
+        db.Execute("COMMIT");
+        return rank;
+      } catch (...) {
+        sqlite3_exec_rollback(db);
+        throw;
+      }
     });
   }
 
@@ -364,8 +390,14 @@ class SqliteStorage : public Storage {
     query.Bind(id);
     return query.Step();
   }
+  // Entries before (sortKey, id) in the table's order: those of better (gifts, level) from
+  // their counts, and those of the same (gifts, level) from the index.
   static int64_t CountBefore(Connection& db, int64_t sortKey, int64_t id) {
-    Connection::Query query(db, "SELECT count(*) FROM entries WHERE (sort_key, id) < (?, ?)");
+    Connection::Query query(
+        db,
+        "SELECT (SELECT coalesce(sum(entries), 0) FROM entry_counts WHERE bucket < ?1 >> 26)"
+        " + (SELECT count(*) FROM entries WHERE sort_key >= (?1 >> 26) << 26"
+        " AND (sort_key, id) < (?1, ?2))");
     query.Bind(sortKey).Bind(id);
     return query.Step() ? query.Integer(0) : 0;
   }

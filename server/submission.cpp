@@ -4,6 +4,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/share_code.h"
@@ -71,10 +72,12 @@ SubmissionCheck CheckSubmission(const std::string& given, const SubmissionLimits
   // game's decoding makes a recording's text of them.
   std::vector<uint8_t> packed, unpacked;
   std::string why;
+  const size_t mostUnpacked = std::min<size_t>(
+      limits.mostUnpackedBytes, 64 + 4 * static_cast<size_t>(platform::MostKeysBy(limits.mostRetraces)));
   if (!PackedBytes(code.substr(1), &packed)) return Refuse(422, "the code is malformed (not base64url)");
-  if (!platform::UnpackBytes(packed, limits.mostUnpackedBytes, &unpacked, &why))
-    return Refuse(422, "the code " + why + " (or unpacks to more than " +
-                           std::to_string(limits.mostUnpackedBytes) + " bytes)");
+  if (!platform::UnpackBytes(packed, mostUnpacked, &unpacked, &why))
+    return Refuse(
+        422, "the code " + why + " (or unpacks to more than " + std::to_string(mostUnpacked) + " bytes)");
   SubmissionCheck check;
   Submission& s = check.submission;
   std::string error;
@@ -86,8 +89,6 @@ SubmissionCheck CheckSubmission(const std::string& given, const SubmissionLimits
   s.version = script.version;
   s.keys = static_cast<int64_t>(script.keys.size());
   s.lastRetrace = script.keys.empty() ? 0 : script.keys.back().retrace;
-  if (s.keys > limits.mostKeys)
-    return Refuse(422, "the recording holds more than " + std::to_string(limits.mostKeys) + " keys");
   if (s.lastRetrace > limits.mostRetraces)
     return Refuse(422, "the recording's keys run past the longest game time this server plays (" +
                            std::to_string(limits.mostRetraces) + " retraces)");

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/run/replay_limits.h"
+
 namespace server {
 
-// The server's own limits on what it runs, on top of the game's.
+// The server's own limits on what it runs, below the game's limits on every run (which its
+// decoding applies first).
 struct SubmissionLimits {
-  size_t mostCodeBytes = 16 << 10;       // the code's text, link or fragment
-  size_t mostUnpackedBytes = 256 << 10;  // what the code's packed bytes unpack to
-  int64_t mostKeys = 100000;             // keys in the recording
-  int64_t mostRetraces = 252310;         // the latest key, and the run: an hour of game time
+  size_t mostCodeBytes = 16 << 10;  // the code's text, link or fragment
+  // What the code's packed bytes unpack to; never more than the bytes the keys of a run of
+  // `mostRetraces` take (at most 4 a key at a person's pace).
+  size_t mostUnpackedBytes = platform::kMostRecordingBytes;
+  int64_t mostRetraces = 252310;  // the latest key, and the run: an hour of game time
 };
 
 struct Submission {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,18 @@ extern char** environ;
 
 namespace server {
 namespace {
+
+// Writes to a worker's socket; a worker gone is a failed write, never a SIGPIPE to the server.
+bool SendAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -29,27 +42,30 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Reads up to a newline, waiting no later than `deadline`; false on a timeout or an end.
-bool ReadLine(int fd, std::chrono::steady_clock::time_point deadline, std::string* line) {
+enum class Answer { kLine, kTimedOut, kEnded };
+
+// Reads up to a newline, waiting no later than `deadline`.
+Answer ReadLine(int fd, std::chrono::steady_clock::time_point deadline, std::string* line) {
   line->clear();
   for (;;) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Answer::kTimedOut;
     pollfd p = {fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready == 0) return Answer::kTimedOut;
+    if (ready < 0) return Answer::kEnded;
     char buffer[512];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= 0) return Answer::kEnded;
     line->append(buffer, static_cast<size_t>(got));
     if (const size_t end = line->find('\n'); end != std::string::npos) {
       line->resize(end);
-      return true;
+      return Answer::kLine;
     }
-    if (line->size() > 4096) return false;
+    if (line->size() > 4096) return Answer::kEnded;
   }
 }
 
@@ -121,8 +137,9 @@ void VerifierPool::Serve() {
 }
 
 bool VerifierPool::Start(Worker* worker) {
+  // Requests over a socket (sent without SIGPIPE), answers over a pipe.
   int request[2], answer[2];
-  if (::pipe2(request, O_CLOEXEC) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0) return false;
   if (::pipe2(answer, O_CLOEXEC) != 0) {
     ::close(request[0]);
     ::close(request[1]);
@@ -133,7 +150,7 @@ bool VerifierPool::Start(Worker* worker) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, request[0], 3);
+  posix_spawn_file_actions_adddup2(&actions, request[1], 3);
   posix_spawn_file_actions_adddup2(&actions, answer[1], 4);
   const std::string most = std::to_string(settings_.mostRetraces);
   std::vector<char*> argv = {const_cast<char*>(settings_.program.c_str()),
@@ -157,16 +174,16 @@ bool VerifierPool::Start(Worker* worker) {
       posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(request[0]);
+  ::close(request[1]);
   ::close(answer[1]);
   if (spawned != 0) {
-    ::close(request[1]);
+    ::close(request[0]);
     ::close(answer[0]);
     return false;
   }
   ++started_;
   worker->pid = pid;
-  worker->to = request[1];
+  worker->to = request[0];
   worker->from = answer[0];
   return true;
 }
@@ -184,15 +201,18 @@ Verification VerifierPool::Run(Worker* worker, const std::string& recording) {
   if (worker->pid < 0 && !Start(worker)) return Failed(503, "the server cannot start a verification now");
   const auto deadline = std::chrono::steady_clock::now() + settings_.wallTime;
   std::string line;
-  const bool answered = WriteAll(worker->to, std::to_string(recording.size()) + "\n" + recording) &&
-                        ReadLine(worker->from, deadline, &line);
-  if (!answered) {
+  const Answer answer = SendAll(worker->to, std::to_string(recording.size()) + "\n" + recording)
+                            ? ReadLine(worker->from, deadline, &line)
+                            : Answer::kEnded;
+  if (answer != Answer::kLine) {
     // Dead or overrun: this entry fails, and the next one gets a fresh worker.
-    const bool overran = std::chrono::steady_clock::now() >= deadline;
+    const bool overran = answer == Answer::kTimedOut;
     Stop(worker);
     return Failed(422, overran ? "the recording takes too long to verify"
                                : "the recording could not be verified (its run crashed)");
   }
+  // A worker that answers nonsense is no longer trusted with the next run.
+  if (line.rfind("ok ", 0) != 0 && line.rfind("fail ", 0) != 0) Stop(worker);
   return VerificationOfLine(line);
 }
 

@@ -48,7 +48,7 @@ class VerifierPool {
   };
   struct Worker {
     pid_t pid = -1;
-    int to = -1, from = -1;  // the pipes to its requests and from its answers
+    int to = -1, from = -1;  // the socket of its requests, the pipe of its answers
   };
   void Serve();
   bool Start(Worker* worker);

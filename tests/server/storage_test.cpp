@@ -1,6 +1,7 @@
 // The storage's operations, the same cases on every database: the table's order, keyset pages,
 // ranks, the unique hash, deleting with the token, and migrations run again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -270,6 +271,51 @@ TEST(OpenStorageTest, RefusesWhatNamesNoDatabase) {
   }
   testsupport::TempFolder folder;
   EXPECT_THROW(server::OpenStorage("sqlite:" + folder / "missing/table.db"), server::StorageError);
+}
+
+}  // namespace
+
+namespace {
+
+// A table made by the first schema, before entries were counted by (gifts, level), is brought
+// up to date at the next start, with ranks that count its old entries.
+TEST(SqliteStorageTest, ATableOfTheFirstSchemaIsBroughtUpToDate) {
+  testsupport::TempFolder folder("gr_storage_old_");
+  const std::string path = folder / "old.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1);"
+        "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, gifts INTEGER NOT "
+        "NULL,"
+        " level INTEGER NOT NULL, game_length INTEGER NOT NULL, version INTEGER NOT NULL,"
+        " submitted_ms INTEGER NOT NULL, code TEXT NOT NULL, hash TEXT NOT NULL UNIQUE,"
+        " delete_token_hash TEXT NOT NULL, sort_key INTEGER NOT NULL);"
+        "CREATE INDEX entries_order ON entries (sort_key, id);";
+    const int64_t games[][3] = {{5, 1, 100}, {9, 2, 100}, {5, 1, 50}, {0, 1, 10}};
+    for (int i = 0; i < 4; ++i) {
+      sql +=
+          "INSERT INTO entries (name, gifts, level, game_length, version, submitted_ms, code, hash,"
+          " delete_token_hash, sort_key) VALUES ('old', " +
+          std::to_string(games[i][0]) + ", " + std::to_string(games[i][1]) + ", " +
+          std::to_string(games[i][2]) + ", 1, 0, '1c', 'h" + std::to_string(i) + "', 'd', " +
+          std::to_string(server::SortKey(games[i][0], games[i][1], games[i][2])) + ");";
+    }
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  std::unique_ptr<server::Storage> storage = server::OpenStorage("sqlite:" + path);
+  storage->Migrate();
+  // In order: 9 gifts (id 2), 5 in the shorter game (id 3), 5 (id 1), none (id 4).
+  EXPECT_EQ(storage->Rank(2), 1);
+  EXPECT_EQ(storage->Rank(3), 2);
+  EXPECT_EQ(storage->Rank(1), 3);
+  EXPECT_EQ(storage->Rank(4), 4);
+  Entry late = EntryOf({5, 1, 60}, 40);
+  const int64_t id = storage->Insert(late).entry.id;
+  EXPECT_EQ(storage->Rank(id), 3);
+  EXPECT_EQ(storage->Rank(4), 5);
 }
 
 }  // namespace
