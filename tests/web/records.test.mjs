@@ -252,6 +252,33 @@ test('with no table configured the page shows none and sends nothing beyond its 
   files.close();
 });
 
+test('More pages on by the table\'s cursor', async () => {
+  const table = await startTable(['--site', site, '--rate', '0']);
+  // Eleven different games: the short game, its first key a retrace later each time.
+  const dir = tempDir('gr-web-games-');
+  const game = fs.readFileSync(path.join(recordings, 'short_game.keys'), 'utf8');
+  for (let i = 0; i < 11; i++) {
+    const file = path.join(dir, `game${i}.keys`);
+    fs.writeFileSync(file, game.replace(/^50 u$/m, `${50 + i} u`));
+    const run = spawnSync(native, ['--submit', table.url, '--name', `Elf ${i}`, file], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+  }
+  const page = await freshPage();
+  await started(page, table.url + '/index.html');
+  await page.waitForSelector('#records-button', { visible: true });
+  await page.click('#records-button');
+  await page.waitForSelector('#records-more', { visible: true });
+  const ranks = () => page.$$eval('#records-top tbody tr .records-rank', (tds) => tds.map((td) => td.textContent));
+  assert.deepEqual(await ranks(), ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10']);
+  await page.click('#records-more');
+  await page.waitForFunction(() => document.querySelectorAll('#records-top tbody tr').length === 11);
+  assert.equal((await ranks())[10], '11');
+  assert.equal(await page.$eval('#records-more', (b) => b.hidden), true, 'nothing more after the last');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await stopTable(table);
+});
+
 test('on a phone the table and its buttons are 48 px targets and the panel fits the screen', async () => {
   const table = await startTable(['--site', site]);
   submitNatively(table.url, 'short_game.keys');
