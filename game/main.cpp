@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
       parsed.options.recordFolder = data.string();
       parsed.options.pictureFolders = {data.string(), pictures.string()};
     }
+  } else if (pictures.empty()) {
+    // Run from its build tree, from anywhere (the README's lines from the repository's root):
+    // the working folder's own pictures first, then the build's.
+    const std::filesystem::path built =
+        BuildPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
+    if (!built.empty()) parsed.options.pictureFolders = {".", built.string()};
   }
   if (parsed.options.standingUrl.empty()) parsed.options.standingUrl = ConfiguredRecordsUrl();
   platform::InstallQuitSignals();

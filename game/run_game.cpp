@@ -7,7 +7,6 @@
 #include "game/gif_writer.h"
 #include "game/globals.h"
 #include "game/play.h"
-#include "game/played_games.h"
 #include "game/record.h"
 #include "game/record_file.h"
 #include "game/record_table.h"
@@ -21,6 +20,7 @@
 #include "platform/command_line/options.h"
 #include "platform/dos/dos_files.h"
 #include "platform/png/png_writer.h"
+#include "platform/run/recorder.h"
 
 int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GameOptions options = given;
@@ -31,11 +31,16 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
   // Only a game played in a window asks the table where its record stands.
   if (!options.host.headless && options.host.replayScript.empty()) StartStandingFetch(options.standingUrl);
   GifWriter gif;
-  if (!options.gifFile.empty()) options.host.shownRetraces = gif.Observer();
+  if (!options.gifFile.empty()) {
+    gif.SetStretch(options.gifFromRetrace, options.gifToRetrace);
+    options.host.shownRetraces = gif.Observer();
+  }
   const int failedPngs = platform::PngWriteFailures();
+  const int failedRecordings = platform::RecordingWriteFailures();
   bool traceWhole = true;
   RunOutcome ended;
-  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif] {
+  bool gifMade = true;
+  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif, &gifMade] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     SetRecordFolder(options.recordFolder);
@@ -46,9 +51,11 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
       return platform::kExitStartFailure;
     }
     // Beside the trace: a path relative to the game's folder, made once the machine is there.
+    // A GIF that cannot be made is a file not written, as a screenshot is: said, and the run's
+    // status at its end; the replay runs all the same.
     if (!options.gifFile.empty() && !gif.Open(options.gifFile, &error)) {
       std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
-      return platform::kExitStartFailure;
+      gifMade = false;
     }
     // However the run ends, the trace and the program's open file are closed before the machine
     // stops, and what the game ended with is taken.
@@ -63,24 +70,22 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
         ended.record = G.Record;
         ended.retraces = host::RetracesSoFar();
         ended.lastPlayedGameStart = LastPlayedGameStart();
-        ended.playedGames = PlayedGames();
-        if (const std::optional<PlayedGame> best = BestPlayedGame()) {
-          ended.bestDelivered = best->delivered;
-          ended.bestLevel = best->level;
-          ended.bestStart = best->start;
-          ended.bestRetraces = best->retraces;
-        }
+        NoteRunEnd();
+        ended.games = PlayedGames();
       }
     } closeAtEnd{traceWhole, ended};
     RunStates();
     return platform::kExitOk;
   });
   std::string gifError;
-  const bool gifWhole = gif.Close(&gifError);
-  if (!gifWhole) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
+  const bool gifClosed = gif.Close(&gifError);
+  if (!gifClosed) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
+  const bool gifWhole = gifClosed && gifMade;
   // The machine has said which screenshot it could not write, and why.
   const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
-  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole)) status = kExitNotWritten;
+  const bool recordingWhole = platform::RecordingWriteFailures() == failedRecordings;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole && recordingWhole))
+    status = kExitNotWritten;
   ended.status = status;
   if (outcome) *outcome = ended;
   return status;

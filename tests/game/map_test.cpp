@@ -123,8 +123,6 @@ TEST_F(MapTest, MarkersAreShownInsideTheFrameAndTheCountIsWritten) {
   std::ifstream fontFile(std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt", std::ios::binary);
   const std::vector<uint8_t> font{std::istreambuf_iterator<char>(fontFile), {}};
   ASSERT_EQ(font.size(), 1792u) << "the built font is needed";
-  // A 7 x 7 small gift, so that a marker at a spot in the top or bottom four rows reaches the frame.
-  G.SpriteSeg[kSmallGiftSprite] = MakeBlock(7, 7, kSmallGiftColour);
   const auto underFrame = [](int, int y) { return y != 1 && y != 3 && y != 196 && y != 198; };
   const auto besideCount = [](int x, int y) { return x < 150 && y >= kMapCountTop && y < kMapCountTop + 9; };
   const struct {
@@ -138,11 +136,27 @@ TEST_F(MapTest, MarkersAreShownInsideTheFrameAndTheCountIsWritten) {
   const auto inCountRows = [](int y) { return y >= kMapCountTop && y < kMapCountTop + 9; };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.map) + ", " + std::to_string(c.count));
+    // The screen as the map's wait for a key ends, taken as the key that ends it comes in.
+    std::vector<uint8_t> shown(320 * 200);
+    bool taken = false;
+    platform::HostOptions options;
+    options.headless = true;
+    FbResetProgram(options);
+    platform::ScriptedKey key;
+    ASSERT_TRUE(platform::KeyFromName("x", &key));
+    key.retrace = 100000;
+    StartOn(std::make_unique<platform::HeadlessMachine>(
+        options, std::vector<platform::ScriptedKey>{key}, [&](int64_t, const platform::InputEvent& event) {
+          if (taken || event.kind != platform::InputEvent::Kind::kTyped) return;
+          taken = true;
+          std::copy(platform::Current().Frame(), platform::Current().Frame() + shown.size(), shown.begin());
+        }));
+    // A 7 x 7 small gift, so that a marker at a spot in the top or bottom four rows reaches the frame.
+    G.SpriteSeg[kSmallGiftSprite] = MakeBlock(7, 7, kSmallGiftColour);
     WriteMap(c.white);
     host::SeedRandom(8);
-    // No key is queued: the headless run ends in the wait, with the map on the screen.
-    EXPECT_ANY_THROW(ShowMap(c.count));
-    const uint8_t* shown = Machine().Frame();
+    ShowMap(c.count);
+    ASSERT_TRUE(taken);
     int outside = 0, markers = 0, besideTheCount = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = kMarkerBandLeft - 4; x <= kMarkerBandRight + 4; ++x) {
