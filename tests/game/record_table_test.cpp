@@ -68,6 +68,11 @@ TEST(RecordTable, AGameGoesFromAFileToItsRankAndPlaysFromTheListedLink) {
   EXPECT_TRUE(StartsWith(lines[1], "   2  'player'  0 gifts, level 1, ")) << lines[1];
   const std::string link = lines[0].substr(lines[0].rfind(' ') + 1);
   EXPECT_TRUE(StartsWith(link, server.Url() + "/#replay=")) << link;
+  // A listed link sent back is the entry it came from.
+  const std::string shortLink = lines[1].substr(lines[1].rfind(' ') + 1);
+  const testsupport::ProgramResult again = Giftrelay(dir, {"--submit", server.Url(), shortLink});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "already on the table at rank 2: 0 gifts, level 1 (entry 2)\n");
   // --limit takes the first of them only.
   EXPECT_EQ(Lines(Giftrelay(dir, {"--records", server.Url(), "--limit", "1"}).out).size(), 1u);
   // The link watches the game the table holds: the record of 48 is delivered again.
