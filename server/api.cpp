@@ -290,6 +290,12 @@ void AddApiRoutes(httplib::Server& http, Api& api) {
     if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz")
       res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+    // The page asks its site's records.json which table to show; served from here, the table is
+    // the page's own origin.
+    if (req.path == "/records.json") {
+      res.set_header("X-Gift-Relay-Table", "/api/v1");
+      res.set_header("Cache-Control", "no-cache");
+    }
     if (!origin.empty() && req.path.rfind("/api/", 0) == 0) {
       res.set_header("Access-Control-Allow-Origin", origin);
       res.set_header("Vary", "Origin");

@@ -309,10 +309,12 @@
     button.addEventListener('click', function () { canvas.focus(); });
   });
 
-  // Tab is always the page's; Enter and Space are a focused control's.
+  // Tab is always the page's; Enter and Space are a focused control's; every key is a text
+  // field's, and a panel's that keeps its keys (data-own-keys).
   function keyForControl(code) {
     if (code === 'Tab') return true;
     var a = document.activeElement;
+    if (a && (a.matches('input[type=text], input:not([type]), textarea') || a.closest('[data-own-keys]'))) return true;
     var control = a && a !== canvas && a !== body && a.matches('button, a, input, select, textarea');
     return !!control && (code === 'Enter' || code === 'NumpadEnter' || code === 'Space');
   }
