@@ -5,7 +5,7 @@
 
 #include "game/share_code.h"
 #include "platform/command_line/quoted_field.h"
-#include "platform/run/bounded_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/run/key_script.h"
 #include "platform/run/replay_limits.h"
 

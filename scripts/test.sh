@@ -43,7 +43,9 @@ for name in $fuzzers; do
   work=$(mktemp -d -p "$memory" gr-fuzz.XXXXXX)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name"
-  TMPDIR=$memory "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  # Memory is held flat: a run that grows past the limit, or one allocation past its own, fails.
+  TMPDIR=$memory "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -rss_limit_mb=400 -malloc_limit_mb=64 \
+    -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
 

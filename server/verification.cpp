@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
+#include "game/best_game.h"
 #include "game/options.h"
 #include "game/run_game.h"
 #include "platform/command_line/options.h"
@@ -33,16 +35,22 @@ Verification VerifyHere(const std::string& recording, const std::string& picture
                                    std::to_string(status) + ")";
     return verification;
   }
-  verification.playedGames = outcome.playedGames;
-  if (outcome.playedGames == 0) {
+  // Only games the game itself ended count: one cut off by the run's limit never reached its result.
+  std::vector<PlayedGame> ended;
+  for (const PlayedGame& game : outcome.games)
+    if (game.over >= 0) ended.push_back(game);
+  verification.playedGames = static_cast<int>(ended.size());
+  const int best = BestGame(ended);
+  if (best < 0) {
     verification.status = 422;
     verification.error = "the recording plays no game to its end";
     return verification;
   }
-  verification.delivered = outcome.bestDelivered;
-  verification.level = outcome.bestLevel;
-  verification.start = outcome.bestStart;
-  verification.retraces = outcome.bestRetraces;
+  const PlayedGame& game = ended[static_cast<size_t>(best)];
+  verification.delivered = game.delivered;
+  verification.level = game.level;
+  verification.start = game.start;
+  verification.retraces = game.over - game.start;
   return verification;
 }
 

@@ -44,7 +44,7 @@ std::string QuotedField(const std::string& text) {
 }
 
 std::string QuotedName(const std::string& name) {
-  bool plain = !name.empty() && name.size() <= kQuotedFieldLength;
+  bool plain = !name.empty() && name.size() <= kPlainNameLength;
   for (unsigned char c : name) plain = plain && c >= 0x20 && c < 0x7F && c != '\'' && c != '\\';
   return plain ? name : QuotedField(name);
 }

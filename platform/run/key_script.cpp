@@ -15,7 +15,7 @@
 
 #include "platform/command_line/options.h"
 #include "platform/command_line/quoted_field.h"
-#include "platform/run/bounded_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/run/replay_limits.h"
 
 namespace platform {

@@ -1,6 +1,8 @@
 // The databases every storage and server case runs against: one line a database, each giving
 // the --db argument of a fresh, empty database for one test.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 #include <string>

@@ -355,7 +355,8 @@ TEST(KeyScript, AFileNameInAMessageCannotWriteToTheTerminal) {
       {"run.keys", "run.keys"},
       {"games/\x1b]0;owned\a\x1b[2J.keys", "'games/\\x1B]0;owned\\x07\\x1B[2J.keys'"},
       {"two\nlines", "'two\\nlines'"},
-      {std::string(200, 'n'), "'" + std::string(60, 'n') + "...' (200 bytes)"},
+      {std::string(255, 'n'), std::string(255, 'n')},
+      {std::string(256, 'n'), "'" + std::string(60, 'n') + "...' (256 bytes)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseKeyScript("5 Nokey\n", c.name).error, c.shown + ":1: unknown key 'Nokey'");
