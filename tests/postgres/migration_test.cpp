@@ -27,18 +27,20 @@ TEST(PostgresMigration, ATableOfTheFirstSchemaIsBroughtUpToDate) {
   testsupport::OwnPostgres postgres;
   ASSERT_TRUE(postgres.Ready()) << postgres.Error();
   const std::string url = postgres.CreateDatabase("old").value_or("");
-  ASSERT_TRUE(postgres.Execute(url, "CREATE TABLE schema_version (version BIGINT NOT NULL);"
-                                    "INSERT INTO schema_version VALUES (1);" +
-                                        server::Migration(0, server::SqlDialect::kPostgres)))
+  ASSERT_TRUE(postgres.Execute(url,
+                               "CREATE TABLE schema_version (version BIGINT NOT NULL);"
+                               "INSERT INTO schema_version VALUES (1);" +
+                                   server::Migration(0, server::SqlDialect::kPostgres)))
       << postgres.Error();
   const int64_t games[][3] = {{5, 1, 100}, {9, 2, 100}, {5, 1, 50}, {0, 1, 10}};
   for (int i = 0; i < 4; ++i)
     ASSERT_TRUE(postgres.Execute(
-        url, "INSERT INTO entries (name, gifts, level, game_length, version, submitted_ms, code, hash,"
-             " delete_token_hash, sort_key) VALUES ('old', " +
-                 std::to_string(games[i][0]) + ", " + std::to_string(games[i][1]) + ", " +
-                 std::to_string(games[i][2]) + ", 1, 0, '1c', 'h" + std::to_string(i) + "', 'd', " +
-                 std::to_string(server::SortKey(games[i][0], games[i][1], games[i][2])) + ")"))
+        url,
+        "INSERT INTO entries (name, gifts, level, game_length, version, submitted_ms, code, hash,"
+        " delete_token_hash, sort_key) VALUES ('old', " +
+            std::to_string(games[i][0]) + ", " + std::to_string(games[i][1]) + ", " +
+            std::to_string(games[i][2]) + ", 1, 0, '1c', 'h" + std::to_string(i) + "', 'd', " +
+            std::to_string(server::SortKey(games[i][0], games[i][1], games[i][2])) + ")"))
         << postgres.Error();
 
   std::unique_ptr<server::Storage> storage = server::OpenStorage(url);
@@ -65,9 +67,10 @@ TEST(PostgresMigration, ASchemaNewerThanTheServersIsLeftAsItIs) {
   testsupport::OwnPostgres postgres;
   ASSERT_TRUE(postgres.Ready()) << postgres.Error();
   const std::string url = postgres.CreateDatabase("newer").value_or("");
-  ASSERT_TRUE(postgres.Execute(url, "CREATE TABLE schema_version (version BIGINT NOT NULL);"
-                                    "INSERT INTO schema_version VALUES (" +
-                                        std::to_string(server::kSchemaVersion + 1) + ")"))
+  ASSERT_TRUE(postgres.Execute(url,
+                               "CREATE TABLE schema_version (version BIGINT NOT NULL);"
+                               "INSERT INTO schema_version VALUES (" +
+                                   std::to_string(server::kSchemaVersion + 1) + ")"))
       << postgres.Error();
   std::unique_ptr<server::Storage> storage = server::OpenStorage(url);
   try {
