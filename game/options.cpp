@@ -107,8 +107,8 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
        "is saved"},
       {platform::kExitUsage,
        "a usage error: an unknown option, a bad value, an argument the game does not take, --keys without "
-       "--headless; a --replay or --share that is no recording, of an unknown version or past the "
-       "limits of a run, or a #replay= link that does not decode"},
+       "--headless; a --replay or --share that is no recording, of an unknown version or past the limits of "
+       "a run, or a #replay= link that does not decode"},
       {platform::kExitRunLimit,
        "a headless run reached its limit: --max-retraces, or the key script is spent, or the game waits for "
        "a key it never sends"},

@@ -27,7 +27,8 @@ server::Entry Game(int64_t gifts, int serial) {
 TEST(PostgresRestart, EveryRequestAfterARestartIsAnswered) {
   testsupport::OwnPostgres postgres;
   ASSERT_TRUE(postgres.Ready()) << postgres.Error();
-  std::unique_ptr<server::Storage> storage = server::OpenStorage(postgres.CreateDatabase("table").value_or(""));
+  std::unique_ptr<server::Storage> storage =
+      server::OpenStorage(postgres.CreateDatabase("table").value_or(""));
   storage->Migrate();
   // Several threads at once, so that several connections wait in the pool.
   std::vector<std::thread> threads;
