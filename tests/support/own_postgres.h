@@ -60,6 +60,12 @@ class OwnPostgres {
 
   // Makes the cluster and starts its server; Ready() says whether it answers, and Error() why not.
   OwnPostgres() {
+    // The server ends with the thread that starts it: a thread of the test's that ends would
+    // take it along unseen.
+    if (::gettid() != ::getpid()) {
+      error_ = "the tests' PostgreSQL is started on the test's main thread only";
+      return;
+    }
     RemoveFoldersOfDeadTests();
     if (!MakeFolder()) return;
     std::ofstream(folder_ / "test.pid") << ::getpid() << "\n";
