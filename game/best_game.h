@@ -10,6 +10,7 @@ struct PlayedGame {
   int64_t end = -1;   // the retrace its map was closed at; -1: the run ended first
   int delivered = 0;
   int level = 0;
+  int64_t over = -1;  // the retrace its play ended at (before its map); -1: cut off by a run limit
 };
 
 // The place in `games` of the best game, or -1 when no game was played.

@@ -70,6 +70,12 @@ bool PlayerGameUnderWay() { return gGameUnderWay; }
 
 void CountGameForRecord() {
   if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  if (gGameUnderWay && !gPlayedGames.empty()) {
+    PlayedGame& game = gPlayedGames.back();
+    game.delivered = G.Delivered;
+    game.level = G.Level;
+    game.over = host::RetracesSoFar();
+  }
   gGameUnderWay = false;
 }
 

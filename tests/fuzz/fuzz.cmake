@@ -10,6 +10,10 @@ if(GR_FUZZ)
     add_executable(${stem} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/memory_options.cpp)
     # The game's library, with the framebuffer under it: some targets read the game's own files.
     target_link_libraries(${stem} PRIVATE game)
+    # The server's submissions: its checks on top of the game's decoding.
+    if(stem STREQUAL "fuzz_submission")
+      target_link_libraries(${stem} PRIVATE server_core)
+    endif()
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
 
