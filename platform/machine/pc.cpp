@@ -42,6 +42,7 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
 }
 
 void Machine::MarkGameStart() {
+  backend_->GameStarts(Retraces());
   if (gameStarted_ || Retraces() < options_.replayShowsFrom) return;
   gameStarted_ = true;
   if (showing_) return;

@@ -47,7 +47,8 @@ async function freshPage() {
   return page;
 }
 
-// The native headless replay of a recording: its trace, and what it ended with.
+// The native headless replay of a recording (a file, or a link): its trace, and for a file,
+// what the page says of it (`summary`) and the first retrace the page shows (`origin`).
 function nativeReplay(recording) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-replay-'));
   temporary.push(dir);
@@ -56,24 +57,38 @@ function nativeReplay(recording) {
     { encoding: 'utf8' });
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n');
   trace.pop();
-  const last = JSON.parse(trace[trace.length - 1]);
-  return { status: run.status, trace, summary: { status: run.status, delivered: last.delivered, level: last.level, retraces: last.retrace } };
+  if (!fs.existsSync(recording)) return { status: run.status, trace };
+  // A replay in the page opens where the native program opens a record's game: at the last
+  // game the player played in it. Kept as a folder's record game, with the record it ends in.
+  const record = JSON.parse(trace.at(-1)).record;
+  fs.copyFileSync(recording, path.join(dir, 'enkka.rec'));
+  fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, (record >> 8) & 255]));
+  const opening = nativeOpening(dir);
+  return { status: run.status, trace, summary: { status: run.status, ...openedGame(trace, opening), retraces: JSON.parse(trace.at(-1)).retrace },
+    origin: opening };
+}
+
+// The first retrace a folder's record game shows natively: where its GIF starts.
+function nativeOpening(dir) {
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--gif', 'run.gif'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+}
+
+// The gifts and level of the game a replay opens at, at its last frame: the player's game
+// whose frames come first from `origin` on.
+function openedGame(trace, origin) {
+  const lines = trace.map((l) => JSON.parse(l));
+  let at = lines.findIndex((l) => l.retrace >= origin && l.state === 'PlayFrame');
+  while (at + 1 < lines.length && lines[at + 1].state === 'PlayFrame') at++;
+  return { delivered: lines[at].delivered, level: lines[at].level };
 }
 
 // What the page says of a replay: its gifts, level and the time of the part it shows, from the
-// retrace the native GIF of it starts at (the first game's first frame) to the run's end.
-// `recording`: a recording, or a folder to watch the record's game of (--replay-record).
+// retrace the native record game's GIF starts at (the game it opens at's first frame) to the
+// run's end. `recording`: a recording, or a folder to watch the record's game of.
 function nativeSummaryLine(recording, summary) {
-  let dir = recording, watch = ['--replay-record'];
-  if (!fs.statSync(recording).isDirectory()) {
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
-    temporary.push(dir);
-    for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
-    watch = ['--replay', recording];
-  }
-  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif'], { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
-  const from = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+  const from = fs.statSync(recording).isDirectory() ? nativeOpening(recording) : nativeReplay(recording).origin;
   const seconds = Math.round((summary.retraces - from) / 70.086);
   const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
   return `Replay: ${summary.delivered} gift${summary.delivered === 1 ? '' : 's'} delivered, level ${summary.level}, ${time}`;
@@ -157,8 +172,17 @@ test('a link that is cut, damaged or of an unknown version is one line, then the
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The buttons a game's end brings: in the button row, or where the row has no room for them,
+// in its "More" menu, opened.
+async function showGameButtons(page) {
+  await page.waitForFunction(() => !document.getElementById('share-game').hidden, { timeout: 30000 });
+  if (await page.$eval('#share-game', (b) => b.offsetParent === null)) await page.click('#more');
+  await page.waitForSelector('#share-game', { visible: true });
+}
+
 // What the page's "Share this game" shows once the clipboard has answered.
 async function shareShown(page) {
+  await showGameButtons(page);
   await page.click('#share-game');
   await page.waitForSelector('#share-link', { visible: true });
   return page.evaluate(() => ({ note: document.getElementById('share-note').textContent,
@@ -255,7 +279,7 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   // The game's end as the machine tells it, with a recording made in the window.
   const recording = fs.readFileSync(path.join(recordings, 'window_game.keys'), 'utf8');
   await page.evaluate((text) => window.Module.gameEnded(text), recording);
-  await page.waitForSelector('#share-game', { visible: true });
+  await showGameButtons(page);
   const sizes = await page.evaluate(() => {
     const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
     return { pad: size(document.querySelector('.pad button')),
@@ -270,6 +294,7 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-game-gif-'));
   temporary.push(dir);
   await downloadsInto(page, dir);
+  await showGameButtons(page);
   await page.click('#gif-game');
   const gif = gifFrames(new Uint8Array(await downloaded(dir, 'giftrelay-replay.gif', 120000)));
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));

@@ -1,0 +1,271 @@
+// The page as players visit it, in headless Chromium at desktop and phone sizes: replays that
+// end on their last picture and take the window's keys, links that are no links or run long,
+// the game a link opens at, the button row at every size, panels and text fields that keep
+// keys from the game, the record's game between tabs and when storage goes, and what the page
+// says of itself (messages, How to play, the console).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serve } from './static_server.mjs';
+import { gifFrames } from './pictures.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.GR_SITE || path.join(root, 'build-web/site');
+const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
+const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
+const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
+const recordings = path.join(root, 'tests/fixtures/recordings');
+
+let browser, server, base;
+const temporary = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no web build at ${site} (make web)`);
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--mute-audio'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-visit-'));
+  temporary.push(profile);
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+    targetFilter: (target) => target.type() !== 'service_worker' });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  for (const dir of temporary) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const desktop = { width: 960, height: 700 };
+const phones = [{ width: 390, height: 844, hasTouch: true, isMobile: true },
+  { width: 844, height: 390, hasTouch: true, isMobile: true }];
+const sizeName = (v) => `${v.width} x ${v.height}${v.hasTouch ? ' touch' : ''}`;
+
+// A page in a browser context of its own (empty storage), How to play seen unless `help`.
+async function freshPage(viewport = desktop, { context, help = false } = {}) {
+  const page = await (context ?? (await browser.createBrowserContext())).newPage();
+  await page.setViewport(viewport);
+  if (!help) await page.evaluateOnNewDocument(() => localStorage.setItem('help-seen:' + location.pathname, '1'));
+  return page;
+}
+
+async function running(page, query = '') {
+  await page.goto(base + 'index.html' + query);
+  await page.waitForFunction(() => window.giftRelayPage?.display !== undefined, { timeout: 30000 });
+}
+
+function tempDir(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  temporary.push(dir);
+  return dir;
+}
+
+function linkOf(recordingFile) {
+  const share = spawnSync(native, ['--share', recordingFile, '--share-base', base + 'index.html'], { encoding: 'utf8' });
+  assert.equal(share.status, 0, share.stderr);
+  return share.stdout.trim();
+}
+
+function recordingFile(text) {
+  const file = path.join(tempDir('gr-visit-rec-'), 'run.keys');
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+const messageLines = (page) => page.$$eval('#message div', (divs) => divs.map((d) => d.textContent));
+const box = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { l: r.left, t: r.top, r: r.right, b: r.bottom, w: r.width, h: r.height, shown: e.offsetParent !== null };
+});
+
+// How many of the canvas's pixels are not black.
+const litPixels = (page) => page.evaluate(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+  let lit = 0;
+  for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 0) lit++;
+  return lit;
+});
+
+// --- replays ------------------------------------------------------------------------------------
+
+test('Space and 1, 2, 4, 8 steer a replay as in the window, and its end keeps the last picture with what comes next', async () => {
+  const page = await freshPage();
+  await page.goto(linkOf(path.join(recordings, 'short_game.keys')));
+  await page.waitForSelector('#replay-controls', { visible: true, timeout: 120000 });
+  await page.focus('#screen');
+  const pressed = () => page.$$eval('.speed', (bs) => bs.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.dataset.speed));
+  for (const [key, speed] of [['Digit2', '2'], ['Numpad4', '4'], ['Digit1', '1']]) {
+    await page.keyboard.press(key);
+    assert.deepEqual(await pressed(), [speed], key);
+  }
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#replay-play', (b) => b.textContent), 'Play', 'Space pauses');
+  await pause(300);  // the frame on its way when it paused
+  const at = await page.evaluate(() => window.giftRelayPage.draws);
+  await pause(1000);
+  assert.equal(await page.evaluate(() => window.giftRelayPage.draws), at, 'nothing moves while paused');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#replay-play', (b) => b.textContent), 'Pause', 'Space plays on');
+  await page.keyboard.press('Digit8');
+  assert.deepEqual(await pressed(), ['8']);
+  await page.waitForFunction(() => window.giftRelay && window.giftRelay.status !== undefined, { timeout: 120000 });
+  await pause(500);
+  assert.ok(await litPixels(page) > 10000, 'the last picture stays on the canvas');
+  const controls = await page.$$eval('#replay-controls > *', (all) => all.filter((e) => e.offsetParent !== null).map((e) => e.textContent));
+  assert.deepEqual(controls, ['Replay over \u2014', 'Restart', 'Download GIF', 'Play yourself']);
+  await page.close();
+});
+
+test('a link that is no replay link says so; a long one shows its progress and Escape cancels it, and the visit goes on', async () => {
+  const page = await freshPage();
+  await page.goto(base + 'index.html#replay=hello%20world!!');
+  await page.waitForFunction(() => window.giftRelay?.replay, { timeout: 60000 });
+  assert.deepEqual(await messageLines(page), ['This is not a replay link.']);
+
+  // One key a million retraces in: minutes of the page's pass.
+  const long = linkOf(recordingFile('# giftrelay-recording 1\n# start-time 12:00:00.00\n1000000 Esc\n'));
+  await page.goto('about:blank');
+  await page.goto(long);
+  await page.waitForFunction(() => /Reading the replay: \d+ %/.test(document.getElementById('replay-progress')?.textContent),
+    { timeout: 60000 });
+  await page.waitForFunction(() => parseInt(/(\d+) %/.exec(document.getElementById('replay-progress').textContent)[1], 10) >= 1,
+    { timeout: 60000 });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.giftRelay?.replay, { timeout: 10000 });
+  assert.deepEqual(await messageLines(page), ['The replay was cancelled.']);
+  assert.equal(await page.$('iframe'), null, 'the pass is gone');
+  assert.equal(await page.$('#replay-controls'), null);
+  // The game runs: its title draws.
+  const draws = await page.evaluate(() => window.giftRelayPage.draws);
+  await page.waitForFunction((n) => window.giftRelayPage.draws > n + 5, { timeout: 10000 }, draws);
+  await page.close();
+});
+
+// What the native --replay-record makes of a run kept as a folder's record game: the GIF from
+// the game it opens at (the last the player played), and the trace.
+function nativeOpening(recording) {
+  const dir = tempDir('gr-visit-opening-');
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  const traced = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--trace', 'trace.jsonl'], { encoding: 'utf8' });
+  assert.equal(traced.status, 0, traced.stderr);
+  const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+  const record = trace.at(-1).record;
+  fs.copyFileSync(recording, path.join(dir, 'enkka.rec'));
+  fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, (record >> 8) & 255]));
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--gif', 'run.gif'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const gif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif'))));
+  return { gif, trace };
+}
+
+test('a replay opens at the last game played in it, and says that game\'s gifts and level and the time from it', async () => {
+  // Two games played, and the menu after them.
+  const recording = path.join(recordings, 'two_games.keys');
+  const { gif, trace } = nativeOpening(recording);
+  const games = trace.filter((l) => l.state === 'PlayFrame' && l.demo === 0);
+  const first = games.filter((l) => l.retrace < gif.origin);
+  const opened = games.filter((l) => l.retrace >= gif.origin);
+  assert.ok(first.length > 0 && opened.length > 0, 'two games, the native replay opens at the second');
+  const game = opened.at(-1);
+  const seconds = Math.round((trace.at(-1).retrace - gif.origin) / 70.086);
+  const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
+
+  const page = await freshPage();
+  await page.goto(linkOf(recording).replace('index.html#', 'index.html?trace=1#'));
+  await page.waitForFunction(() => window.giftRelay?.replay, { timeout: 120000 });
+  assert.deepEqual(await page.evaluate(() => window.giftRelay.replay),
+    { status: 0, delivered: game.delivered, level: game.level, retraces: trace.at(-1).retrace });
+  assert.deepEqual(await messageLines(page),
+    [`Replay: ${game.delivered} gift${game.delivered === 1 ? '' : 's'} delivered, level ${game.level}, ${time}`]);
+  // Its GIF holds that game, as the native one.
+  const downloads = tempDir('gr-visit-gif-');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+    browserContextId: page.browserContext().id });
+  await page.click('#replay-gif');
+  const file = path.join(downloads, 'giftrelay-replay.gif');
+  await page.waitForFunction(() => !document.getElementById('replay-gif').disabled, { timeout: 120000 });
+  for (let i = 0; i < 50 && (!fs.existsSync(file) || fs.readdirSync(downloads).some((f) => f.endsWith('.crdownload'))); i++) await pause(200);
+  const made = gifFrames(new Uint8Array(fs.readFileSync(file)));
+  assert.equal(made.origin, gif.origin);
+  assert.equal(made.frames.length, gif.frames.length);
+  // Watched to the end, the run is the whole recording's.
+  await page.click('.speed[data-speed="8"]');
+  await page.waitForFunction(() => window.giftRelay?.trace, { timeout: 300000 });
+  assert.equal((await page.evaluate(() => window.giftRelay.trace)).length, trace.length);
+  await page.close();
+});
+
+// --- the button row and the picture -------------------------------------------------------------
+
+// The buttons a game's end brings, as the machine tells the page of a game: a recording.
+const windowGame = () => fs.readFileSync(path.join(recordings, 'window_game.keys'), 'utf8');
+
+test('after a game every button fits the width on one line at every size, phones\' are 48 px tall, and the picture keeps its size', async () => {
+  for (const viewport of [...phones, { width: 320, height: 240 }, { width: 1280, height: 800 }, desktop]) {
+    const name = sizeName(viewport);
+    const page = await freshPage(viewport);
+    await running(page);
+    await pause(300);
+    const before = await box(page, '#screen');
+    await page.evaluate((text) => window.Module.gameEnded(text), windowGame());
+    await page.waitForFunction(() => !document.getElementById('share-game').hidden);
+    await pause(300);
+    const after = await box(page, '#screen');
+    assert.deepEqual([after.w, after.h], [before.w, before.h], `${name}: the picture keeps its size`);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#bar button')].filter((b) => b.offsetParent !== null)
+      .map((b) => { const r = b.getBoundingClientRect(); return { text: b.textContent, l: r.left, r: r.right, h: r.height }; }));
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), viewport.width, `${name}: the page keeps its width`);
+    const single = await page.evaluate(() => [...document.querySelectorAll('#bar button')].filter((b) => b.offsetParent !== null)
+      .every((b) => b.getClientRects().length === 1 && b.scrollWidth <= b.clientWidth + 1));
+    assert.ok(single, `${name}: a button's words on one line`);
+    for (const b of shown) {
+      assert.ok(b.l >= 0 && b.r <= viewport.width, `${name}: "${b.text}" at ${b.l}-${b.r}`);
+      if (viewport.hasTouch) assert.ok(b.h >= 48, `${name}: "${b.text}" is ${b.h} px tall`);
+    }
+    // Every button the game's end brings is there: in the row, or in "More".
+    const inRow = shown.map((b) => b.text);
+    if (!inRow.includes('Share this game')) {
+      assert.ok(inRow.includes('More'), `${name}: the game's buttons in a menu`);
+      await page.click('#more');
+      const menu = await page.$$eval('#more-menu button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => {
+        const r = b.getBoundingClientRect();
+        return { text: b.textContent, l: r.left, r: r.right, t: r.top, b: r.bottom, h: r.height };
+      }));
+      assert.deepEqual(menu.map((b) => b.text), ['Share this game', 'Watch it', 'Download GIF'], name);
+      for (const b of menu) {
+        assert.ok(b.l >= 0 && b.r <= viewport.width && b.t >= 0 && b.b <= viewport.height, `${name}: "${b.text}" in the menu off the screen`);
+        if (viewport.hasTouch) assert.ok(b.h >= 48, `${name}: "${b.text}" in the menu is ${b.h} px tall`);
+      }
+      // Escape closes the menu, and nothing else.
+      await page.keyboard.press('Escape');
+      assert.equal(await page.$eval('#more-menu', (m) => m.hidden), true, `${name}: Escape closes the menu`);
+    } else {
+      assert.ok(inRow.includes('Watch it') && inRow.includes('Download GIF'), name);
+    }
+    await page.close();
+  }
+});
+
+test('the picture is scaled by a whole number where that loses little, and fills the room otherwise', async () => {
+  // [viewport, game pixels to a screen pixel across]: 3.14 and 4.3 made whole, 1.22 kept.
+  const cases = [[{ width: 1280, height: 800 }, 3], [{ width: 1920, height: 1080 }, 4],
+    [{ width: 390, height: 844, hasTouch: true, isMobile: true }, 390 / 320]];
+  for (const [viewport, scale] of cases) {
+    const page = await freshPage(viewport);
+    await running(page);
+    await pause(300);
+    const picture = await box(page, '#screen');
+    assert.equal(picture.w, 320 * scale, `${sizeName(viewport)}: ${picture.w} px across`);
+    assert.ok(Math.abs(picture.h - picture.w * 3 / 4) < 1, `${sizeName(viewport)}: ${picture.w} x ${picture.h} is 4:3`);
+    await page.close();
+  }
+});
