@@ -269,3 +269,188 @@ test('the picture is scaled by a whole number where that loses little, and fills
     await page.close();
   }
 });
+
+// --- keys that are not the game's ------------------------------------------------------------------
+
+const traceLines = (page) => page.evaluate(() => window.Module.readTrace().map((l) => JSON.parse(l)));
+
+test('keys typed into the share link\'s box are the box\'s, never the game\'s', async () => {
+  const page = await freshPage();
+  // A browser that refuses the clipboard: the link is shown in its box, to copy by hand.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'clipboard', { configurable: true,
+      value: { writeText: () => Promise.reject(new DOMException('refused', 'NotAllowedError')) } });
+  });
+  await running(page, '?trace=1');
+  await pause(1500);
+  await page.keyboard.press('Space');  // past the title to the menu
+  await pause(2500);
+  await page.evaluate((text) => window.Module.gameEnded(text), windowGame());
+  await page.click('#share-game');
+  await page.waitForFunction(() => document.activeElement.id === 'share-link');
+  const before = (await traceLines(page)).length;
+  for (const key of ['KeyE', 'KeyU', 'KeyD', 'ArrowLeft', 'Escape', 'Space']) {
+    await page.keyboard.press(key);
+    await pause(150);
+  }
+  await pause(500);
+  const after = (await traceLines(page)).slice(before);
+  assert.ok(after.length > 30 && after.every((l) => l.state === 'MenuFrame'), 'the menu went on');
+  assert.deepEqual(after.filter((l) => l.key !== ''), [], 'the menu read none of the keys');
+  await page.close();
+});
+
+test('How to play over the picture of a short screen takes the keys first: the first closes it, and Escape over it ends no game', async () => {
+  const phone = phones[1];
+  const page = await freshPage(phone, { help: true });
+  await running(page, '?trace=1');
+  // The first visit shows it by itself, over the picture.
+  assert.equal(await page.$eval('#help', (h) => !h.hidden && getComputedStyle(h).position), 'fixed');
+  await pause(1500);
+  await page.keyboard.press('KeyU');
+  await pause(300);
+  assert.equal(await page.$eval('#help', (h) => h.hidden), true, 'U closed How to play');
+  await pause(2500);
+  assert.deepEqual((await traceLines(page)).filter((l) => l.state === 'PlayFrame'), [], 'and started no game');
+  await page.keyboard.press('Space');  // past the title
+  await pause(2500);
+  await page.keyboard.press('KeyU');   // a game
+  await pause(3000);
+  await page.tap('#help-button');
+  assert.equal(await page.$eval('#help', (h) => h.hidden), false);
+  await page.keyboard.press('Escape');
+  await pause(300);
+  assert.equal(await page.$eval('#help', (h) => h.hidden), true, 'Escape closed How to play');
+  const played = (await traceLines(page)).filter((l) => l.state === 'PlayFrame').length;
+  await pause(1000);
+  const trace = await traceLines(page);
+  assert.ok(trace.filter((l) => l.state === 'PlayFrame').length > played + 30, 'the game goes on');
+  assert.equal(trace.filter((l) => l.key === '\u001b').length, 0, 'no Escape reached it');
+  await page.close();
+});
+
+// --- what the page says of itself -----------------------------------------------------------------------
+
+test('with storage blocked How to play opens by itself, as on a first visit, and says what a dropped gift costs', async () => {
+  const page = await freshPage(desktop, { help: true });
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'localStorage', { configurable: true,
+      get: () => { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+  });
+  await running(page);
+  assert.equal(await page.$eval('#help', (h) => h.hidden), false);
+  const text = await page.$eval('#help p', (p) => p.textContent);
+  assert.match(text, /every gift that falls costs 3 points/);
+  assert.doesNotMatch(text, /li(fe|ves)/);
+  await page.close();
+});
+
+test('a missing page.js is one line on the page, and the loading bar goes', async () => {
+  const broken = tempDir('gr-visit-site-');
+  fs.cpSync(site, broken, { recursive: true });
+  fs.rmSync(path.join(broken, 'page.js'));
+  const brokenServer = await serve(broken);
+  try {
+    const page = await freshPage();
+    await page.goto(`http://127.0.0.1:${brokenServer.address().port}/index.html`);
+    await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 20000 });
+    assert.deepEqual(await messageLines(page), ['page.js could not be loaded.']);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+    await page.close();
+  } finally {
+    brokenServer.close();
+  }
+});
+
+// --- the record and its game ---------------------------------------------------------------------------
+
+// A folder where the native game played `keys` and set its record: enkka.dat and enkka.rec.
+function nativeRecordFolder(keys) {
+  const dir = tempDir('gr-visit-record-');
+  for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
+  assert.equal(spawnSync(native, ['--headless', '-C', dir, '--keys', keys]).status, 0);
+  return { game: fs.readFileSync(path.join(dir, 'enkka.rec'), 'utf8'), record: [...fs.readFileSync(path.join(dir, 'enkka.dat'))] };
+}
+
+// The program of `page` ends a game: it writes the record file and the record's game, as the
+// game does when it keeps a record, in one go.
+const programWrites = (page, record, game) => page.evaluate((dat, rec) => {
+  window.Module.FS.writeFile('/game/enkka.dat', new Uint8Array(dat));
+  window.Module.FS.writeFile('/game/enkka.rec', rec);
+}, record, game);
+
+// What the browser's storage holds for the page's folder.
+const stored = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('records', 1);
+  open.onerror = reject;
+  open.onsuccess = () => {
+    const files = open.result.transaction('files').objectStore('files');
+    const dat = files.get('/enkka.dat');
+    const rec = files.get('/enkka.rec');
+    rec.onsuccess = () => {
+      open.result.close();
+      resolve({ record: dat.result ? [...new Uint8Array(dat.result)] : null,
+        game: rec.result ? new TextDecoder().decode(rec.result) : null });
+    };
+  };
+}));
+
+test('two tabs: the record\'s game stays the one that set the stored record, and a later visit offers it', async () => {
+  const best = nativeRecordFolder(path.join(recordings, 'level_ten.keys'));
+  const lower = fs.readFileSync(path.join(recordings, 'short_game.keys'), 'utf8');
+  const context = await browser.createBrowserContext();
+  const tabB = await freshPage(desktop, { context });
+  await running(tabB);
+  const tabA = await freshPage(desktop, { context });
+  await running(tabA);
+  // A sets the record; B hears of it.
+  await programWrites(tabA, best.record, best.game);
+  await tabB.bringToFront();  // a background tab's timers are slowed down
+  await tabB.waitForFunction((n) => document.getElementById('record').textContent === `Your record: ${n} gifts`,
+    { timeout: 20000 }, best.record[0]);
+  // B's game ends lower: the record file keeps the higher, its game is B's.
+  await programWrites(tabB, best.record, lower);
+  await pause(1000);
+  assert.deepEqual(await stored(tabB), { record: best.record, game: best.game });
+  // In B too the record's game is again the one that set it.
+  assert.equal(await tabB.evaluate(() => new TextDecoder().decode(window.Module.FS.readFile('/game/enkka.rec'))), best.game);
+  const later = await freshPage(desktop, { context });
+  await running(later);
+  await later.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+  assert.deepEqual(await messageLines(later), []);
+  await context.close();
+});
+
+test('a stored record game is checked without a word in the console', async () => {
+  const best = nativeRecordFolder(path.join(recordings, 'level_ten.keys'));
+  const context = await browser.createBrowserContext();
+  const setter = await freshPage(desktop, { context });
+  await running(setter);
+  await programWrites(setter, best.record, best.game);
+  await pause(500);
+  await setter.close();
+  const page = await freshPage(desktop, { context });
+  const said = [];
+  page.on('console', (m) => said.push(`${m.type()}: ${m.text()}`));
+  await running(page);
+  await page.waitForSelector('#watch-record-game', { visible: true, timeout: 60000 });
+  await pause(500);
+  assert.deepEqual(said, []);
+  await context.close();
+});
+
+test('storage cleared during a visit: one plain line, and the record stands for the rest of the visit', async () => {
+  const page = await freshPage();
+  await running(page);
+  await pause(500);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: base.replace(/\/$/, ''), storageTypes: 'indexeddb' });
+  await pause(500);
+  await programWrites(page, [5, 0], '# giftrelay-recording 1\n');
+  await page.waitForFunction(() => document.getElementById('message').childElementCount > 0, { timeout: 10000 });
+  assert.deepEqual(await messageLines(page), ['The record could not be kept in this browser: it stands only until this page is closed.']);
+  assert.equal(await page.$eval('#record', (r) => r.textContent), 'Your record: 5 gifts (not kept)');
+  // The program's folder keeps it: the game's next run starts with it.
+  assert.deepEqual(await page.evaluate(() => [...window.Module.FS.readFile('/game/enkka.dat')]), [5, 0]);
+  await page.close();
+});
