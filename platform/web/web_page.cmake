@@ -164,6 +164,11 @@ function(giftrelay_add_web_page target)
   if(NOT page_name STREQUAL "index.html")
     set_property(TARGET ${lister} APPEND PROPERTY GR_WEB_LATER ${page_name} ${program}.js ${program}.wasm)
   endif()
+  # A build of the program alone lists the folder too.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder}
+            "-DLATER=$<JOIN:$<TARGET_PROPERTY:${lister},GR_WEB_LATER>,|>" -P ${gr_web_dir}/site_files.cmake
+    VERBATIM)
 
   # The data package, once a folder: the pages in it share it.
   set(data)

@@ -454,3 +454,50 @@ test('storage cleared during a visit: one plain line, and the record stands for 
   assert.deepEqual(await page.evaluate(() => [...window.Module.FS.readFile('/game/enkka.dat')]), [5, 0]);
   await page.close();
 });
+
+// --- offline, and new versions ---------------------------------------------------------------------------
+
+test('a first visit caches what the game\'s page needs, the showcase once it is opened, and a new version says it is ready', async () => {
+  const copy = tempDir('gr-visit-offline-');
+  fs.cpSync(site, copy, { recursive: true });
+  const copyServer = await serve(copy);
+  const at = `http://127.0.0.1:${copyServer.address().port}/`;
+  try {
+    const context = await browser.createBrowserContext();
+    const page = await freshPage(desktop, { context });
+    const cachedNames = () => page.evaluate(async () => {
+      const keys = await caches.keys();
+      const names = await Promise.all(keys.map(async (k) => (await (await caches.open(k)).keys()).map((r) => new URL(r.url).pathname)));
+      return names.flat().sort();
+    });
+    await page.goto(at + 'index.html');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const showcase = ['/demo.html', '/fbtool.js', '/fbtool.wasm'];
+    const first = await cachedNames();
+    assert.ok(first.includes('/giftrelay.wasm') && first.includes('/data.data'), 'the game is cached');
+    assert.deepEqual(showcase.filter((n) => first.includes(n)), [], 'the showcase is not');
+    await page.goto(at + 'demo.html');
+    await page.waitForFunction(() => window.giftRelayPage?.draws > 0, { timeout: 20000 });
+    await page.waitForFunction(async (names) => {
+      const cache = await caches.open((await caches.keys())[0]);
+      const have = (await cache.keys()).map((r) => new URL(r.url).pathname);
+      return names.every((n) => have.includes(n));
+    }, { timeout: 10000 }, showcase);
+
+    // A new build in the same place: the visit starts from the old files and says when the new
+    // ones are ready.
+    const listed = JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8'));
+    fs.appendFileSync(path.join(copy, 'page.css'), '\n/* a new build */\n');
+    spawnSync('cmake', [`-DSITE_DIR=${copy}`, `-DLATER=${listed.later.join('|')}`, '-P', path.join(root, 'platform/web/site_files.cmake')]);
+    assert.notEqual(JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8')).version, listed.version);
+    await page.goto(at + 'index.html');
+    await page.waitForSelector('#new-version', { visible: true, timeout: 20000 });
+    assert.equal(await page.$eval('#new-version', (e) => e.textContent), 'A new version is ready \u2014 reload');
+    await page.click('#new-version button');
+    await page.waitForFunction(() => window.giftRelayPage?.display !== undefined, { timeout: 20000 });
+    assert.equal(await page.$('#new-version'), null, 'the new version runs');
+    await context.close();
+  } finally {
+    copyServer.close();
+  }
+});
