@@ -1,12 +1,16 @@
-# Front door: `make run` builds and starts the game, `make test` builds and runs every test,
+# Front door: `make run` builds and starts the game, `make server` the record table with the
+# page, `make test` builds and runs every test,
 # `make package` makes the Debian packages, `make web` the browser site. The builds are the presets of CMakePresets.json.
-.PHONY: run test web format bench package screenshots pictures clean
+.PHONY: run server test web format bench package screenshots pictures clean
 
 # The builds below print one line a step; make's own "Entering directory" lines would bury them.
 MAKEFLAGS += --no-print-directory
 
 run:
 	scripts/run.sh $(ARGS)
+
+server:
+	scripts/server.sh $(ARGS)
 
 test:
 	scripts/test.sh

@@ -12,7 +12,7 @@ endfunction()
 
 gr_library(platform_dos platform/dos/*.cpp)
 gr_library(platform_machine platform/machine/*.cpp platform/command_line/*.cpp platform/run/*.cpp
-           platform/png/*.cpp)
+           platform/png/*.cpp platform/files/*.cpp)
 target_include_directories(platform_machine PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(platform_machine PUBLIC platform_dos)
 gr_library(platform_headless platform/headless/*.cpp)

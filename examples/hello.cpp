@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     FbPoke(FbBufferSegment(), 100 * 320 + 160, 14);     // memory is segment:offset
     const Segment glyphs = FbAllocBlock(kFbFontBytes);  // text needs a font block first
     FbLoadFont(font, glyphs, 0);
+    if ((FbStatus() & kFbStatusFont) == 0)  // a missing or short font file: no text is drawn
+      std::fprintf(stderr, "fb-hello: %s is no font file: the greeting has no text\n", font.c_str());
     FbDrawText(76, 96, 15, "Hello, frame buffer!", glyphs, 0);
     FbFlip();
     FbSleep(1);  // a second, or until a key

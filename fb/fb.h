@@ -45,6 +45,7 @@ constexpr uint16_t kFbStatusXms = 1;       // XmsDetect found extended memory
 constexpr uint16_t kFbStatusKeyboard = 2;  // KbInstall hooked the scan-code handler
 constexpr uint16_t kFbStatusMouse = 4;     // MouseReset found a mouse
 constexpr uint16_t kFbStatusReady = 8;     // the library holds its back buffer
+constexpr uint16_t kFbStatusFont = 16;     // the last FbLoadFont read a whole font (1,792 bytes)
 // FbSetMode's modes.
 constexpr int16_t kFbModeText = 3;       // 80 x 25 text: the display as a program leaves it
 constexpr int16_t kFbModeGraphics = 19;  // 320 x 200, 256 colours (13h)
@@ -140,6 +141,52 @@ void FbLoadPcx(const std::string& name, Segment segment, uint16_t offset);
 // 0..63.
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset);
 
+// A PCX file read from memory: what the loader makes of its bytes, its palette, and whether a
+// program should show it. The file operations above are this reading of the file's bytes, so
+// a program that has the bytes already (or wants to know why a picture is refused) asks here.
+// Why a reading refuses a file, in the order the reasons are found. The first five are the
+// loader's own header check: FbPcxSize, FbLoadPcx and FbLoadPcxPalette's picture take the file
+// past them. The others describe a picture the loader would still decode, but not as drawn.
+enum class PcxRefusal : uint8_t {
+  None,
+  NotPcx,         // no 0Ah first byte
+  Version,        // not version 5
+  Encoding,       // not run-length encoded
+  BitsPerPixel,   // not 8 bits a pixel
+  NoLimits,       // the file ends inside Xmax and Ymax
+  ShortHeader,    // shorter than the 128-byte header
+  NoPixels,       // width or height 0 (Xmax or Ymax is 65535)
+  TooManyPixels,  // more than 65,535 pixels, which the loader's 16-bit count wraps
+  Planes,         // more than one plane (a 24-bit picture has three): it would come out as stripes
+  BytesPerLine,   // lines longer or shorter than the width: it would come out sheared
+  DataEnds,       // the encoded data ends before the last pixel
+};
+struct PcxReading {
+  PcxRefusal refusal = PcxRefusal::NotPcx;
+  bool loaderAccepts = false;      // the header check passes: the loader sizes and decodes it
+  uint8_t expected = 0;            // at a refusal NotPcx..BitsPerPixel: the byte the loader takes
+  bool byteFound = false;          // ... and whether the file has a byte there
+  uint8_t found = 0;               // ... and which
+  uint16_t width = 0, height = 0;  // Xmax + 1 and Ymax + 1, in 16 bits as the loader has them
+  uint32_t pixelCount = 0;         // width x height, not wrapped
+  // The pixels the loader decodes, row after row: its 16-bit count of them, or fewer when the
+  // data ends first (the loader leaves the rest of its block as it was). Empty unless it accepts.
+  std::vector<uint8_t> pixels;
+  uint8_t planes = 0;  // the header's plane count and bytes per line (a whole header only)
+  uint16_t bytesPerLine = 0;
+  uint16_t xmin = 0, ymin = 0;   // not used: the picture is Xmax + 1 by Ymax + 1
+  int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: shorter than 769 bytes
+  uint8_t paletteMarker = 0;     // the byte found there
+  bool hasPalette = false;       // the marker 0Ch is there, whatever the header says
+  std::vector<uint8_t> palette;  // with the marker: the 768 bytes after it, 0..255 as stored
+};
+// Reads `size` bytes at `bytes`. Only those bytes are read; the work is bounded by `size` and the
+// loader's 65,535 pixels.
+PcxReading FbReadPcx(const uint8_t* bytes, size_t size);
+// The largest file the file operations read: a picture of 65,535 pixels takes at most about
+// 130 KB, so a bigger file is no picture of theirs (they treat it as one they cannot open).
+constexpr uint32_t kFbMostPcxFileBytes = 16u << 20;
+
 // What the loader and the palette reader make of a file, for tools that explain a picture,
 // found by their own rules. It only reads the file (by the name as given), so it needs no
 // open library and changes no state.
@@ -208,7 +255,8 @@ uint16_t XmsTotalFree();
 uint16_t XmsLargestFree();
 // Text needs a font: a block of 1,792 bytes from FbAllocBlock (224 glyphs of 8 bytes, for the
 // characters 32..255), filled by FbLoadFont from a font file. A missing file leaves the block
-// as it was; a short one fills only its first bytes.
+// as it was; a short one fills only its first bytes. Either way FbStatus() then lacks
+// kFbStatusFont, which a whole font sets: the way to tell that text will not be drawn.
 constexpr uint16_t kFbFontBytes = 1792;
 void FbLoadFont(const std::string& name, Segment segment, uint16_t offset);
 // Writes `text` with its first cell's top-left pixel at (x, y), 8 pixels a character; set glyph

@@ -12,6 +12,7 @@ struct FbState {
   uint8_t MousePresent = 0;
   uint8_t KeyboardInstalled = 0;
   uint8_t XmsPresent = 0;
+  uint8_t FontLoaded = 0;     // the last FbLoadFont read all 1,792 bytes
   char NameBuffer[257] = {};  // up to 256 characters and the terminating zero
   uint16_t FileHandle = 0;
   uint8_t FileByte = 0;

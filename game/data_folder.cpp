@@ -12,6 +12,14 @@ fs::path InstalledPictureFolder(const fs::path& program) {
   return folder;
 }
 
+fs::path BuildPictureFolder(const fs::path& program) {
+  std::error_code ec;
+  const fs::path build = program.parent_path();
+  const fs::path folder = build / "pictures";
+  if (!fs::is_regular_file(build / "CMakeCache.txt", ec) || !fs::is_directory(folder, ec)) return {};
+  return folder;
+}
+
 namespace {
 
 // A link an install made: to this installed picture, or to one of the same name in an installed

@@ -13,6 +13,8 @@ class GifWriter {
   ~GifWriter();
   // Creates `path` (relative to the current folder); false with one line in `error`.
   bool Open(const std::string& path, std::string* error);
+  // Only the retraces from `from` up to `to` (-1: the end) go into the GIF.
+  void SetStretch(int64_t from, int64_t to);
   // What the machine calls with the retraces it shows (platform::HostOptions::shownRetraces).
   std::function<void(int64_t retrace, int64_t count, const uint8_t* frame, const uint8_t* colours,
                      bool picture)>

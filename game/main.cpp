@@ -33,6 +33,12 @@ int main(int argc, char** argv) {
       parsed.options.recordFolder = data.string();
       parsed.options.pictureFolders = {data.string(), pictures.string()};
     }
+  } else if (pictures.empty()) {
+    // Run from its build tree, from anywhere (the README's lines from the repository's root):
+    // the working folder's own pictures first, then the build's.
+    const std::filesystem::path built =
+        BuildPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
+    if (!built.empty()) parsed.options.pictureFolders = {".", built.string()};
   }
   platform::InstallQuitSignals();
   parsed.options.host.windowTitle = "Gift Relay";

@@ -5,6 +5,8 @@
 #include "game/keys_help.h"
 #include "game/numbers.h"
 #include "game/run_game.h"
+#include "platform/command_line/quoted_field.h"
+#include "platform/run/replay_limits.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ std::string SetReplaySpeed(GameOptions* o, const std::string& value) {
     }
   }
   return "expected 1, 2, 4, 8 or 16, got '" + value + "'";
+}
+
+// "RETRACE" (within a run's day) or "game N" (N from 1): where --gif-from or --gif-to is.
+std::string SetGifPlace(std::string* target, const std::string& value) {
+  const bool game = value.rfind("game ", 0) == 0;
+  const std::string number = game ? value.substr(5) : value;
+  bool digits = !number.empty() && number.size() <= 9;
+  for (char c : number) digits = digits && c >= '0' && c <= '9';
+  if (!digits || (game && std::stoll(number) == 0) || std::stoll(number) > platform::kMostRetraces)
+    return "expected a retrace from 0 to " + std::to_string(platform::kMostRetraces) + " or 'game N', got " +
+           platform::QuotedField(value);
+  *target = value;
+  return "";
 }
 
 platform::OptionTable GameOptionTable(GameOptions* o) {
@@ -37,8 +52,12 @@ platform::OptionTable GameOptionTable(GameOptions* o) {
        platform::SetsName(&o->share)},
       {"--share-base", "URL", "with --share: print the whole link, URL#replay=CODE",
        platform::SetsName(&o->shareBase)},
-      {"--gif", "OUT.gif", "replay: write what the replay shows as an animated GIF",
+      {"--gif", "OUT.gif", "replay: write the run's best game (most gifts) as an animated GIF",
        platform::SetsName(&o->gifFile)},
+      {"--gif-from", "N|'game N'", "with --gif: start the GIF at retrace N, or at the start of game N",
+       [o](const std::string& v) { return SetGifPlace(&o->gifFrom, v); }},
+      {"--gif-to", "N|'game N'", "with --gif: end the GIF at retrace N, or after the map of game N",
+       [o](const std::string& v) { return SetGifPlace(&o->gifTo, v); }},
   };
 }
 
@@ -52,6 +71,8 @@ std::string Conflicts(const GameOptions& o) {
     return std::string(o.replaySpeedGiven ? "--replay-speed" : "--replay-from-start") +
            ": only with --replay";
   if (!replay && !o.gifFile.empty()) return "--gif: only with --replay or --replay-record";
+  if (o.gifFile.empty() && (!o.gifFrom.empty() || !o.gifTo.empty()))
+    return std::string(o.gifFrom.empty() ? "--gif-to" : "--gif-from") + ": only with --gif";
   if (!o.shareBase.empty() && o.share.empty()) return "--share-base: only with --share";
   return "";
 }
@@ -67,21 +88,23 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
   program.options = GameOptionTable(options);
   program.helpAfterOptions = GameKeysHelp();
   program.exitStatuses = {
-      {platform::kExitOk, "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM)"},
+      {platform::kExitOk,
+       "left through the menu, or ended from outside (window closed, SIGINT, SIGTERM, SIGHUP)"},
       {platform::kExitStartFailure,
        "it could not start (no window, too little memory, a picture, the -C folder, the trace file, a --keys "
        "file or a --replay file unusable), or the display or the window went away during the run; the record "
        "is saved"},
       {platform::kExitUsage,
        "a usage error: an unknown option, a bad value, an argument the game does not take, --keys without "
-       "--headless; a --replay that is no recording"},
+       "--headless; a --replay or --share that is no recording or is past the limits of a run"},
       {platform::kExitRunLimit,
        "a headless run reached its limit: --max-retraces, or the key script is spent, or the game waits for "
        "a key it never sends"},
       {kExitOverflow, "the game's 16-bit arithmetic overflowed"},
       {kExitNotWritten,
-       "the run ended as for 0, but the --trace file, a --screenshot or the --gif could not be written "
-       "whole"},
+       "the run ended as for 0, but the --trace file, a --screenshot, the --gif or the --record file could "
+       "not "
+       "be written whole"},
   };
   program.check = [options](const platform::ParseResult& parsed) {
     options->host = parsed.options;

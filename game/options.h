@@ -1,7 +1,10 @@
 // The game's command line: the host options every program takes, and the game's own on top.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/best_game.h"
 
 #include "platform/command_line/options.h"
 
@@ -21,6 +24,10 @@ struct GameOptions {
   std::string share;                  // --share FILE: print its link and end
   std::string shareBase;              // --share-base URL
   std::string gifFile;                // --gif OUT.gif
+  std::string gifFrom, gifTo;         // --gif-from, --gif-to: "RETRACE" or "game N"
+  // The stretch of the run the GIF shows, set as the replay is prepared: retraces from
+  // `gifFromRetrace` up to `gifToRetrace` (-1: the run's end).
+  int64_t gifFromRetrace = 0, gifToRetrace = -1;
 };
 
 // What a run ended with, for a caller that wants to know (a replay's summary).
@@ -29,6 +36,7 @@ struct RunOutcome {
   int delivered = 0, level = 0, record = 0;
   long long retraces = 0;
   long long lastPlayedGameStart = -1;  // LastPlayedGameStart() at the end
+  std::vector<PlayedGame> games;       // the games the player played, in order
 };
 
 struct GameArguments {

@@ -2,10 +2,8 @@
 // the program with a clear line instead of a screen of whatever the buffer held.
 #include "game/pictures.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -13,8 +11,10 @@
 #include "game/globals.h"
 #include "host/program_end.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/command_line/thousands.h"
 #include "platform/dos/dos_files.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -30,22 +30,16 @@ constexpr uint16_t kDecodeBlockBytes = 0xFFFF;
 // width and height, and a block holds at most 65,535 bytes.
 constexpr uint64_t kMostPixels = 65535;
 constexpr uint64_t kMostSpritePixels = 65535 - 4;
-constexpr int64_t kLimitsOffset = 8;  // Xmax, then Ymax, little-endian words
 
 // Width and height as the header claims them: Xmax + 1 and Ymax + 1, 1 to 65,536 each. The
-// loader keeps them in 16-bit words, where 65,536 would wrap to 0.
+// loader keeps them in 16-bit words, where 65,536 wraps to 0.
 struct Dimensions {
   uint32_t width = 0, height = 0;
   uint64_t pixels() const { return uint64_t{width} * height; }
 };
 
-// The folder a picture is read from: the working folder's, or that of its search path.
-std::string FolderOf(const std::string& name) {
-  const std::filesystem::path path(dosfile::Locate(name));
-  if (path.has_parent_path()) return path.parent_path().string();
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
+Dimensions Claimed(const PcxReading& r) {
+  return {r.width == 0 ? 0x10000u : r.width, r.height == 0 ? 0x10000u : r.height};
 }
 
 std::string Shape(const Dimensions& d) {
@@ -62,53 +56,51 @@ std::string NotAPicture(const std::string& name) {
   return "cannot be read or is not an 8-bit PCX picture";
 }
 
-// The size the picture needs as an image block; 0 is the library's answer for a file it
-// cannot open or rejects.
-uint16_t CheckedSize(const std::string& name) {
-  const uint16_t bytes = FbPcxSize(name);
-  if (bytes == 0) PictureFailure(name, NotAPicture(name));
-  return bytes;
+// The picture's file, read whole where the library finds it, and the library's reading of it;
+// the program ends unless the loader takes its header. Only a regular file is read: a pipe of
+// that name would hold the start up for ever.
+PcxReading ReadPicture(const std::string& name) {
+  const platform::FileReading file = platform::ReadRegularFile(dosfile::Locate(name), kFbMostPcxFileBytes);
+  if (file.tooLarge)
+    PictureFailure(name, "is too large for a picture (" + platform::Thousands(file.size) + " bytes)");
+  if (!file.ok) PictureFailure(name, NotAPicture(name));
+  PcxReading r = FbReadPcx(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+  if (!r.loaderAccepts) PictureFailure(name, NotAPicture(name));
+  return r;
 }
 
-// What the header claims, unwrapped, so that a size the loader would take modulo 65,536 is
-// refused before anything is decoded. The loader must accept the header: it then sizes the
-// picture as the claimed pixels + 4, modulo 65,536 (0 also when it refuses, which only the
-// size rules can then tell apart: no picture of such a size is taken).
-Dimensions ClaimedDimensions(const std::string& name) {
-  // Only a file is opened here: a pipe of that name would hold the start up for ever.
-  std::error_code ec;
-  const std::string file = dosfile::Locate(name);
-  if (!std::filesystem::is_regular_file(file, ec)) PictureFailure(name, NotAPicture(name));
-  std::ifstream in(file, std::ios::binary);
-  unsigned char limits[4] = {};
-  in.seekg(kLimitsOffset);
-  in.read(reinterpret_cast<char*>(limits), sizeof limits);
-  if (!in) PictureFailure(name, NotAPicture(name));
-  const Dimensions d{static_cast<uint32_t>(limits[0] | limits[1] << 8) + 1u,
-                     static_cast<uint32_t>(limits[2] | limits[3] << 8) + 1u};
-  if (FbPcxSize(name) != static_cast<uint16_t>(d.pixels() + 4)) PictureFailure(name, NotAPicture(name));
+// What the reading refuses besides the sizes each kind of picture has rules for: a layout the
+// loader does not follow, and data that ends before the last pixel.
+void RefuseWhatTheLoaderGetsWrong(const std::string& name, const PcxReading& r) {
   // The loader would decode it, but into stripes or sheared rows: not the picture drawn.
-  if (FbExaminePcx(name).layoutDiffers) PictureFailure(name, "is not an 8-bit, one-plane PCX file");
-  return d;
+  if (r.refusal == PcxRefusal::Planes || r.refusal == PcxRefusal::BytesPerLine)
+    PictureFailure(name, "is not an 8-bit, one-plane PCX file");
+  if (r.refusal == PcxRefusal::ShortHeader || r.refusal == PcxRefusal::DataEnds)
+    PictureFailure(name, "ends after " + platform::Thousands(r.pixels.size()) + " of " +
+                             platform::Thousands(r.pixelCount) + " pixels");
 }
 
-Dimensions CheckedFullScreen(const std::string& name) {
-  const Dimensions d = ClaimedDimensions(name);
+PcxReading CheckedFullScreen(const std::string& name) {
+  PcxReading r = ReadPicture(name);
+  const Dimensions d = Claimed(r);
   if (d.width != uint32_t{kFbWidth} || d.height != uint32_t{kFbHeight})
     PictureFailure(name, "is " + Shape(d) + "; a full-screen picture must be 320 \u00d7 200");
-  return d;
+  RefuseWhatTheLoaderGetsWrong(name, r);
+  return r;
 }
 
 // Sprites may have any size the loader and a block can hold: a player may draw their own.
-Dimensions CheckedSprite(const std::string& name) {
-  const Dimensions d = ClaimedDimensions(name);
+PcxReading CheckedSprite(const std::string& name) {
+  PcxReading r = ReadPicture(name);
+  const Dimensions d = Claimed(r);
   if (d.pixels() > kMostPixels)
     PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
                              " pixels; a picture can have at most 65,535");
   if (d.pixels() > kMostSpritePixels)
     PictureFailure(name, "is " + Shape(d) + ", " + platform::Thousands(d.pixels()) +
                              " pixels; a sprite can have at most 65,531");
-  return d;
+  RefuseWhatTheLoaderGetsWrong(name, r);
+  return r;
 }
 
 void EnsureDecodeBlock(const std::string& name) {
@@ -117,53 +109,25 @@ void EnsureDecodeBlock(const std::string& name) {
   FbFreeBlock(probe);
 }
 
-void FillPixels(Segment segment, uint16_t offset, uint32_t count, uint8_t value) {
-  const std::vector<uint8_t> fill(count, value);
-  FbWriteMemory(segment, static_cast<uint16_t>(offset + 4), fill.data(), count);
-}
-
-std::vector<uint8_t> ReadPixels(Segment segment, uint16_t offset, uint32_t count) {
-  std::vector<uint8_t> pixels(count);
-  FbReadMemory(segment, static_cast<uint16_t>(offset + 4), pixels.data(), count);
-  return pixels;
-}
-
-// Decodes the picture at segment:offset and ends the program unless every pixel came from the
-// file. The loader stops where the file's data ends and leaves the pixels after it as they
-// were; decoding over two different fillings tells those apart from pixels it wrote, however
-// the loader reads its data.
-void LoadWhole(const std::string& name, const Dimensions& d, Segment segment, uint16_t offset) {
+// Loads the checked picture at segment:offset with the library's loader and ends the program
+// unless it gave exactly the picture checked: the file may have changed since.
+void LoadChecked(const std::string& name, const PcxReading& r, Segment segment, uint16_t offset) {
   EnsureDecodeBlock(name);
-  const auto count = static_cast<uint32_t>(d.pixels());
-  std::vector<uint8_t> first;
-  for (uint8_t fill : {uint8_t{0xFF}, uint8_t{0x00}}) {
-    // The loader writes the header words of every picture it accepts; zeroing them first tells
-    // a load that happened from one that did not (the file changed since it was checked).
-    FbPokeWord(segment, offset, 0);
-    FbPokeWord(segment, static_cast<uint16_t>(offset + 2), 0);
-    FillPixels(segment, offset, count, fill);
-    FbLoadPcx(name, segment, offset);
-    if (FbPeekWord(segment, offset) != static_cast<uint16_t>(d.width) ||
-        FbPeekWord(segment, static_cast<uint16_t>(offset + 2)) != static_cast<uint16_t>(d.height))
-      PictureFailure(name, NotAPicture(name));
-    if (first.empty()) {
-      first = ReadPixels(segment, offset, count);
-      continue;
-    }
-    const std::vector<uint8_t> second = ReadPixels(segment, offset, count);
-    const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
-    const auto written = static_cast<uint64_t>(differ.first - first.begin());
-    if (written < count)
-      PictureFailure(name, "ends after " + platform::Thousands(written) + " of " +
-                               platform::Thousands(count) + " pixels");
-  }
+  FbPokeWord(segment, offset, static_cast<uint16_t>(~r.width));  // a load that did not happen shows
+  FbLoadPcx(name, segment, offset);
+  std::vector<uint8_t> loaded(r.pixels.size());
+  FbReadMemory(segment, static_cast<uint16_t>(offset + 4), loaded.data(),
+               static_cast<uint32_t>(loaded.size()));
+  if (FbPeekWord(segment, offset) != r.width ||
+      FbPeekWord(segment, static_cast<uint16_t>(offset + 2)) != r.height || loaded != r.pixels)
+    PictureFailure(name, "changed while it was being loaded");
 }
 
 }  // namespace
 
 void PictureFailure(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", name.c_str(), FolderOf(name).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", platform::QuotedName(name).c_str(),
+               platform::QuotedName(platform::FolderOfFile(dosfile::Locate(name))).c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);
@@ -179,16 +143,16 @@ void FreeSprites() {
 }
 
 void CheckAllPictures() {
-  CheckedSize(kPaletteFile);
+  ReadPicture(kPaletteFile);
   for (const char* name : kSpriteFiles) CheckedSprite(name);
-  // Decoded where they will be shown; the screen is black and the title loads over them.
+  // Loaded where they will be shown; the screen is black and the title loads over them.
   for (const char* name : kFullScreenFiles)
-    LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
+    LoadChecked(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
   FbClear();
 }
 
 void LoadGamePalette() {
-  CheckedSize(kPaletteFile);
+  ReadPicture(kPaletteFile);
   // Palette values are 0 to 63 once read; a byte above that shows the palette was not there.
   for (int i = 0; i < kFbPaletteBytes; ++i)
     FbPoke(kGamePaletteSegment, static_cast<uint16_t>(kGamePaletteOffset + i), 0xFF);
@@ -201,12 +165,12 @@ void LoadGamePalette() {
 
 void LoadSprite(int k) {
   const std::string name = kSpriteFiles[k];
-  const Dimensions d = CheckedSprite(name);
-  G.SpriteSeg[k] = FbAllocBlock(static_cast<uint16_t>(d.pixels() + 4));
+  const PcxReading r = CheckedSprite(name);
+  G.SpriteSeg[k] = FbAllocBlock(static_cast<uint16_t>(r.pixelCount + 4));
   if (G.SpriteSeg[k] == 0) PictureFailure(name, "cannot be loaded: not enough memory for its block");
-  LoadWhole(name, d, G.SpriteSeg[k], 0);
+  LoadChecked(name, r, G.SpriteSeg[k], 0);
 }
 
 void LoadFullScreen(const std::string& name) {
-  LoadWhole(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
+  LoadChecked(name, CheckedFullScreen(name), FbBufferSegment(), kHeaderAtEnd);
 }

@@ -30,6 +30,7 @@ constexpr int32_t kDemoRetraces = 21026;  // 5 minutes at 70.086 retraces a seco
 bool gGameUnderWay = false;
 int32_t gDemoFramesShown = 0;
 int64_t gLastPlayedGameStart = -1;
+std::vector<PlayedGame> gPlayedGames;
 
 void ClearPlaySlots() {
   for (int slot = 0; slot < kPlaySlots; ++slot) G.Gifts[slot].kind = 0;
@@ -59,6 +60,7 @@ void PlayerKeys() {
     // a bitwise not flips it, so the trace shows -1 while paused, not 1.
     G.Paused = static_cast<int16_t>(~G.Paused);
     host::ShowStatus(G.Paused != 0 ? "paused" : "");
+    host::ShowMark(G.Paused != 0 ? "Paused" : "");
   }
 }
 
@@ -68,6 +70,12 @@ bool PlayerGameUnderWay() { return gGameUnderWay; }
 
 void CountGameForRecord() {
   if (G.Record < G.Delivered && G.DemoMode == 0) G.Record = G.Delivered;
+  if (gGameUnderWay && !gPlayedGames.empty()) {
+    PlayedGame& game = gPlayedGames.back();
+    game.delivered = G.Delivered;
+    game.level = G.Level;
+    game.over = host::RetracesSoFar();
+  }
   gGameUnderWay = false;
 }
 
@@ -75,9 +83,18 @@ void ResetPlayState() {
   gGameUnderWay = false;
   gDemoFramesShown = 0;
   gLastPlayedGameStart = -1;
+  gPlayedGames.clear();
 }
 
 int64_t LastPlayedGameStart() { return gLastPlayedGameStart; }
+
+const std::vector<PlayedGame>& PlayedGames() { return gPlayedGames; }
+
+void NoteRunEnd() {
+  if (gPlayedGames.empty() || gPlayedGames.back().end >= 0) return;
+  gPlayedGames.back().delivered = G.Delivered;
+  gPlayedGames.back().level = G.Level;
+}
 
 void RunPilot() {
   G.PilotTargetX = 0;
@@ -111,7 +128,10 @@ State GameStart() {
   ClearPlaySlots();
   FadeOutScreen();
   // A replay shows the run from the first game's fade in (the record's game: from that game's).
-  if (G.DemoMode == 0) gLastPlayedGameStart = host::RetracesSoFar();
+  if (G.DemoMode == 0) {
+    gLastPlayedGameStart = host::RetracesSoFar();
+    gPlayedGames.push_back({gLastPlayedGameStart, -1, 0, 0});
+  }
   host::NoteGameStarts();
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
@@ -123,6 +143,8 @@ State GameStart() {
   // From here an end asked for from outside counts this game's Delivered, not the last one's.
   gGameUnderWay = G.DemoMode == 0;
   gDemoFramesShown = 0;
+  // A window says that the game on it plays itself; the picture stays the game's own.
+  host::ShowMark(G.DemoMode != 0 ? "Demo" : "");
   DrawStatus();
   FbFlip();
   FadeInScreen();
@@ -135,6 +157,7 @@ State PlayFrame() {
   if (G.DemoMode != 0) {
     if (!G.KeyText.empty() || gDemoFramesShown >= kDemoRetraces) {
       // Any key ends a demo at once, and so does its time running out; this frame is not shown.
+      host::ShowMark("");
       TraceFrame("PlayFrame");
       return State::GameEnd;
     }
@@ -150,7 +173,10 @@ State PlayFrame() {
   if (G.PilotCooldown < kMaxCooldown) G.PilotCooldown = Add16(G.PilotCooldown, 1);
   const State next = (G.KeyText == kEscapeKey || G.Score < 0) ? State::GameEnd : State::PlayFrame;
   // A game ended while paused shows its map and the menu unpaused.
-  if (next == State::GameEnd) host::ShowStatus("");
+  if (next == State::GameEnd) {
+    host::ShowStatus("");
+    host::ShowMark("");
+  }
   TraceFrame("PlayFrame");
   return next;
 }
@@ -161,8 +187,7 @@ State GameEnd() {
   // A new record is kept the moment it is made, not only when the program is left: a crash, a
   // kill or a power cut later on must not take it.
   if (G.Record != before) {
-    SaveRecord();
-    KeepRecordGame(false);
+    SaveRecord([] { KeepRecordGame(false); });
   }
   // Keys the player typed in the last frames of a game are no answer to its map: left queued,
   // they would close it before the result is seen. A key typed from here on closes it as ever.
@@ -170,7 +195,12 @@ State GameEnd() {
     host::DropQueuedKeys();
     OfferPlayedGame();
   }
+  if (G.DemoMode == 0 && !gPlayedGames.empty()) {
+    gPlayedGames.back().delivered = G.Delivered;
+    gPlayedGames.back().level = G.Level;
+  }
   ShowMap(G.Delivered);
+  if (G.DemoMode == 0 && !gPlayedGames.empty()) gPlayedGames.back().end = host::RetracesSoFar();
   ClearPlaySlots();
   return State::MenuEnter;
 }

@@ -17,8 +17,10 @@
 
 #include "game/globals.h"
 #include "game/record_file.h"
+#include "game/record_game.h"
 #include "game/whole_file.h"
 #include "host/replay.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/machine/user_data_folder.h"
 
 namespace {
@@ -34,7 +36,9 @@ void WarnOnce(recordfile::Opening opened, const char* verb, int reason) {
   gWarned = true;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  const std::string folder = !gFolder.empty() ? gFolder : ec ? std::string(".") : here.string();
+  const std::string folder = platform::QuotedName(!gFolder.empty() ? gFolder
+                                                  : ec             ? std::string(".")
+                                                                   : here.string());
   if (opened == recordfile::Opening::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
                  kRecordFile, folder.c_str());
@@ -79,34 +83,47 @@ std::string RecordBytes(int16_t record) {
 
 // Writes Record into the open file unless it holds a higher one, which Record then takes.
 // Bytes from offset 2 on are left as they are: the file is not truncated. The bytes are on the
-// disk before the file is closed, so a power cut right after a game keeps them.
-bool UpdateOpenFile() {
+// disk before the file is closed, so a power cut right after a game keeps them. `keepBeside`
+// runs under the lock when the stored record is this run's: raised by it, or made by it
+// (`made`: the file is the one this save has just created, so any equal record in it is ours).
+bool UpdateOpenFile(const std::function<void()>& keepBeside, bool made) {
   recordfile::Lock();  // without locks on this file system, the comparison still narrows the race
   int16_t stored = 0;
-  if (recordfile::ReadInt16(&stored) && stored > G.Record) {
+  const bool read = recordfile::ReadInt16(&stored);
+  if (read && stored > G.Record) {
     G.Record = stored;
     return true;
   }
-  return recordfile::Rewind() && recordfile::WriteInt16(G.Record) && recordfile::Sync();
+  const bool ours = !read || stored < G.Record || (made && stored == G.Record);
+  if (!(recordfile::Rewind() && recordfile::WriteInt16(G.Record) && recordfile::Sync())) return false;
+  if (ours && keepBeside) keepBeside();
+  return true;
 }
 
 }  // namespace
 
-void SaveRecord() {
+void SaveRecord(const std::function<void()>& keepBeside) {
   // A replay never changes the watcher's record.
   if (gWarned || host::Replaying()) return;
-  // A missing file is made whole under its name; if another game made it first, this one
-  // compares with that file as with any other.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Temporaries a killed save left behind, under the names of the files kept here.
+  RemoveStaleTemporaries(RecordPath());
+  RemoveStaleTemporaries(BesideRecord(kRecordGameFile));
+  // A missing file is made whole under its name, then opened and locked as any other, so that
+  // what is kept beside it is written under the lock too; if another game made it first, this
+  // one compares with that file as with any other.
+  bool made = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
     const recordfile::Opening opened = recordfile::Open(RecordPath(), recordfile::Access::ReadWrite);
-    if (opened == recordfile::Opening::Missing) {
+    if (opened == recordfile::Opening::Missing && !made) {
       if (!gFolder.empty() && !platform::MakeDataFolder(gFolder)) {
         WarnOnce(recordfile::Opening::Failed, "write", errno);
         return;
       }
-      const WholeFile made = WriteFileWhole(RecordPath(), RecordBytes(G.Record), WholeFileMode::CreateOnly);
-      if (made == WholeFile::Written) return;
-      if (made == WholeFile::Exists) continue;
+      const WholeFile result = WriteFileWhole(RecordPath(), RecordBytes(G.Record), WholeFileMode::CreateOnly);
+      if (result == WholeFile::Written || result == WholeFile::Exists) {
+        made = result == WholeFile::Written;
+        continue;
+      }
       WarnOnce(opened, "write", errno);
       return;
     }
@@ -114,7 +131,7 @@ void SaveRecord() {
       WarnOnce(opened, "write", errno);
       return;
     }
-    const bool kept = UpdateOpenFile();
+    const bool kept = UpdateOpenFile(keepBeside, made);
     const int reason = errno;
     recordfile::Close();
     if (!kept) WarnOnce(opened, "write", reason);

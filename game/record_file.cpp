@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "platform/dos/posix_io.h"
+#include "platform/files/regular_file.h"
 #include "platform/run/quit_signal.h"
 
 namespace recordfile {

@@ -2,14 +2,22 @@
 // record; a recording printed as a link.
 #include "game/replay_setup.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/best_game.h"
 #include "game/record.h"
 #include "game/record_game.h"
 #include "game/replay_source.h"
 #include "game/run_game.h"
 #include "game/share_code.h"
 #include "platform/command_line/options.h"
+#include "platform/command_line/quoted_field.h"
 
 namespace {
 
@@ -29,10 +37,42 @@ bool RecordHere(const std::string& directory, int* record) {
   return true;
 }
 
+// Standard error put aside while a run is played through unseen: its lines are the real run's
+// to say, once.
+class StandardErrorAside {
+ public:
+  StandardErrorAside() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~StandardErrorAside() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
 // The record's game, if it plays to the record kept beside it.
 int PrepareRecordGame(GameOptions* options) {
   // The installed game keeps both files in its data folder; otherwise they are in the game's.
   const std::string folder = options->recordFolder.empty() ? options->host.directory : options->recordFolder;
+  const std::filesystem::path kept = folder.empty() ? std::filesystem::path(kRecordGameFile)
+                                                    : std::filesystem::path(folder) / kRecordGameFile;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) {
+    std::filesystem::path where =
+        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    return Fail(platform::kExitStartFailure,
+                "there is no record's game yet: a game that sets a record keeps it as " +
+                    std::string(kRecordGameFile) + " in " + platform::QuotedName(where.string()));
+  }
   ReplaySource source = ReadReplay(kRecordGameFile, folder);
   if (source.status != 0) return Fail(source.status, source.error);
   int record = 0;
@@ -47,9 +87,12 @@ int PrepareRecordGame(GameOptions* options) {
   check.host.replayScript = source.text;
   check.host.replayName = kRecordGameFile;
   RunOutcome outcome;
-  std::fflush(stderr);
-  RunGame(check, &outcome);
-  if (outcome.record != record) {
+  {
+    StandardErrorAside aside;
+    RunGame(check, &outcome);
+  }
+  // A run that cannot start (a picture missing) says why when it is run itself.
+  if (outcome.status != platform::kExitStartFailure && outcome.record != record) {
     return Fail(platform::kExitStartFailure, std::string(kRecordGameFile) +
                                                  " does not end in the record of " + kRecordFile + " (" +
                                                  std::to_string(record) + "): it is ignored");
@@ -61,18 +104,89 @@ int PrepareRecordGame(GameOptions* options) {
   return platform::kExitOk;
 }
 
+// Where a --gif-from or --gif-to value is in the run: a retrace, or game N's start (`from`) or
+// the close of its map (`to`; -1 for a game the run ends in). False with one line.
+bool GifPlace(const std::string& option, const std::string& value, const std::vector<PlayedGame>& games,
+              bool from, int64_t* retrace, std::string* error) {
+  if (value.rfind("game ", 0) != 0) {
+    *retrace = std::stoll(value);
+    return true;
+  }
+  const long long n = std::stoll(value.substr(5));
+  if (n > static_cast<long long>(games.size())) {
+    *error = option + ": there is no game " + std::to_string(n) + " in the run (it has " +
+             std::to_string(games.size()) + ")";
+    return false;
+  }
+  const PlayedGame& game = games[static_cast<size_t>(n - 1)];
+  *retrace = from ? game.start : game.end;
+  return true;
+}
+
+// The stretch of the run its GIF shows: the best game (from its start to the close of its
+// map), unless --gif-from or --gif-to say otherwise. The run is played through once, unseen,
+// to know its games.
+int PrepareGif(GameOptions* options) {
+  GameOptions check;
+  check.host.headless = true;
+  check.host.directory = options->host.directory;
+  check.host.replayRecord = options->host.replayRecord;
+  check.pictureFolders = options->pictureFolders;
+  check.host.replayScript = options->host.replayScript;
+  check.host.replayName = options->host.replayName;
+  RunOutcome outcome;
+  {
+    StandardErrorAside aside;
+    RunGame(check, &outcome);
+  }
+  const std::vector<PlayedGame>& games = outcome.games;
+  const int best = BestGame(games);
+  std::string error;
+  int64_t from = 0, to = -1;
+  if (!options->gifFrom.empty()) {
+    if (!GifPlace("--gif-from", options->gifFrom, games, true, &from, &error))
+      return Fail(platform::kExitUsage, error);
+  } else if (options->gifTo.empty() && best >= 0) {
+    from = games[static_cast<size_t>(best)].start;
+  }
+  if (!options->gifTo.empty()) {
+    if (!GifPlace("--gif-to", options->gifTo, games, false, &to, &error))
+      return Fail(platform::kExitUsage, error);
+  } else if (options->gifFrom.empty() && best >= 0) {
+    to = games[static_cast<size_t>(best)].end;
+  }
+  if (to >= 0 && to <= from)
+    return Fail(platform::kExitUsage, "--gif-to: retrace " + std::to_string(to) +
+                                          " is not after the GIF's start (" + std::to_string(from) + ")");
+  options->gifFromRetrace = from;
+  options->gifToRetrace = to;
+  // A stretch that begins before the replay would begin to show needs the run shown from its start.
+  int64_t shownFrom = -1;
+  for (const PlayedGame& game : games) {
+    if (game.start >= options->host.replayShowsFrom) {
+      shownFrom = game.start;
+      break;
+    }
+  }
+  if (shownFrom < 0 || from < shownFrom) options->host.replayFromStart = true;
+  return platform::kExitOk;
+}
+
 }  // namespace
 
 int PrepareReplay(GameOptions* options) {
   options->host.replaySpeed = options->replaySpeed;
   options->host.replayFromStart = options->replayFromStartGiven;
-  if (options->replayRecord) return PrepareRecordGame(options);
-  if (options->replay.empty()) return platform::kExitOk;
-  ReplaySource source = ReadReplay(options->replay, options->host.directory);
-  if (source.status != 0) return Fail(source.status, source.error);
-  options->host.replayScript = source.text;
-  options->host.replayName = source.name;
-  return platform::kExitOk;
+  if (options->replayRecord) {
+    if (const int status = PrepareRecordGame(options); status != platform::kExitOk) return status;
+  } else {
+    if (options->replay.empty()) return platform::kExitOk;
+    ReplaySource source = ReadReplay(options->replay, options->host.directory);
+    if (source.status != 0) return Fail(source.status, source.error);
+    options->host.replayScript = source.text;
+    options->host.replayName = source.name;
+  }
+  return options->gifFile.empty() ? platform::kExitOk : PrepareGif(options);
 }
 
 int PrintShareLink(const GameOptions& options) {

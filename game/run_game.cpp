@@ -17,17 +17,23 @@
 #include "platform/command_line/options.h"
 #include "platform/dos/dos_files.h"
 #include "platform/png/png_writer.h"
+#include "platform/run/recorder.h"
 
 int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GameOptions options = given;
   if (!options.share.empty()) return PrintShareLink(options);
   if (const int status = PrepareReplay(&options); status != platform::kExitOk) return status;
   GifWriter gif;
-  if (!options.gifFile.empty()) options.host.shownRetraces = gif.Observer();
+  if (!options.gifFile.empty()) {
+    gif.SetStretch(options.gifFromRetrace, options.gifToRetrace);
+    options.host.shownRetraces = gif.Observer();
+  }
   const int failedPngs = platform::PngWriteFailures();
+  const int failedRecordings = platform::RecordingWriteFailures();
   bool traceWhole = true;
   RunOutcome ended;
-  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif] {
+  bool gifMade = true;
+  int status = FbRunProgram("giftrelay", options.host, [&options, &traceWhole, &ended, &gif, &gifMade] {
     // The machine's start gave a fresh memory and library; the game's own state starts here.
     ResetGame();
     SetRecordFolder(options.recordFolder);
@@ -38,9 +44,11 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
       return platform::kExitStartFailure;
     }
     // Beside the trace: a path relative to the game's folder, made once the machine is there.
+    // A GIF that cannot be made is a file not written, as a screenshot is: said, and the run's
+    // status at its end; the replay runs all the same.
     if (!options.gifFile.empty() && !gif.Open(options.gifFile, &error)) {
       std::fprintf(stderr, "giftrelay: %s\n", error.c_str());
-      return platform::kExitStartFailure;
+      gifMade = false;
     }
     // However the run ends, the trace and the program's open file are closed before the machine
     // stops, and what the game ended with is taken.
@@ -55,17 +63,22 @@ int RunGame(const GameOptions& given, RunOutcome* outcome) {
         ended.record = G.Record;
         ended.retraces = host::RetracesSoFar();
         ended.lastPlayedGameStart = LastPlayedGameStart();
+        NoteRunEnd();
+        ended.games = PlayedGames();
       }
     } closeAtEnd{traceWhole, ended};
     RunStates();
     return platform::kExitOk;
   });
   std::string gifError;
-  const bool gifWhole = gif.Close(&gifError);
-  if (!gifWhole) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
+  const bool gifClosed = gif.Close(&gifError);
+  if (!gifClosed) std::fprintf(stderr, "giftrelay: %s\n", gifError.c_str());
+  const bool gifWhole = gifClosed && gifMade;
   // The machine has said which screenshot it could not write, and why.
   const bool screenshotsWhole = platform::PngWriteFailures() == failedPngs;
-  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole)) status = kExitNotWritten;
+  const bool recordingWhole = platform::RecordingWriteFailures() == failedRecordings;
+  if (status == platform::kExitOk && !(traceWhole && screenshotsWhole && gifWhole && recordingWhole))
+    status = kExitNotWritten;
   ended.status = status;
   if (outcome) *outcome = ended;
   return status;

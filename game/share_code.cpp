@@ -7,15 +7,13 @@
 #include "platform/command_line/options.h"
 #include "platform/encoders/encoders.h"
 #include "platform/run/key_script.h"
+#include "platform/run/replay_limits.h"
 
 bool ShareCodeOf(const std::string& text, std::string* code);
 
 namespace {
 
 constexpr char kCodeVersion = '1';
-// What a code may grow to when unpacked: far more than hours of play.
-constexpr size_t kMostBytes = 8u << 20;
-constexpr uint64_t kMostRetraces = 1000000000000ull;
 constexpr int kKeyCodes = 128;
 
 // The keys by their place, as a key script names them. Version 1's table: never reordered.
@@ -160,7 +158,7 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
   }
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!platform::UnpackBytes(packed, kMostBytes, &bytes, &why)) return fail(why);
+  if (!platform::UnpackBytes(packed, platform::kMostRecordingBytes, &bytes, &why)) return fail(why);
   size_t at = 0;
   uint64_t hundredths = 0, record = 0, count = 0;
   if (!GetVarint(bytes, &at, &hundredths) || !GetVarint(bytes, &at, &record) ||
@@ -169,6 +167,9 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
   if (hundredths >= 8640000) return fail("has a start time past midnight");
   if (record > 65536) return fail("has a record out of range");
   if (count > bytes.size()) return fail("is cut or damaged");
+  if (count > static_cast<uint64_t>(platform::kMostKeys))
+    return fail("holds " + std::to_string(count) + " keys, more than a person types in a run (at most " +
+                std::to_string(platform::kMostKeys) + ")");
   std::string text = platform::VersionLine(1) + "\n" + platform::StartTimeLine(hundredths / 100.0) + "\n";
   if (record != 0) text += platform::RecordLine(static_cast<int>(record) - 32769) + "\n";
   uint64_t retrace = 0;
@@ -178,8 +179,13 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
     if (!GetVarint(bytes, &at, &v)) return fail("is cut or damaged");
     const uint64_t index = v % kKeyCodes;
     if (index >= table.size()) return fail("names a key this build does not know");
-    if (v / kKeyCodes > kMostRetraces - retrace) return fail("runs past the longest run");
+    if (v / kKeyCodes > static_cast<uint64_t>(platform::kMostRetraces) - retrace)
+      return fail("runs past a day of game time (" + std::to_string(platform::kMostRetraces) + " retraces)");
     retrace += v / kKeyCodes;
+    if (const std::string beyond =
+            platform::KeyBeyondLimits(static_cast<int64_t>(i) + 1, static_cast<int64_t>(retrace));
+        !beyond.empty())
+      return fail("holds " + beyond);
     text += std::to_string(retrace) + " " + table[index] + "\n";
   }
   if (at != bytes.size()) return fail("has bytes after its keys");

@@ -78,8 +78,7 @@ void RunStates() {
       const int16_t before = G.Record;
       CountGameForRecord();
       if (G.Record != before) {
-        SaveRecord();
-        KeepRecordGame(true);
+        SaveRecord([] { KeepRecordGame(true); });
       }
     }
     Shutdown();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/globals.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/machine/platform.h"
 
 namespace {
@@ -19,7 +20,7 @@ void TraceFailed(int reason) {
   if (gTraceFailed) return;
   gTraceFailed = true;
   std::fprintf(stderr, "giftrelay: cannot write the trace file %s (%s): the trace is not whole\n",
-               gTracePath.c_str(), std::strerror(reason));
+               platform::QuotedName(gTracePath).c_str(), std::strerror(reason));
   std::fflush(stderr);
 }
 
@@ -92,7 +93,9 @@ bool OpenTrace(const std::string& path, std::string* error) {
   gTracePath = path;
   gTrace = std::fopen(path.c_str(), "w");
   if (gTrace == nullptr) {
-    if (error) *error = "cannot create the trace file " + path + " (" + std::strerror(errno) + ")";
+    if (error)
+      *error =
+          "cannot create the trace file " + platform::QuotedName(path) + " (" + std::strerror(errno) + ")";
     return false;
   }
   return true;

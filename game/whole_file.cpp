@@ -3,12 +3,15 @@
 // kill at any moment leaves the name as it was (missing, or the old file), never a part.
 #include "game/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@
 #include "platform/run/quit_signal.h"
 
 namespace {
+
+// A temporary this old is no save's any more: a save writes its few bytes in far less.
+constexpr time_t kStaleSeconds = 60;
 
 std::string FolderOf(const std::string& name) {
   const size_t slash = name.rfind('/');
@@ -73,7 +79,46 @@ WholeFile LinkIntoPlace(const std::string& temp, const std::string& name) {
   return ::rename(temp.c_str(), name.c_str()) == 0 ? WholeFile::Written : WholeFile::Failed;
 }
 
+// mkstemp's six characters.
+bool IsTemporarySuffix(const std::string& suffix) {
+  if (suffix.size() != 6) return false;
+  for (char c : suffix) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// A temporary no save holds any more: old, and its lock free (a save holds it while it writes).
+bool Abandoned(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st = {};
+  const bool old =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime + kStaleSeconds < std::time(nullptr);
+  const bool free = old && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
 }  // namespace
+
+void RemoveStaleTemporaries(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  const std::string prefix = "." + LeafOf(name) + ".";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string leaf = entry->d_name;
+    if (leaf.compare(0, prefix.size(), prefix) != 0 || !IsTemporarySuffix(leaf.substr(prefix.size())))
+      continue;
+    const std::string path = (folder == "/" ? "" : folder) + "/" + leaf;
+    if (Abandoned(path)) stale.push_back(path);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
+}
 
 WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, WholeFileMode mode) {
   if (name.empty() || name.back() == '/') {
@@ -88,6 +133,8 @@ WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, Whol
   if (fd < 0) return WholeFile::Failed;
   temp = pattern.data();
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  // Held while the file is written: a save in another game does not take it for abandoned.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   bool whole = ::fchmod(fd, NewFileMode()) == 0;
   whole =
       whole && platform::WriteFully(fd, bytes.data(), bytes.size(), platform::QuitSignalled) == bytes.size();

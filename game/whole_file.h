@@ -11,3 +11,8 @@
 enum class WholeFileMode { CreateOnly, Replace };
 enum class WholeFile { Written, Exists, Failed };
 WholeFile WriteFileWhole(const std::string& name, const std::string& bytes, WholeFileMode mode);
+
+// Removes what killed saves of `name` left behind: the temporaries ".LEAF.XXXXXX" beside it
+// that no save is writing now. One a save is writing is locked by it, and one just made or
+// just closed is young, so only a file both unlocked and older than a minute goes.
+void RemoveStaleTemporaries(const std::string& name);

@@ -25,6 +25,7 @@ void AtRest(const std::string& where) { platform::Current().AtRest(where); }
 float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()); }
 
 void ShowStatus(const std::string& status) { platform::Current().ShowStatus(status); }
+void ShowMark(const std::string& mark) { platform::Current().ShowMark(mark); }
 
 void SleepOrKey(int32_t seconds) {
   // A negative count waits like 0: for a key only.

@@ -24,5 +24,8 @@ void AtRest(const std::string& where);
 // A word on how the game stands ("paused"; "" for none), for the machine to show beside the
 // program's title (a window's title bar). The picture is not touched.
 void ShowStatus(const std::string& status);
+// A few words the window draws over the picture while they hold ("Paused", "Demo"; "" for
+// none). Display memory, and so every screenshot, trace and GIF, is not touched.
+void ShowMark(const std::string& mark);
 
 }  // namespace host

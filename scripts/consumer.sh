@@ -72,6 +72,12 @@ text = sum(1 for x in range(76, 236) for y in range(96, 104) if im.getpixel((x, 
 if not 100 < text < 900: fail(f"{text} text pixels in the text's row, expected a line of text")
 if im.getpixel((160, 100)) == face: fail("the direct write at (160, 100) is missing")
 PY
+  # A font file that is not there: the greeting without its text, and one line that says so.
+  local said
+  status=0
+  said=$(cd "$work" && "$program" --headless no-such-font.fnt 2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 0 ] && [ "$said" = "fb-hello: no-such-font.fnt is no font file: the greeting has no text" ] ||
+    { echo "$name: without its font it ended with status $status, saying: $said" >&2; exit 1; }
   cmp -s "$work/$name.png" "$work/first.png" 2>/dev/null || [ ! -e "$work/first.png" ] ||
     { echo "$name: shows something else than the first build" >&2; exit 1; }
   [ -e "$work/first.png" ] || cp "$work/$name.png" "$work/first.png"
@@ -84,6 +90,15 @@ cmake_consumer() {  # cmake_consumer NAME ARGS...: configure and build examples/
   cmake -S "$src/examples" -B "$work/$name" -DCMAKE_CXX_FLAGS="-I$own" "$@" >"$work/$name.log" 2>&1 &&
     cmake --build "$work/$name" -j"${GR_JOBS:-6}" >>"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; echo "$name: the consumer did not build" >&2; exit 1; }
+  # The library built inside the project makes its font for it, and names it.
+  local made
+  made=$(sed -n 's/^GIFTRELAY_FONT:INTERNAL=//p' "$work/$name/CMakeCache.txt")
+  if [ -n "$made" ]; then
+    [ -f "$made" ] && [ "$(stat -c %s "$made")" = 1792 ] ||
+      { echo "$name: the library's build names the font $made, which it did not make" >&2; exit 1; }
+    font=$made
+    echo "$name: the library's build made its font, $made"
+  fi
   check "$name" "$work/$name/fb-hello"
 }
 

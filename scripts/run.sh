@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target giftrelay pictures giftrelay-datadir
-# Copies the built pictures there, in place of whatever an earlier install left (links).
+# The game takes its pictures from the build, after any put in that folder; copies earlier
+# launchers made there, and links an install left to nowhere, are cleared out of their way.
 data=$(build/giftrelay-datadir build/pictures)
-echo "Gift Relay keeps its record and pictures in: $data"
+echo "Gift Relay keeps its record in: $data (its pictures come from build/pictures)"
 exec build/giftrelay -C "$data" "$@"

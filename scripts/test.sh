@@ -21,7 +21,7 @@ skip_reasons build
 
 echo "== the browser build in headless Chromium"
 GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
-node --test tests/web/web.test.mjs tests/web/replay.test.mjs tests/web/visit.test.mjs
+node --test tests/web/web.test.mjs tests/web/replay.test.mjs tests/web/server.test.mjs tests/web/visit.test.mjs
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitizers -DGR_WERROR="$werror" >/dev/null
@@ -43,7 +43,9 @@ for name in $fuzzers; do
   work=$(mktemp -d -p "$memory" gr-fuzz.XXXXXX)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name"
-  TMPDIR=$memory "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  # Memory is held flat: a run that grows past the limit, or one allocation past its own, fails.
+  TMPDIR=$memory "$fuzzer" -max_total_time="${GR_FUZZ_SECONDS:-10}" -rss_limit_mb=400 -malloc_limit_mb=64 \
+    -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
 

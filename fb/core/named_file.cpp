@@ -25,3 +25,17 @@ bool FbReadFileByte(uint8_t* byte) {
   *byte = gFb.FileByte;
   return true;
 }
+
+bool FbReadNamedFile(const std::string& name, size_t maxChars, uint32_t mostBytes,
+                     std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  if (!FbOpenNamedFile(name, maxChars)) return false;
+  const int64_t size = dosfile::Size(gFb.FileHandle);
+  const bool fits = size >= 0 && size <= int64_t{mostBytes};
+  if (fits) {
+    bytes->resize(static_cast<size_t>(size));
+    bytes->resize(dosfile::Read(gFb.FileHandle, bytes->data(), static_cast<uint32_t>(size)));
+  }
+  FbCloseFile();
+  return fits;
+}

@@ -8,6 +8,8 @@
 
 #include "fb/machine.h"
 #include "host/program_end.h"
+#include "platform/command_line/program_name.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/machine/platform.h"
 
 namespace {
@@ -21,7 +23,8 @@ class FolderChange {
     if (ec) before_.clear();
     std::filesystem::current_path(dir, ec);
     if (ec) {
-      std::fprintf(stderr, "%s: -C %s: %s\n", program, dir.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "%s: -C %s: %s\n", program, platform::QuotedName(dir).c_str(),
+                   ec.message().c_str());
       return false;
     }
     return true;
@@ -40,6 +43,7 @@ class FolderChange {
 
 int FbRunProgram(const char* name, const platform::HostOptions& options, const std::function<int()>& body,
                  FbMachineStart start) {
+  platform::SetProgramName(name);
   FolderChange folder;
   if (!options.directory.empty() && !folder.Enter(name, options.directory))
     return platform::kExitStartFailure;
@@ -59,7 +63,9 @@ int FbRunProgram(const char* name, const platform::HostOptions& options, const s
     status = limit.status;
   }
   // A display that went away ended the run as a quit request would: the program saved what it
-  // keeps, and the run is a failure all the same, said in one line.
+  // keeps, and the run is a failure all the same, said in one line. One that went as the run
+  // ended (a logout's signal and its X server's end together) counts too.
+  if (platform::HasCurrent()) platform::Current().CheckDisplay();
   if (!platform::DisplayLoss().empty()) {
     std::fprintf(stderr, "%s: %s\n", name, platform::DisplayLoss().c_str());
     status = platform::kExitStartFailure;

@@ -50,12 +50,14 @@ void FbShutdown() {
   gFb.XmsPresent = 0;
   gFb.KeyboardInstalled = 0;
   gFb.MousePresent = 0;
+  gFb.FontLoaded = 0;
   gFb.Initialised = 0;
 }
 
 uint16_t FbStatus() {
-  return static_cast<uint16_t>((((gFb.Initialised * 2) + gFb.MousePresent) * 2 + gFb.KeyboardInstalled) * 2 +
-                               gFb.XmsPresent);
+  const auto bits =
+      (((gFb.Initialised * 2) + gFb.MousePresent) * 2 + gFb.KeyboardInstalled) * 2 + gFb.XmsPresent;
+  return static_cast<uint16_t>(bits | (gFb.FontLoaded ? kFbStatusFont : 0));
 }
 
 Segment FbBufferSegment() { return gFb.BufferSegment; }

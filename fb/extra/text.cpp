@@ -16,9 +16,10 @@ constexpr uint8_t kFirstGlyph = 32;
 
 void FbLoadFont(const std::string& name, Segment segment, uint16_t offset) {
   if (!FbReady()) return;
+  gFb.FontLoaded = 0;
   if (!FbOpenNamedFile(name, 256)) return;
-  // One read; a short file fills only its first bytes, and nobody looks at the count.
-  dosfile::ReadToMemory(gFb.FileHandle, segment, offset, kFontBytes);
+  // One read; a short file fills only its first bytes, and the status says it was not whole.
+  gFb.FontLoaded = dosfile::ReadToMemory(gFb.FileHandle, segment, offset, kFontBytes) == kFontBytes;
   FbCloseFile();
 }
 

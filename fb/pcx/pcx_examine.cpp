@@ -1,5 +1,6 @@
-// The examination of a PCX file for tools: the loader's own header check, decode and palette
-// test, run on a copy of the data in host memory so that nothing of the library is touched.
+// The examination of a PCX file for tools: the reader's findings on the file's bytes, read
+// without the library, so that nothing of it is touched.
+#include <algorithm>
 
 #include "fb/fb.h"
 #include "fb/pcx/pcx_rules.h"
@@ -11,36 +12,36 @@ PcxExamination FbExaminePcx(const std::string& name) {
   if (handle == dosfile::kNoHandle) return e;
   e.opened = true;
   e.fileSize = dosfile::Size(handle);
-  e.header.resize(pcx::kHeaderBytes);
-  e.header.resize(dosfile::Read(handle, e.header.data(), static_cast<uint32_t>(e.header.size())));
+  // A file larger than any picture is examined as none: its bytes are not read.
+  std::vector<uint8_t> bytes;
+  if (e.fileSize <= int64_t{kFbMostPcxFileBytes}) {
+    bytes.resize(static_cast<size_t>(e.fileSize));
+    bytes.resize(dosfile::Read(handle, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
+  dosfile::Close(handle);
 
-  auto readByte = [handle](uint8_t* byte) { return dosfile::Read(handle, byte, 1) == 1; };
-  dosfile::Seek(handle, 0, dosfile::Whence::Start);
-  const pcx::HeaderCheck check = pcx::CheckHeader(handle, readByte);
-  e.headerMismatch = check.mismatch;
-  if (check.mismatch >= 0 && check.mismatch < 4) e.expected = pcx::kHeaderStart[check.mismatch];
-  if (check.mismatch < 0) {
-    e.width = static_cast<uint16_t>(check.xmax + 1);
-    e.height = static_cast<uint16_t>(check.ymax + 1);
-    e.pixels = uint32_t{e.width} * e.height;
-    const auto count = static_cast<uint16_t>(e.pixels);
-    // Decoded into a window of its own: the loader's decoder, counting what it writes. The
-    // scratch holds nothing from one call to the next; kept, so that an examination costs no
-    // allocation.
-    static uint8_t window[0x10000], input[0x10000];
-    pcx::RunDecoder decoder(window, 4, count);
-    if (dosfile::Seek(handle, pcx::kDataOffset, dosfile::Whence::Start) == pcx::kDataOffset) {
-      pcx::DecodeData(decoder, input, [&] { return dosfile::Read(handle, input, pcx::kInputBytes); });
-    }
-    e.decodedPixels = count - decoder.left();
+  const PcxReading r = FbReadPcx(bytes.data(), bytes.size());
+  e.header.assign(bytes.begin(),
+                  bytes.begin() + static_cast<long>(std::min(bytes.size(), pcx::kHeaderBytes)));
+  if (r.refusal >= PcxRefusal::NotPcx && r.refusal <= PcxRefusal::BitsPerPixel) {
+    e.headerMismatch = static_cast<int>(r.refusal) - static_cast<int>(PcxRefusal::NotPcx);
+    e.expected = r.expected;
+  } else if (r.refusal == PcxRefusal::NoLimits) {
+    e.headerMismatch = 4;
+  }
+  if (r.loaderAccepts) {
+    e.width = r.width;
+    e.height = r.height;
+    e.pixels = r.pixelCount;
+    e.decodedPixels = static_cast<uint32_t>(r.pixels.size());
     if (e.header.size() == pcx::kHeaderBytes) {
-      e.planes = e.header[pcx::kPlanesAt];
-      e.bytesPerLine =
-          static_cast<uint16_t>(e.header[pcx::kBytesPerLineAt] | e.header[pcx::kBytesPerLineAt + 1] << 8);
-      e.layoutDiffers = pcx::LayoutDiffers(e.header.data(), e.width);
+      e.planes = r.planes;
+      e.bytesPerLine = r.bytesPerLine;
+      e.layoutDiffers = r.planes != 1 || r.bytesPerLine != r.width;
     }
   }
-  e.hasPalette = pcx::FindPaletteMarker(handle, readByte, &e.paletteMarkerAt, &e.paletteMarker);
-  dosfile::Close(handle);
+  e.paletteMarkerAt = r.paletteMarkerAt;
+  e.paletteMarker = r.paletteMarker;
+  e.hasPalette = r.hasPalette;
   return e;
 }

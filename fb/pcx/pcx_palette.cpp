@@ -2,9 +2,7 @@
 #include "fb/core/named_file.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
-#include "fb/pcx/pcx_rules.h"
-#include "platform/dos/dos_files.h"
-#include "platform/dos/dos_memory.h"
+#include "fb/pcx/pcx_store.h"
 
 namespace {
 
@@ -13,16 +11,8 @@ constexpr size_t kPaletteNameChars = 12;  // the palette's name buffer holds an 
 }  // namespace
 
 void FbLoadPcxPalette(const std::string& name, Segment segment, uint16_t offset) {
-  if (!FbReady() || !FbOpenNamedFile(name, kPaletteNameChars)) return;
-  int64_t markerAt = 0;
-  uint8_t marker = 0;
-  if (pcx::FindPaletteMarker(gFb.FileHandle, FbReadFileByte, &markerAt, &marker)) {
-    const uint32_t got = dosfile::ReadToMemory(gFb.FileHandle, segment, offset, pcx::kPaletteBytes);
-    // Files store 0..255 per channel; the colour table takes 0..63.
-    for (uint32_t i = 0; i < got; ++i) {
-      const uint16_t at = static_cast<uint16_t>(offset + i);
-      dosmem::Poke(segment, at, static_cast<uint8_t>(dosmem::Peek(segment, at) >> 2));
-    }
-  }
-  FbCloseFile();
+  std::vector<uint8_t> bytes;
+  if (!FbReady() || !FbReadNamedFile(name, kPaletteNameChars, kFbMostPcxFileBytes, &bytes)) return;
+  // The header is not examined: any file with the marker 769 bytes before its end has a palette.
+  pcx::StorePalette(FbReadPcx(bytes.data(), bytes.size()), segment, offset);
 }

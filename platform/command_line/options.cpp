@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/command_line/quoted_field.h"
+#include "platform/run/replay_limits.h"
 
 namespace platform {
 namespace {
@@ -30,9 +31,6 @@ bool ParseDigits(const std::string& text, size_t minDigits, size_t maxDigits, in
   *value = static_cast<int>(v);
   return true;
 }
-
-// About 450 years of retraces: keeps the headless clock (1000 ticks a retrace) far from overflow.
-constexpr int64_t kMaxRetraces = 1000000000000;
 
 std::string Quoted(const std::string& text) { return QuotedField(text); }
 
@@ -68,6 +66,10 @@ std::string AddScreenshot(HostOptions* o, const std::string& value) {
       !ParseWhole(value.substr(0, colon), &retrace)) {
     return "expected RETRACE:FILE.png, got " + Quoted(value);
   }
+  if (retrace > kMostRetraces) {
+    return "retrace " + std::to_string(retrace) + " is past the longest run, a day of game time (" +
+           std::to_string(kMostRetraces) + " retraces)";
+  }
   o->screenshots.push_back({retrace, value.substr(colon + 1)});
   return "";
 }
@@ -84,7 +86,7 @@ OptionTable HostOptionTable(HostOptions* o) {
       {"--screenshot", "N:FILE.png", "write what is shown at retrace N (repeatable)",
        [o](const std::string& v) { return AddScreenshot(o, v); }},
       {"--max-retraces", "N", "end the run at retrace N (exit status 3)",
-       SetsNumber(&o->maxRetraces, "retraces", 1, kMaxRetraces)},
+       SetsNumber(&o->maxRetraces, "retraces", 1, kMostRetraces)},
       {"--scale", "N", "window: N times the 320x200 picture (1 to 16)",
        SetsNumber(&o->scale, "times", 1, 16)},
       {"--square", "", "window: square pixels instead of the 4:3 picture", SetsFlag(&o->square)},
@@ -188,6 +190,12 @@ ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOption
   // A key script drives only the headless machine; a window would ignore it without a word.
   if (!result.options.keysFile.empty() && !result.options.headless)
     result.error = "--keys: works only with --headless";
+  // A screenshot the run ends before would only be found missing at its end.
+  for (const Screenshot& shot : result.options.screenshots) {
+    if (result.error.empty() && result.options.maxRetraces >= 0 && shot.retrace > result.options.maxRetraces)
+      result.error = "--screenshot: retrace " + std::to_string(shot.retrace) + " is past --max-retraces " +
+                     std::to_string(result.options.maxRetraces) + ", where the run ends";
+  }
   return result;
 }
 

@@ -43,4 +43,10 @@ std::string QuotedField(const std::string& text) {
   return out + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
+std::string QuotedName(const std::string& name) {
+  bool plain = !name.empty() && name.size() <= kPlainNameLength;
+  for (unsigned char c : name) plain = plain && c >= 0x20 && c < 0x7F && c != '\'' && c != '\\';
+  return plain ? name : QuotedField(name);
+}
+
 }  // namespace platform

@@ -15,4 +15,14 @@ constexpr size_t kQuotedFieldLength = 60;
 // 'aaaa...' (200000 bytes).
 std::string QuotedField(const std::string& text);
 
+// The longest plain name a message shows whole: a path of a few folders deep, as a build or a
+// home folder makes them, stays readable where a field would be cut at kQuotedFieldLength.
+constexpr size_t kPlainNameLength = 255;
+
+// A name (a file's, a folder's) for a message: as it is when it is plain ASCII (no control
+// byte, quote or backslash) of at most kPlainNameLength bytes, so that the usual
+// "enkka.rec: ..." reads as before; otherwise QuotedField(name), so that no name can write to
+// the terminal or stretch the line.
+std::string QuotedName(const std::string& name);
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/posix_io.h"
+#include "platform/files/regular_file.h"
 
 namespace dosfile {
 namespace {

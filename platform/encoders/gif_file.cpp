@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/command_line/quoted_field.h"
 #include "platform/encoders/encoders.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ struct GifFile {
   void Fail(const std::string& what) {
     if (failed) return;
     failed = true;
-    error = "cannot write the GIF " + path + " (" + what + ")";
+    error = "cannot write the GIF " + QuotedName(path) + " (" + what + ")";
   }
 };
 
@@ -65,7 +66,7 @@ GifFileHandle CreateGif(const std::string& path, std::string* error) {
   // Made as any file the game writes is, readable by others unless the umask says not.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *error = "cannot create the GIF " + path + " (" + std::strerror(errno) + ")";
+    *error = "cannot create the GIF " + QuotedName(path) + " (" + std::strerror(errno) + ")";
     return nullptr;
   }
   GifFileHandle file(new GifFile);
@@ -73,7 +74,7 @@ GifFileHandle CreateGif(const std::string& path, std::string* error) {
   file->gif = EGifOpenFileHandle(fd, &code);
   if (file->gif == nullptr) {
     ::close(fd);
-    *error = "cannot create the GIF " + path + " (" + GifErrorString(code) + ")";
+    *error = "cannot create the GIF " + QuotedName(path) + " (" + GifErrorString(code) + ")";
     return nullptr;
   }
   EGifSetGifVersion(file->gif, true);

@@ -80,6 +80,13 @@ class Backend {
   // The program's status changed ("paused", or "" for none); a window shows it in its title, a
   // page beside the picture. The picture itself stays as the program draws it.
   virtual void ShowStatus(const std::string& /*status*/) {}
+  // A few words a window draws over its picture while they hold ("Paused", "Demo"; "" for
+  // none; lines apart at "\n"). They are the window's own: display memory, screenshots,
+  // traces and GIFs never hold them.
+  virtual void ShowMark(const std::string& /*mark*/) {}
+  // The program is ending: a display that went away unnoticed since it was last drawn on is
+  // found now (NoteDisplayLoss), so that the end says so.
+  virtual void CheckDisplay() {}
   // The program's first game starts: the part of a run that a replay shows begins here.
   virtual void StartShowing() {}
   // A game (the player's or a demo) starts at `retrace`; a page's replay learns where each

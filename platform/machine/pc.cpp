@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/command_line/program_name.h"
+#include "platform/command_line/quoted_field.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/platform.h"
 #include "platform/png/png_writer.h"
@@ -77,8 +79,10 @@ void Machine::ReportUnreachedScreenshots() {
   const int64_t reached = Retraces();
   for (size_t i = nextScreenshot_; i < screenshots_.size(); ++i) {
     const Screenshot& shot = screenshots_[i];
-    std::fprintf(stderr, "screenshot: %s: not written: the run ended at retrace %lld, before retrace %lld\n",
-                 shot.path.c_str(), static_cast<long long>(reached), static_cast<long long>(shot.retrace));
+    std::fprintf(stderr,
+                 "%s: screenshot %s: not written: the run ended at retrace %lld, before retrace %lld\n",
+                 ProgramName().c_str(), QuotedName(shot.path).c_str(), static_cast<long long>(reached),
+                 static_cast<long long>(shot.retrace));
     CountPngNotWritten();
   }
   nextScreenshot_ = screenshots_.size();
@@ -151,6 +155,12 @@ void Machine::ShowStatus(const std::string& status) {
   backend_->ShowStatus(status);
 }
 
+void Machine::ShowMark(const std::string& mark) {
+  if (mark == mark_) return;
+  mark_ = mark;
+  backend_->ShowMark(mark);
+}
+
 bool Machine::QuitRequested() {
   // A signal is taken in as input, so that an observer (a recording) sees where it came.
   if (QuitSignalled() && !quitRequested_) TakeInput();
@@ -167,20 +177,27 @@ void Machine::WaitRetraceStart() {
 void Machine::SleepOrKey(double seconds) {
   TakeInput();
   if (QuitRequested() || !keys_.empty() || seconds < 0) return;
-  if (seconds == 0 && inputEnded_) {
+  // Waiting for a key the script will never send, the run ends here, unless it is to go on:
+  // to --max-retraces, or to the screenshots still to come (the picture waits as it is, so
+  // they show it), as it goes on at the menu.
+  const auto spent = [this] {
+    return inputEnded_ && keys_.empty() && !QuitRequested() && options_.maxRetraces < 0 &&
+           UnreachedScreenshots() == 0;
+  };
+  const auto stop = [this] {
     throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
                                              ": waiting for a key and the key script has no more keys"};
-  }
-  const int64_t deadline =
+  };
+  if (seconds == 0 && spent()) stop();
+  int64_t deadline =
       seconds > 0 ? backend_->Now() + std::llround(std::min(seconds, kLongestSleepSeconds) * kTicksPerSecond)
                   : INT64_MAX;
+  if (seconds == 0 && inputEnded_ && options_.maxRetraces < 0 && UnreachedScreenshots() > 0)
+    deadline = screenshots_.back().retrace * kTicksPerRetrace;
   while (keys_.empty() && !QuitRequested() && backend_->Now() < deadline) {
     SleepTo(deadline, true);
     // An end asked for with the script's last entry is that end, not a script run out.
-    if (seconds == 0 && keys_.empty() && inputEnded_ && !QuitRequested()) {
-      throw RunLimitReached{kExitRunLimit, "stopped at retrace " + std::to_string(Retraces()) +
-                                               ": waiting for a key and the key script has no more keys"};
-    }
+    if (seconds == 0 && spent()) stop();
   }
 }
 
@@ -306,7 +323,7 @@ void Machine::TakeDueScreenshots(int64_t uptoTicks) {
     RenderRgb(rgb.data());
     std::string error;
     if (!WritePng(shot.path, rgb.data(), kWidth, kHeight, &error))
-      std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: screenshot %s\n", ProgramName().c_str(), error.c_str());
   }
 }
 

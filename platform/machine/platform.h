@@ -103,9 +103,15 @@ class Machine {
   // title where the machine has one: the window's title bar.
   void ShowStatus(const std::string& status);
   const std::string& Status() const { return status_; }
+  // A few words a window draws over the picture ("Paused", "Demo"; "" for none), never into
+  // display memory: screenshots, traces and GIFs stay as the program drew them.
+  void ShowMark(const std::string& mark);
+  const std::string& Mark() const { return mark_; }
 
-  // A request to end the program from outside (window closed, SIGINT, SIGTERM).
+  // A request to end the program from outside (window closed, SIGINT, SIGTERM, SIGHUP).
   bool QuitRequested();
+  // The program is ending: a display that went away unnoticed is found now (DisplayLoss).
+  void CheckDisplay() { backend_->CheckDisplay(); }
   void RequestQuit() { quitRequested_ = true; }
 
   // Takes in the input that has arrived: typed keys into the buffer, scan codes to the
@@ -166,7 +172,7 @@ class Machine {
   FrameChanges displayChanges_;
   std::deque<std::string> keys_;
   bool inputEnded_ = false;
-  std::string status_;
+  std::string status_, mark_;
   uint32_t keyboardVector_ = kBiosKeyboardVector;
   bool quitRequested_ = false;
   InputObserver observer_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/command_line/quoted_field.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -30,11 +32,12 @@ bool Fail(std::string* error, const std::string& text) {
 }  // namespace
 
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string* error) {
+  const std::string name = QuotedName(path);
   if (rgb == nullptr || width <= 0 || height <= 0)
-    return Fail(error, path + ": cannot write an empty picture");
+    return Fail(error, name + ": cannot write an empty picture");
   int length = 0;
   unsigned char* png = stbi_write_png_to_mem(rgb, width * 3, width, height, 3, &length);
-  if (png == nullptr) return Fail(error, path + ": cannot write (out of memory)");
+  if (png == nullptr) return Fail(error, name + ": cannot write (out of memory)");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   int reason = errno;
   bool written = file != nullptr;
@@ -47,7 +50,7 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
     }
   }
   std::free(png);
-  if (!written) return Fail(error, path + ": cannot write (" + std::strerror(reason) + ")");
+  if (!written) return Fail(error, name + ": cannot write (" + std::strerror(reason) + ")");
   return true;
 }
 

@@ -8,7 +8,6 @@
 // the first line or none; a version this build does not know is refused, never read as another.
 #include "platform/run/key_script.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,8 @@
 
 #include "platform/command_line/options.h"
 #include "platform/command_line/quoted_field.h"
+#include "platform/files/regular_file.h"
+#include "platform/run/replay_limits.h"
 
 namespace platform {
 namespace {
@@ -129,6 +130,7 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
   std::string line;
   int lineNumber = 0;
   int64_t lastRetrace = 0;
+  const std::string shownName = QuotedName(fileName);
   while (std::getline(in, line)) {
     ++lineNumber;
     auto fail = [&](const std::string& reason) {
@@ -137,7 +139,7 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       script.record.reset();
       script.version = 1;
       script.versionGiven = false;
-      script.error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
+      script.error = shownName + ":" + std::to_string(lineNumber) + ": " + reason;
     };
     // Up to three fields split at blanks: RETRACE, KEY and whatever follows.
     std::vector<std::string> fields;
@@ -168,8 +170,8 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       bool digits = !value.empty() && value.size() <= 9;
       for (char c : value) digits = digits && c >= '0' && c <= '9';
       if (!digits || std::stoi(value) != kRecordingVersion) {
-        fail("a recording of version '" + value + "', which this build does not know (it plays version " +
-             std::to_string(kRecordingVersion) + ")");
+        fail("a recording of version " + QuotedField(value) +
+             ", which this build does not know (it plays version " + std::to_string(kRecordingVersion) + ")");
         return script;
       }
       script.version = kRecordingVersion;
@@ -184,7 +186,7 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
         digits = digits && value[c] >= '0' && value[c] <= '9';
       const int record = digits ? std::stoi(value) : 0;
       if (!digits || record < -32768 || record > 32767) {
-        fail("record: expected a whole number from -32768 to 32767, got '" + value + "'");
+        fail("record: expected a whole number from -32768 to 32767, got " + QuotedField(value));
         return script;
       }
       if (script.record) {
@@ -232,6 +234,11 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
       fail("retrace goes back from " + std::to_string(lastRetrace) + " to " + std::to_string(key.retrace));
       return script;
     }
+    if (const std::string beyond = KeyBeyondLimits(static_cast<int64_t>(script.keys.size()) + 1, key.retrace);
+        !beyond.empty()) {
+      fail(beyond);
+      return script;
+    }
     lastRetrace = key.retrace;
     key.line = lineNumber;
     script.keys.push_back(key);
@@ -241,23 +248,8 @@ KeyScript ParseKeyScript(const std::string& text, const std::string& fileName) {
 
 KeyScript LoadKeyScript(const std::string& path) {
   KeyScript script;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    script.error = path + ": cannot read (" + std::strerror(errno) + ")";
-    return script;
-  }
   std::string text;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  // A directory opens but cannot be read: that must not pass for an empty script.
-  bool failed = std::ferror(file) != 0;
-  int reason = errno;
-  std::fclose(file);
-  if (failed) {
-    script.error = path + ": cannot read (" + std::strerror(reason) + ")";
-    return script;
-  }
+  if (!ReadBoundedFile(path, kMostRecordingBytes, &text, &script.error)) return script;
   return ParseKeyScript(text, path);
 }
 

@@ -1,30 +1,52 @@
 // The key script a run writes of itself.
 #include "platform/run/recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/command_line/program_name.h"
+#include "platform/command_line/quoted_field.h"
+#include "platform/dos/posix_io.h"
 #include "platform/run/key_script.h"
 
 namespace platform {
 namespace {
 
+int& RecordingFailures() {
+  static int failures = 0;
+  return failures;
+}
+
 struct Recording {
   std::string path;
-  std::FILE* file = nullptr;
+  int fd = -1;
+  off_t whole = 0;  // the bytes of the whole lines written so far
   bool failed = false;
 
   ~Recording() {
-    if (file) std::fclose(file);
+    if (fd >= 0) ::close(fd);
   }
 
-  // False, with the reason in `error`, when the line could not be written out.
+  // False, with the reason in `error`, when the line could not be written out. A line cut
+  // short (a disk that fills) is taken back, so that the file holds whole lines only and stays
+  // a recording that plays to where it stopped.
   bool Put(const std::string& line, std::string* error) {
-    if (std::fprintf(file, "%s\n", line.c_str()) >= 0 && std::fflush(file) == 0) return true;
-    *error = "--record " + path + ": cannot write (" + std::strerror(errno) + ")";
+    const std::string text = line + "\n";
+    errno = 0;
+    const size_t written = WriteFully(fd, text.data(), text.size());
+    if (written == text.size()) {
+      whole += static_cast<off_t>(written);
+      return true;
+    }
+    const int reason = errno != 0 ? errno : ENOSPC;
+    if (written > 0 && ::ftruncate(fd, whole) == 0) ::lseek(fd, whole, SEEK_SET);
+    *error = "--record " + QuotedName(path) + ": cannot write (" + std::strerror(reason) + ")";
     return false;
   }
 
@@ -32,9 +54,12 @@ struct Recording {
     if (failed) return;
     std::string error;
     if (!Put(line, &error)) {
-      // Said once; the run goes on, and what was written before stays a valid script.
+      // Said once; the run goes on, what was written before stays a valid script, and the
+      // run's status says the recording is not whole.
       failed = true;
-      std::fprintf(stderr, "%s; the recording stops here\n", error.c_str());
+      ++RecordingFailures();
+      std::fprintf(stderr, "%s: %s; the recording stops here\n", ProgramName().c_str(), error.c_str());
+      std::fflush(stderr);
     }
   }
 
@@ -50,6 +75,8 @@ std::vector<std::weak_ptr<Recording>>& Recordings() {
 }
 
 }  // namespace
+
+int RecordingWriteFailures() { return RecordingFailures(); }
 
 bool RecordingLine(int64_t retrace, const InputEvent& event, std::string* line) {
   const std::string at = std::to_string(retrace);
@@ -74,9 +101,9 @@ void NoteInRecordings(const std::string& line) {
 Machine::InputObserver StartRecording(const std::string& path, double startTime, std::string* error) {
   auto recording = std::make_shared<Recording>();
   recording->path = path;
-  recording->file = std::fopen(path.c_str(), "w");
-  if (recording->file == nullptr) {
-    if (error) *error = "--record " + path + ": cannot write (" + std::strerror(errno) + ")";
+  recording->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (recording->fd < 0) {
+    if (error) *error = "--record " + QuotedName(path) + ": cannot write (" + std::strerror(errno) + ")";
     return nullptr;
   }
   std::string reason;

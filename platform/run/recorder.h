@@ -14,6 +14,10 @@ namespace platform {
 // `error` set when the file cannot be written.
 Machine::InputObserver StartRecording(const std::string& path, double startTime, std::string* error);
 
+// How many recordings have stopped because they could not be written (a full disk): the run's
+// status then says the recording is not whole.
+int RecordingWriteFailures();
+
 // The line a recording gives `event` taken at `retrace`; false for input it does not keep
 // (scan codes, the pointer).
 bool RecordingLine(int64_t retrace, const InputEvent& event, std::string* line);

@@ -55,6 +55,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::HandleOne(const SDL_Event& event) {
+  if (outsideKeys_.Drop(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       // Held like a key, so that a replay ends the run at the same point.

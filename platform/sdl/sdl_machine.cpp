@@ -12,45 +12,47 @@
 #include "platform/window/mouse.h"
 
 namespace platform::sdl {
-namespace {
-
-// A window left as it was when its display went away (see ~SdlBackend).
-Video* volatile gAbandonedVideo = nullptr;
-
-}  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Video> video, double startTime)
     : video_(std::move(video)), startTime_(startTime), x11Wait_(X11Wait::For(video_->Window())) {
   SDL_StartTextInput();
+  OutsideKeys::Watch();
   pads_.Start();
 }
 
 SdlBackend::~SdlBackend() {
-  // A window whose display is gone is left as it is, and so is SDL's video: taking either down
-  // would call the dead connection, and the process is about to end anyway. It stays reachable
-  // here, for what it still holds is kept on purpose.
-  if (DisplayGone()) {
-    gAbandonedVideo = video_.release();
-    return;
+  // Nothing here calls a display that is gone (see CloseVideo).
+  if (!DisplayGone()) {
+    X11EndAtOnceOnLoss(true);
+    SDL_StopTextInput();
+    pads_.Stop();
   }
-  SDL_StopTextInput();
-  pads_.Stop();
-  video_.reset();
-  ReleaseVideo();
+  CloseVideo(std::move(video_));
 }
 
 bool SdlBackend::DisplayGone() {
   if (displayGone_) return true;
-  const std::string& lost = X11ConnectionLost();
-  const bool destroyed = X11WindowDestroyed();
-  if (lost.empty() && !destroyed) return false;
+  const std::string loss = X11Loss();
+  if (loss.empty()) return false;
   displayGone_ = true;
   quit_ = true;
   // Passed on as input, so that a recording ends where the run did.
   events_.push_back(InputEvent::Of(InputEvent::Kind::kQuit));
-  NoteDisplayLoss(lost.empty() ? "lost its window (another program destroyed it)"
-                               : "lost the display " + lost + " (its X server went away)");
+  NoteDisplayLoss(loss);
   return true;
+}
+
+void SdlBackend::ShowMark(const std::string& mark) {
+  if (DisplayGone()) return;
+  video_->SetMark(window::MarkLinesOf(mark));
+  // A paused program presents nothing new: the mark is drawn now.
+  if (frame_) video_->Show(frame_, colours_, picture_);
+  DisplayGone();
+}
+
+void SdlBackend::CheckDisplay() {
+  if (!DisplayGone()) X11Ask(video_->Window());
+  DisplayGone();
 }
 
 void SdlBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture,
@@ -133,6 +135,7 @@ std::string SdlBackend::TitleWithStatus() const {
 
 void SdlBackend::ShowStatus(const std::string& status) {
   status_ = status;
+  if (DisplayGone()) return;
   // A screenshot's note keeps the title bar until its time is up; the status follows it then.
   if (titleNoteUntil_ < 0) SDL_SetWindowTitle(video_->Window(), TitleWithStatus().c_str());
 }

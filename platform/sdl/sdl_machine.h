@@ -10,6 +10,7 @@
 #include "platform/run/run_clock.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_outside_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_x11_wait.h"
 #include "platform/window/sdl_input.h"
@@ -33,6 +34,8 @@ class SdlBackend : public Backend {
   bool QuitRequested() override { return quit_; }
   void MovePointer(int16_t x, int16_t y) override;
   void ShowStatus(const std::string& status) override;
+  void ShowMark(const std::string& mark) override;
+  void CheckDisplay() override;
   const Video& video() const { return *video_; }
 
  private:
@@ -68,6 +71,7 @@ class SdlBackend : public Backend {
   InputGate keysHeld_;  // typed keys and scan codes, until their retrace
   int64_t arrival_ = 1;
   window::KeyboardInput keys_;
+  OutsideKeys outsideKeys_;
   Gamepads pads_;
   std::deque<InputEvent> events_;     // the rest, taken as it comes
   std::unique_ptr<X11Wait> x11Wait_;  // null off X: SDL's own wait is used

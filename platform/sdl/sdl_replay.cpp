@@ -9,6 +9,7 @@
 
 #include "platform/run/quit_signal.h"
 #include "platform/run/recorder.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/select/machines.h"
 
 namespace platform::sdl {
@@ -20,6 +21,8 @@ constexpr double kShowEverySeconds = 1.0 / 75;
 // Further behind the real clock than this, the replay goes on from where it is.
 constexpr int64_t kMostBehindTicks = kTicksPerSecond / 4;
 constexpr int kSpeeds[] = {1, 2, 4, 8, 16};
+// How long the replay's mark stays after the replay starts showing or a key.
+constexpr double kReplayMarkSeconds = 3;
 
 }  // namespace
 
@@ -27,20 +30,58 @@ std::string ReplayTitle(const std::string& program, int speed, bool paused) {
   return program + ": replay at " + std::to_string(speed) + "x" + (paused ? ", paused" : "");
 }
 
+std::string ReplayMark(int speed, bool paused) {
+  return "Replay at " + std::to_string(speed) + "x" + (paused ? ", paused" : "") +
+         "\nSpace pause  1 2 4 8 speed  Esc end";
+}
+
 ReplayBackend::ReplayBackend(std::unique_ptr<Video> video, double startTime, std::vector<ScriptedKey> keys,
                              int speed)
     : video_(std::move(video)), run_(startTime, std::move(keys)), speed_(speed) {
   pads_.Start();
+  OutsideKeys::Watch();
   ShowTitle();
 }
 
 ReplayBackend::~ReplayBackend() {
-  pads_.Stop();
-  video_.reset();
-  ReleaseVideo();
+  // Nothing here calls a display that is gone (see CloseVideo).
+  if (!DisplayGone()) {
+    X11EndAtOnceOnLoss(true);
+    pads_.Stop();
+  }
+  CloseVideo(std::move(video_));
+}
+
+bool ReplayBackend::DisplayGone() {
+  if (displayGone_) return true;
+  const std::string loss = X11Loss();
+  if (loss.empty()) return false;
+  displayGone_ = ended_ = true;
+  NoteDisplayLoss(loss);
+  return true;
+}
+
+void ReplayBackend::CheckDisplay() {
+  if (!DisplayGone()) X11Ask(video_->Window());
+  DisplayGone();
+}
+
+void ReplayBackend::ShowMark(const std::string& mark) {
+  programMark_ = mark;
+  UpdateMark();
+}
+
+void ReplayBackend::UpdateMark() {
+  if (DisplayGone()) return;
+  const bool replays = paused_ || SDL_GetPerformanceCounter() < replayMarkUntil_;
+  const window::MarkLines lines = window::MarkLinesOf(replays ? ReplayMark(speed_, paused_) : programMark_);
+  if (lines == video_->Mark()) return;
+  video_->SetMark(lines);
+  ShowLatest();
 }
 
 void ReplayBackend::ShowTitle() {
+  if (DisplayGone()) return;
   SDL_SetWindowTitle(video_->Window(), ReplayTitle(video_->Title(), speed_, paused_).c_str());
 }
 
@@ -57,11 +98,13 @@ void ReplayBackend::Rebase() {
 }
 
 void ReplayBackend::ShowLatest() {
-  if (!showing_ || !frame_) return;
+  if (!showing_ || !frame_ || DisplayGone()) return;
   if (picture_) video_->Reveal();
+  if (DisplayGone()) return;
   video_->Show(frame_, colours_, picture_);
   lastShown_ = SDL_GetPerformanceCounter();
   unshown_ = false;
+  DisplayGone();
 }
 
 void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) {
@@ -78,10 +121,24 @@ void ReplayBackend::Present(const uint8_t* frame, const uint8_t* colours, bool p
 void ReplayBackend::StartShowing() {
   showing_ = true;
   Rebase();
+  replayMarkUntil_ =
+      SDL_GetPerformanceCounter() + static_cast<uint64_t>(kReplayMarkSeconds * SDL_GetPerformanceFrequency());
+  UpdateMark();
   ShowLatest();
 }
 
 void ReplayBackend::Steer(const SDL_Event& event) {
+  if (outsideKeys_.Drop(event)) return;
+  // Any key shows the replay's mark again for a while.
+  if ((event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_CONTROLLERBUTTONDOWN) {
+    replayMarkUntil_ = SDL_GetPerformanceCounter() +
+                       static_cast<uint64_t>(kReplayMarkSeconds * SDL_GetPerformanceFrequency());
+  }
+  SteerBy(event);
+  UpdateMark();
+}
+
+void ReplayBackend::SteerBy(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: ended_ = true; break;
     case SDL_KEYDOWN:
@@ -143,7 +200,7 @@ void ReplayBackend::Steer(const SDL_Event& event) {
 void ReplayBackend::PumpEvents() {
   if (QuitSignalled()) ended_ = true;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Steer(event);
+  while (!DisplayGone() && SDL_PollEvent(&event)) Steer(event);
 }
 
 void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
@@ -154,10 +211,11 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
   for (;;) {
     PumpEvents();
     if (ended_) return;
+    UpdateMark();
     if (paused_) {
       ShowLatest();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100)) Steer(event);
+      if (!DisplayGone() && SDL_WaitEventTimeout(&event, 100)) Steer(event);
       continue;
     }
     const uint64_t due =
@@ -165,6 +223,7 @@ void ReplayBackend::SleepUntil(int64_t ticks, bool wakeOnInput) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= due) break;
     if (unshown_) ShowLatest();
+    if (DisplayGone()) return;
     const uint64_t leftMs = (due - now) * 1000 / frequency;
     if (leftMs >= 2) {
       SDL_Event event;

@@ -15,6 +15,7 @@
 #include "platform/run/scripted_run.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_outside_keys.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace platform::sdl {
@@ -35,6 +36,8 @@ class ReplayBackend : public Backend {
   bool QuitRequested() override { return ended_; }
   void MovePointer(int16_t, int16_t) override {}
   void StartShowing() override;
+  void CheckDisplay() override;
+  void ShowMark(const std::string& mark) override;
 
   int Speed() const { return speed_; }
   bool Paused() const { return paused_; }
@@ -42,17 +45,25 @@ class ReplayBackend : public Backend {
  private:
   void PumpEvents();
   void Steer(const SDL_Event& event);
+  void SteerBy(const SDL_Event& event);
   void SetSpeed(int speed);
   void ShowTitle();
   // From now on the real clock paces the program's clock from where it is.
   void Rebase();
   void ShowLatest();
+  // The window's mark: the replay's speed and keys for a few seconds after it starts and after
+  // any key, and while it is paused; otherwise the program's own.
+  void UpdateMark();
+  // Whether the window's display is gone; the first time, the replay is ended. Once it is,
+  // nothing here calls the display again.
+  bool DisplayGone();
 
   std::unique_ptr<Video> video_;
   ScriptedBackend run_;
   Gamepads pads_;
+  OutsideKeys outsideKeys_;
   int speed_;
-  bool paused_ = false, ended_ = false, showing_ = false;
+  bool paused_ = false, ended_ = false, showing_ = false, displayGone_ = false;
   uint64_t baseCounter_ = 0;
   int64_t baseTicks_ = 0;
   uint64_t lastShown_ = 0;
@@ -60,6 +71,11 @@ class ReplayBackend : public Backend {
   const uint8_t* frame_ = nullptr;
   const uint8_t* colours_ = nullptr;
   bool picture_ = false;
+  std::string programMark_;
+  uint64_t replayMarkUntil_ = 0;  // the counter's reading at which the replay's mark goes
 };
+
+// The replay's mark: "Replay at 2x" (", paused") and the keys that steer it.
+std::string ReplayMark(int speed, bool paused);
 
 }  // namespace platform::sdl

@@ -148,6 +148,11 @@ void ColourPixels(const uint8_t* colours, uint32_t* pixels) {
 }  // namespace
 
 void Video::Reveal() {
+  if (revealed_) return;
+  revealed_ = true;
+  // SDL waits for the window to be mapped, which a window destroyed meanwhile never is.
+  X11Ask(window_);
+  if (!X11Loss().empty()) return;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     SDL_ShowWindow(window_);
     redraw_ = true;
@@ -162,6 +167,23 @@ void Video::Reveal() {
 void ReleaseVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+namespace {
+// A window left as it was when its display went away: it stays reachable here, for what it
+// still holds is kept on purpose (the process is about to end anyway).
+Video* volatile gAbandonedVideo = nullptr;
+}  // namespace
+
+void CloseVideo(std::unique_ptr<Video> video) {
+  if (!X11Loss().empty()) {
+    gAbandonedVideo = video.release();
+    return;
+  }
+  X11EndAtOnceOnLoss(true);
+  video.reset();
+  ReleaseVideo();
+  X11EndAtOnceOnLoss(false);
 }
 
 std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* error) {
@@ -192,7 +214,10 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
   // The software renderer writes straight to the window, not through an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer*& renderer = video->renderer_;
-  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // A renderer named in SDL_RENDER_DRIVER is the one drawn with.
+    renderer = SDL_CreateRenderer(video->window_, -1, 0);
+  } else {
     renderer = SDL_CreateRenderer(video->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer || DrawsOnProcessor(renderer)) {
       // Without a graphics card every renderer copies the whole window each time; drawing on
@@ -214,6 +239,7 @@ std::unique_ptr<Video> Video::Open(const HostOptions& options, std::string* erro
 
 Video::~Video() {
   x11Put_.reset();  // it draws on the window
+  if (markTexture_) SDL_DestroyTexture(markTexture_);
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -222,6 +248,8 @@ Video::~Video() {
 }
 
 void Video::ForgetTextures() {
+  if (markTexture_) SDL_DestroyTexture(markTexture_);
+  markTexture_ = nullptr;
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (stage_) SDL_DestroyTexture(stage_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -425,6 +453,7 @@ void Video::ShowOnSurface(const uint8_t* frame, const uint8_t* colours, bool pic
       if (!anyRecoloured) rowColoursStale_[static_cast<size_t>(y)] = 1;
     }
   }
+  if (picture) MarkOnSurface(pixelsBase, pitch, layout, !sameWindow, &sent);
   if (lock) SDL_UnlockSurface(surface);
   shownSurface_ = surface;
   shownPixels_ = shared ? static_cast<void*>(pixelsBase) : surface->pixels;
@@ -494,6 +523,7 @@ void Video::Show(const uint8_t* frame, const uint8_t* colours, bool picture, con
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (source) SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  if (source) MarkWithRenderer(layout);
   SDL_RenderPresent(renderer_);
   mayDiffer_.Clear();  // every frame is drawn whole here
 }

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_x11_put.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"
+#include "platform/window/status_mark.h"
 
 namespace platform::sdl {
 
@@ -25,6 +26,11 @@ using window::SharpScaler;
 // Ends SDL's video subsystem, and SDL itself once nothing else of it is in use, so that what
 // it set up for the session (its D-Bus connection, for one) goes too.
 void ReleaseVideo();
+
+class Video;
+// Closes the window and ends SDL's video, at the program's end. A window whose display is gone
+// is left as it is, and so is SDL's video: taking either down would call the dead connection.
+void CloseVideo(std::unique_ptr<Video> video);
 
 class Video {
  public:
@@ -42,9 +48,13 @@ class Video {
             const FrameChanges* changed = nullptr);
   // What the window shows was lost (exposed, resized): the next Show draws all of it.
   void Redraw() { redraw_ = true; }
+  // The mark drawn over the picture from the next Show on (none: no mark); see status_mark.h.
+  void SetMark(window::MarkLines lines);
+  const window::MarkLines& Mark() const { return mark_; }
   // How many times Show has drawn the window, for a test to tell a drawing from none.
   uint64_t Drawings() const { return drawings_; }
-  // Shows the window, which starts hidden.
+  // Shows the window, which starts hidden; only the first time. A window hidden after that was
+  // hidden by the user or the window manager (minimised), or by another program destroying it.
   void Reveal();
   // True when the picture is drawn by us straight into the window's surface.
   bool DrawsOnSurface() const { return onSurface_; }
@@ -78,8 +88,20 @@ class Video {
   SDL_Texture* Stage(int w, int h);
   // Scales on the processor into a texture of the final size; false when it cannot.
   bool ScaleToCanvas(const PictureLayout& layout);
+  // The mark over the picture in the window's own pixels, where a drawing sent any of `sent`
+  // over it (or all of the window); what it draws is added to `sent`.
+  void MarkOnSurface(uint8_t* pixels, int pitch, const PictureLayout& layout, bool wholeWindow,
+                     std::vector<SDL_Rect>* sent);
+  // The mark over the picture the renderer has drawn, before it is presented.
+  void MarkWithRenderer(const PictureLayout& layout);
+
+  window::MarkLines mark_;
+  SDL_Texture* markTexture_ = nullptr;  // the mark as the renderer draws it, for `markFor_`
+  window::MarkLines markFor_;
+  window::MarkPlace markPlace_;
 
   bool square_ = false;
+  bool revealed_ = false;
   std::string title_;
   // Without a window manager the window covers the screen itself; `windowed_` is where it was.
   bool coversScreen_ = false, coverWhenShown_ = false;

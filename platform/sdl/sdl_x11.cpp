@@ -2,6 +2,12 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/command_line/options.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -32,6 +38,16 @@ std::string& WatchedDisplay() {
   return name;
 }
 
+bool gEndAtOnce = false;
+bool gWindowDestroyed = false;
+
+// The line the program's envelope would say, said here, where the program cannot go on.
+void EndNow() {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, X11Loss().c_str());
+  std::fflush(nullptr);
+  ::_exit(kExitStartFailure);
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 void NoteLoss(Display* display) {
   if (!LostDisplay().empty()) return;
@@ -43,6 +59,8 @@ void NoteLoss(Display* display) {
 // Called first: says nothing (the program says it in its own words) and returns.
 int OnConnectionLost(Display* display) {
   NoteLoss(display);
+  // Xlib calls this for every connection, SDL's second one too, whose own ending is exit().
+  if (gEndAtOnce) EndNow();
   return 0;
 }
 
@@ -57,13 +75,13 @@ void OnConnectionLostExit(Display* display, void*) { NoteLoss(display); }
 // as before.
 XErrorHandler gPreviousErrorHandler = nullptr;
 Window gWatchedWindow = 0;
-bool gWindowDestroyed = false;
 
 int OnError(Display* display, XErrorEvent* error) {
   const bool onWindow = error->resourceid == gWatchedWindow && gWatchedWindow != 0;
   if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
       (onWindow || gWindowDestroyed)) {
     gWindowDestroyed = true;
+    if (gEndAtOnce) EndNow();
     return 0;
   }
   return gPreviousErrorHandler != nullptr ? gPreviousErrorHandler(display, error) : 0;
@@ -74,6 +92,8 @@ int OnError(Display* display, XErrorEvent* error) {
 
 void WatchX11Connection(SDL_Window* window) {
   LostDisplay().clear();
+  gEndAtOnce = false;
+  gWindowDestroyed = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
   Window xwindow = 0;
@@ -83,7 +103,6 @@ void WatchX11Connection(SDL_Window* window) {
   XSetIOErrorHandler(OnConnectionLost);
   XSetIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
   gWatchedWindow = xwindow;
-  gWindowDestroyed = false;
   XErrorHandler previous = XSetErrorHandler(OnError);
   if (previous != OnError) gPreviousErrorHandler = previous;
 #else
@@ -93,13 +112,27 @@ void WatchX11Connection(SDL_Window* window) {
 
 const std::string& X11ConnectionLost() { return LostDisplay(); }
 
-bool X11WindowDestroyed() {
+bool X11WindowDestroyed() { return gWindowDestroyed; }
+
+std::string X11Loss() {
+  if (!LostDisplay().empty()) return "lost the display " + LostDisplay() + " (its X server went away)";
+  if (gWindowDestroyed) return "lost its window (another program destroyed it)";
+  return "";
+}
+
+void X11Ask(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  return gWindowDestroyed;
+  Display* display = nullptr;
+  Window xwindow = 0;
+  XWindowAttributes attributes;
+  // A destroyed window's reply is an error, which OnError notes.
+  if (X11Of(window, &display, &xwindow)) XGetWindowAttributes(display, xwindow, &attributes);
 #else
-  return false;
+  (void)window;
 #endif
 }
+
+void X11EndAtOnceOnLoss(bool on) { gEndAtOnce = on; }
 
 bool X11WindowSize(SDL_Window* window, int* w, int* h) {
 #if defined(SDL_VIDEO_DRIVER_X11)

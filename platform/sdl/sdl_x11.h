@@ -23,5 +23,16 @@ void WatchX11Connection(SDL_Window* window);
 const std::string& X11ConnectionLost();
 // True once a request failed because another program destroyed the watched window.
 bool X11WindowDestroyed();
+// What the program says once the watched display went away: "lost the display :0 (its X server
+// went away)" or "lost its window (another program destroyed it)"; "" while neither happened.
+std::string X11Loss();
+// Asks the X server about the window and waits for the answer: a server that went away, or a
+// window another program destroyed, is noted now rather than at the next drawing.
+void X11Ask(SDL_Window* window);
+// On while the program, having saved what it keeps, closes the window: a loss found then, in
+// whatever call finds it, ends the process at once with the one line and status 1. Taking the
+// window down waits on the X server, which a dead connection would spin in for ever and a
+// destroyed window never answers.
+void X11EndAtOnceOnLoss(bool on);
 
 }  // namespace platform::sdl

@@ -6,9 +6,14 @@ if(GR_FUZZ)
   file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
   foreach(src ${fuzz_srcs})
     get_filename_component(stem ${src} NAME_WE)
-    add_executable(${stem} ${src})
+    # The same memory settings for every target (memory_options.cpp).
+    add_executable(${stem} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/memory_options.cpp)
     # The game's library, with the framebuffer under it: some targets read the game's own files.
     target_link_libraries(${stem} PRIVATE game)
+    # The server's submissions: its checks on top of the game's decoding.
+    if(stem STREQUAL "fuzz_submission")
+      target_link_libraries(${stem} PRIVATE server_core)
+    endif()
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
 

@@ -13,7 +13,6 @@
 #include "fb/fb_internal.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_memory.h"
-#include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
 
 namespace {

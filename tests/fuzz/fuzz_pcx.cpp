@@ -1,21 +1,22 @@
-// libFuzzer target: arbitrary bytes as a PCX file through the size query, the picture loader
-// (into a sprite block and into the back buffer at FFFCh) and the palette loader. The input is
-// served to the library's file layer from memory, so that no input goes through the disk.
+// libFuzzer target: arbitrary bytes as a PCX file, read from memory by the library's one reader,
+// then put into emulated memory as the loader puts it (into a sprite block and into the back
+// buffer at FFFCh) with its palette. No input goes through a file. Besides the sanitizers it
+// checks the reader's promises: never more pixels than its count, a refusal exactly when the
+// picture is not whole, and nothing written past a block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "fb/fb.h"
-#include "platform/dos/dos_files.h"
+#include "fb/fb_internal.h"
+#include "fb/pcx/pcx_store.h"
 #include "platform/dos/dos_memory.h"
-#include "tests/fuzz/fuzz_memory.h"
 #include "tests/support/headless_library.h"
 
 namespace {
-
-// Short enough for the palette loader, which takes at most 12 characters.
-constexpr const char* kName = "in.pcx";
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -33,29 +34,50 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  dosfile::ServeFromMemory(kName, data, size);
+  const PcxReading r = FbReadPcx(data, size);
+  const auto count = static_cast<uint16_t>(r.pixelCount);
+  Check(r.pixels.size() <= count, "more pixels decoded than the count");
+  Check(r.loaderAccepts || r.pixels.empty(), "pixels of a refused header");
+  Check((r.refusal == PcxRefusal::None) ==
+            (r.loaderAccepts && size >= 128 && r.pixelCount > 0 && r.pixelCount <= 0xFFFF && r.planes == 1 &&
+             r.bytesPerLine == r.width && r.pixels.size() == r.pixelCount),
+        "a refusal that does not follow the header and the pixels");
+  Check(r.hasPalette == (r.palette.size() == 768), "a palette of the wrong size");
 
   const uint32_t blocks = dosmem::BlockCount();
-  const Segment sprite = FbAllocBlock(FbPcxSize(kName));
-  if (sprite != 0) {
-    FbLoadPcx(kName, sprite, 0);
-    FbFreeBlock(sprite);
+  if (r.loaderAccepts) {
+    // A sprite's block of exactly the size FbPcxSize gives: the loader writes nothing past it.
+    const auto bytes = static_cast<uint16_t>(r.pixelCount + 4);
+    const Segment sprite = FbAllocBlock(bytes);
+    const Segment guard = FbAllocBlock(16);
+    if (sprite != 0 && guard != 0 && bytes >= 4 && r.pixelCount <= 0xFFFF - 4) {
+      std::memset(dosmem::Window(guard), 0xA5, 16);
+      pcx::StoreImageBlock(r, sprite, 0);
+      Check(FbPeekWord(sprite, 0) == r.width && FbPeekWord(sprite, 2) == r.height, "the block's header");
+      Check(
+          r.pixels.empty() || std::memcmp(dosmem::Window(sprite) + 4, r.pixels.data(), r.pixels.size()) == 0,
+          "the pixels");
+      for (int i = 0; i < 16; ++i) Check(dosmem::Window(guard)[i] == 0xA5, "written past the block");
+    }
+    if (guard != 0) FbFreeBlock(guard);
+    if (sprite != 0) FbFreeBlock(sprite);
+    // A full-screen load: the header words in the back buffer's last four bytes (where the
+    // pixels of a picture of more than 65,532 go on over them).
+    pcx::StoreImageBlock(r, FbBufferSegment(), 0xFFFC);
+    if (r.pixels.size() <= 65532)
+      Check(FbPeekWord(FbBufferSegment(), 0xFFFC) == r.width, "the header words at the tail");
+    // The pixels from the frame's first byte on.
+    Check(r.pixels.empty() ||
+              std::memcmp(FbBackBuffer(), r.pixels.data(), std::min<size_t>(r.pixels.size(), 65532)) == 0,
+          "the pixels of a full-screen load");
   }
-  FbLoadPcx(kName, FbBufferSegment(), 0xFFFC);
   const Segment palette = FbAllocBlock(768);
   if (palette != 0) {
-    FbLoadPcxPalette(kName, palette, 0);
+    pcx::StorePalette(r, palette, 0);
+    for (size_t i = 0; i < r.palette.size(); ++i)
+      Check(dosmem::Window(palette)[i] == r.palette[i] >> 2, "the palette's six bits");
     FbFreeBlock(palette);
   }
-  // The examination tools explain files with follows the loader's own rules.
-  const PcxExamination e = FbExaminePcx(kName);
-  Check(e.opened, "the examination could not open the input");
-  const uint16_t sized = FbPcxSize(kName);
-  Check(e.headerMismatch < 0 ? sized == static_cast<uint16_t>(e.pixels + 4) : sized == 0,
-        "the examination and the loader disagree on the header");
-  Check(e.decodedPixels <= static_cast<uint16_t>(e.pixels), "more pixels decoded than the count");
-  Check(dosfile::OpenCount() == 0, "a file was left open");
   Check(dosmem::BlockCount() == blocks, "a memory block was left allocated");
-  dosfile::ServeFromMemory("", nullptr, 0);
   return 0;
 }

@@ -602,30 +602,35 @@ TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
   EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0x00, 0x00, 0x77}));
 }
 
-TEST_F(Program, SigtermInAPlayersGameSavesItsResult) {
-  testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
-  testpics::WriteBytes(dir_ / "keys.txt",
-                       std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
-  testsupport::ProgramCall game(e2e::ProgramPath(),
-                                {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
-  game.name = "giftrelay";
-  game.folder = dir_.path();
-  game.errors = "/dev/null";
-  const pid_t pid = testsupport::StartProgram(game);
-  ASSERT_GT(pid, 0);
-  // Wait until the game is paused (it then runs frames for ever), then ask it to end.
-  bool paused = false;
-  for (int i = 0; i < 600 && !paused; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(dir_ / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-      paused = paused || line.find("\"paused\":-1") != std::string::npos;
+// A signal that ends a player's game counts the game: SIGTERM, and SIGHUP (a closed terminal).
+TEST_F(Program, ASignalInAPlayersGameSavesItsResult) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+    testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0xFF});  // -1: a game of 0 beats it
+    std::filesystem::remove(dir_ / "trace.jsonl");
+    testpics::WriteBytes(dir_ / "keys.txt",
+                         std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
+    testsupport::ProgramCall game(e2e::ProgramPath(),
+                                  {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
+    game.name = "giftrelay";
+    game.folder = dir_.path();
+    game.errors = "/dev/null";
+    const pid_t pid = testsupport::StartProgram(game);
+    ASSERT_GT(pid, 0);
+    // Wait until the game is paused (it then runs frames for ever), then ask it to end.
+    bool paused = false;
+    for (int i = 0; i < 600 && !paused; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(dir_ / "trace.jsonl");
+      for (std::string line; std::getline(in, line);)
+        paused = paused || line.find("\"paused\":-1") != std::string::npos;
+    }
+    ::kill(pid, sig);
+    const int status = testsupport::WaitForProgram(pid);
+    ASSERT_TRUE(paused);
+    EXPECT_EQ(status, platform::kExitOk) << "a negative status is the signal that ended it";
+    EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0}));
   }
-  ::kill(pid, SIGTERM);
-  const int status = testsupport::WaitForProgram(pid);
-  ASSERT_TRUE(paused);
-  EXPECT_EQ(status, platform::kExitOk) << "a negative status is the signal that ended it";
-  EXPECT_EQ(RecordBytes(), (std::vector<uint8_t>{0, 0}));
 }
 
 }  // namespace

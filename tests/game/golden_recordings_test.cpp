@@ -35,8 +35,7 @@
 #include "tests/game/run_helpers.h"
 #include "tests/support/pixel_hash.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -51,12 +50,9 @@ uint64_t HashOfText(const std::string& text) {
 // What a screenshot shows: its decoded pixels, so that a change of how the PNG is packed is
 // not taken for a change of what was shown.
 uint64_t HashOfPicture(const std::string& path) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  if (rgb == nullptr) return 0;
-  const uint64_t hash = testsupport::Fnv1a(rgb, static_cast<size_t>(w) * h * 3);
-  stbi_image_free(rgb);
-  return hash;
+  testsupport::Png png;
+  if (!testsupport::ReadPng(path, &png)) return 0;
+  return testsupport::Fnv1a(png.rgb.data(), png.rgb.size());
 }
 
 struct Golden {

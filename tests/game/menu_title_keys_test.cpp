@@ -2,6 +2,8 @@
 // sprites and picture the title leaves behind.
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "game/globals.h"
 #include "game/menu.h"
@@ -182,6 +184,37 @@ TEST_F(GameTest, APauseIsShownAsTheMachinesStatusUntilItOrTheGameEnds) {
     QueueKey(step.key);
     EXPECT_EQ(PlayFrame(), step.next) << step.key;
     EXPECT_EQ(Machine().Status(), step.status) << step.key;
+  }
+}
+
+// A window draws "Demo" over a demo and "Paused" over a paused game, and nothing once either
+// ends; the machine is told, not the picture.
+class MarkTest : public GameTest {
+ protected:
+  testpics::TempDir dir_;
+  testsupport::WorkingDirectory inDir_{dir_.path()};
+};
+
+TEST_F(MarkTest, ADemoAndAPauseAreMarkedUntilTheyEnd) {
+  testpics::PutPlainPictureSet(dir_.path());
+  const struct {
+    int demo;
+    std::vector<std::pair<const char*, const char*>> keysAndMarks;  // after GameStart's mark
+    const char* startMark;
+  } games[] = {
+      {1, {{"", "Demo"}, {"", "Demo"}, {"x", ""}}, "Demo"},
+      {0, {{"p", "Paused"}, {"Left", "Paused"}, {"P", ""}, {"p", "Paused"}, {"Esc", ""}}, ""},
+  };
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.demo ? "demo" : "game");
+    G.DemoMode = static_cast<int16_t>(game.demo);
+    ASSERT_EQ(GameStart(), State::PlayFrame);
+    EXPECT_EQ(Machine().Mark(), game.startMark);
+    for (const auto& [key, mark] : game.keysAndMarks) {
+      if (*key) QueueKey(key);
+      PlayFrame();
+      EXPECT_EQ(Machine().Mark(), mark) << key;
+    }
   }
 }
 

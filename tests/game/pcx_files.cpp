@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "game/art_contract.h"
+#include "tests/support/pcx_writer.h"
 
 namespace testpics {
 
@@ -31,33 +32,13 @@ std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 void WritePcx(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> file(128, 0);
-  file[0] = 0x0A;
-  file[1] = 0x05;
-  file[2] = 0x01;
-  file[3] = 0x08;
-  auto word = [&file](size_t at, int v) {
-    file[at] = static_cast<uint8_t>(v & 0xFF);
-    file[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-  };
-  word(8, width - 1);
-  word(10, height - 1);
-  file[65] = 1;
-  word(66, width);
-  for (size_t i = 0; i < pixels.size();) {
-    size_t run = 1;
-    while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) ++run;
-    if (run > 1 || pixels[i] >= 0xC0) { file.push_back(static_cast<uint8_t>(0xC0 | run)); }
-    file.push_back(pixels[i]);
-    i += run;
-  }
-  file.push_back(0x0C);
-  for (int i = 0; i < 256; ++i) {
-    file.push_back(static_cast<uint8_t>(i));
-    file.push_back(static_cast<uint8_t>(255 - i));
-    file.push_back(static_cast<uint8_t>(i / 2));
-  }
-  WriteBytes(path, file);
+  std::vector<uint8_t> palette;
+  for (int i = 0; i < 256; ++i)
+    palette.insert(palette.end(),
+                   {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
+  WriteBytes(path, testsupport::PcxFile(
+                       testsupport::PcxSized(static_cast<uint16_t>(width), static_cast<uint16_t>(height)),
+                       testsupport::PcxRunLength(pixels), palette));
 }
 
 void WriteSolidPcx(const std::string& path, int width, int height, uint8_t colour) {

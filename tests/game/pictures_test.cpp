@@ -33,6 +33,13 @@ TEST_F(PictureUse, ADamagedFullScreenPictureEndsTheProgramInTextMode) {
        "ends after 189 of 64,000 pixels"},
       {"of another size", [] { testpics::WriteSolidPcx("kartta.pcx", 200, 320, 255); },
        "is 200 \u00d7 320; a full-screen picture must be 320 \u00d7 200"},
+      // A picture is read whole: a file far larger than any picture is not read at all.
+      {"grown huge",
+       [] {
+         testpics::WriteSolidPcx("kartta.pcx", 320, 200, 255);
+         std::filesystem::resize_file("kartta.pcx", 20'000'000);
+       },
+       "is too large for a picture (20,000,000 bytes)"},
   };
   for (const auto& c : cases) {
     Start({});

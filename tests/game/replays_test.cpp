@@ -1,17 +1,25 @@
 // Replays of recordings, headless: against their own record and never touching the folder's,
 // from files and links, the errors that refuse one, the record's own game kept beside the
 // record, and a replay written out as a GIF.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "game/best_game.h"
 #include "game/gif_frames.h"
 #include "game/gif_writer.h"
 #include "game/options.h"
@@ -22,7 +30,7 @@
 #include "tests/game/run_helpers.h"
 #include "tests/support/pixel_hash.h"
 
-#include <stb/stb_image.h>  // golden_recordings_test.cpp defines STB_IMAGE_IMPLEMENTATION
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -189,6 +197,80 @@ TEST_F(Replays, AReplayThatCannotBePlayedSaysWhyInOneLineAndWritesNothing) {
   }
 }
 
+// What a run may be given is bounded before it runs, the same for a link, a recording, --share
+// and --keys: one line and nothing written, never a run of days, a file read for ever or a
+// pipe waited on.
+TEST_F(Replays, ARunPastTheLimitsIsRefusedInOneLineBeforeItRuns) {
+  Put("late.keys", "# giftrelay-recording 1\n50 u\n6055431 Esc\n");
+  std::string rapid = "# giftrelay-recording 1\n";
+  for (int i = 0; i < 700; ++i) rapid += "40 u\n";
+  Put("rapid.keys", rapid);
+  ASSERT_EQ(::mkfifo(Path("fifo.keys").c_str(), 0600), 0);
+  const std::vector<std::string> noFiles = {"--trace", Path("trace.jsonl"), "--screenshot",
+                                            "10:" + Path("shot.png")};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  } cases[] = {
+      {{"--headless", "--replay", "#replay=1eNpruNbO1NjAxLivYcGUpb2yADWjBqU", "--gif", Path("out.gif")},
+       2,
+       "the replay link runs past a day of game time (6055430 retraces)"},
+      {{"--headless", "--replay", Path("late.keys")},
+       2,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--headless", "--replay", Path("rapid.keys")},
+       2,
+       Path("rapid.keys") + ":642: more keys than a person types by retrace 40 (at most 640)"},
+      {{"--share", Path("late.keys")},
+       2,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--share", Path("rapid.keys")},
+       2,
+       Path("rapid.keys") + ":642: more keys than a person types by retrace 40 (at most 640)"},
+      {{"--headless", "--keys", Path("late.keys")},
+       1,
+       Path("late.keys") + ":3: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {{"--headless", "--keys", "/dev/zero"}, 1, "/dev/zero: not a regular file"},
+      {{"--headless", "--keys", Path("fifo.keys")}, 1, Path("fifo.keys") + ": not a regular file"},
+  };
+  for (Case& c : cases) {
+    if (c.args[0] != "--share") c.args.insert(c.args.end(), noFiles.begin(), noFiles.end());
+    const Ran ran = Play(c.args);
+    EXPECT_EQ(ran.status, c.status) << c.args[2];
+    EXPECT_EQ(ran.err, "giftrelay: " + c.error + "\n") << c.args[2];
+    EXPECT_EQ(ran.out, "") << c.args[2];
+    for (const char* name : {"trace.jsonl", "shot.png", "out.gif", "enkka.dat"})
+      EXPECT_FALSE(testpics::Exists(Path(name))) << c.args[2] << ": " << name;
+  }
+}
+
+// Every retrace the command line names is within a run's day, and a screenshot the run ends
+// before is refused at once.
+TEST_F(Replays, RetracesOnTheCommandLineAreHeldToTheLongestRun) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--headless", "--max-retraces", "6055431"},
+       "--max-retraces: expected 1 to 6055430 retraces, got '6055431'"},
+      {{"--headless", "--screenshot", "6055431:x.png"},
+       "--screenshot: retrace 6055431 is past the longest run, a day of game time (6055430 retraces)"},
+      {{"--headless", "--screenshot", "500:x.png", "--max-retraces", "400"},
+       "--screenshot: retrace 500 is past --max-retraces 400, where the run ends"},
+      {{"--headless", "--max-retraces", "400", "--screenshot", "401:x.png"},
+       "--screenshot: retrace 401 is past --max-retraces 400, where the run ends"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = Play(c.args);
+    EXPECT_EQ(ran.status, platform::kExitUsage) << c.args[1];
+    EXPECT_EQ(ran.err, c.error) << c.args[1];
+  }
+  const Ran edge = Play({"--headless", "--screenshot", "400:" + Path("edge.png"), "--max-retraces", "400"});
+  EXPECT_EQ(edge.status, platform::kExitRunLimit) << edge.err;
+  EXPECT_TRUE(testpics::Exists(Path("edge.png")));
+}
+
 TEST_F(Replays, OptionsThatOnlyGoWithAReplayAreRefusedWithoutOne) {
   const std::vector<std::vector<std::string>> cases = {
       {"--headless", "--replay-speed", "2"},
@@ -236,6 +318,75 @@ TEST_F(Replays, ANewRecordKeepsItsGameBesideTheRecordAndItReplaysToThatRecord) {
   EXPECT_EQ(stale.status, platform::kExitStartFailure);
   EXPECT_EQ(stale.err, "giftrelay: enkka.rec does not end in the record of enkka.dat (60): it is ignored\n");
   EXPECT_TRUE(stale.trace.empty());
+}
+
+// Two games ending at once in one folder: the record's game beside the record is written only
+// by the game whose record is the one stored. Here the other game holds the record file's lock
+// while this one ends its game of 48, and stores its own record and game meanwhile.
+TEST_F(Replays, TheRecordsGameIsWrittenOnlyByTheGameWhoseRecordIsStored) {
+  const struct {
+    uint8_t otherRecord;
+    bool keepsItsOwn;
+  } cases[] = {{50, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.otherRecord);
+    testpics::WriteBytes(Path("enkka.dat"), {0, 0});
+    std::filesystem::remove(Path("enkka.rec"));
+    const int other = ::open(Path("enkka.dat").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const pid_t game = e2e::Launch(dir_, {"--headless", "--keys", Fixture("level_ten.keys")});
+    // Until the game waits for the lock (the kernel lists it as blocked behind ours).
+    const std::string waiter = " " + std::to_string(game) + " ";
+    bool blocked = false;
+    for (int i = 0; i < 1000 && !blocked; ++i) {
+      const std::string locks = testpics::ReadText("/proc/locks");
+      for (const std::string& line : Lines(locks))
+        blocked = blocked || (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos);
+      if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(blocked) << "the game never waited for the record file";
+    const uint8_t record[2] = {c.otherRecord, 0};
+    ASSERT_EQ(::pwrite(other, record, 2, 0), 2);
+    Put("enkka.rec", "the other game's\n");
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    int status = -1;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testpics::ReadText(Path("stderr.txt"));
+    const std::string kept = testpics::ReadText(Path("enkka.rec"));
+    EXPECT_EQ(testpics::ReadBytes(Path("enkka.dat")),
+              (std::vector<uint8_t>{std::max<uint8_t>(c.otherRecord, 48), 0}));
+    if (c.keepsItsOwn) {
+      EXPECT_EQ(kept.rfind("# giftrelay-recording 1\n", 0), 0u) << kept.substr(0, 80);
+      EXPECT_EQ(Play({"--headless", "--replay-record"}).status, platform::kExitOk);
+    } else {
+      EXPECT_EQ(kept, "the other game's\n");
+    }
+  }
+}
+
+// Temporaries that killed saves left under the names of the files kept beside the record go
+// with the next save; a young one (a save in another game may be writing it) and other names stay.
+TEST_F(Replays, TheNextSaveRemovesWhatKilledSavesLeftBehind) {
+  const std::vector<std::string> stale = {".enkka.dat.Ab12Yz", ".enkka.rec.q9W0eR"};
+  const std::vector<std::string> kept = {".enkka.dat.young1", ".enkka.dat.toolong7", ".enkka.datXAb12Yz",
+                                         ".other.dat.Ab12Yz", "enkka.dat.Ab12Yz"};
+  for (const std::string& name : stale) {
+    Put(name, "half");
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), hourAgo, 0), 0);
+  }
+  for (const std::string& name : kept) {
+    Put(name, "half");
+    if (name == ".enkka.dat.young1") continue;
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), hourAgo, 0), 0);
+  }
+  const Ran played = Play({"--headless", "--keys", Fixture("short_game.keys")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  for (const std::string& name : stale) EXPECT_FALSE(testpics::Exists(Path(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(testpics::Exists(Path(name))) << name;
 }
 
 TEST_F(Replays, NoKeptGameIsLeftHalfWritten) {
@@ -307,8 +458,9 @@ TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
       Play({"--headless", "--replay", Fixture("short_game.keys"), "--trace", Path("trace.jsonl")});
   ASSERT_EQ(plain.status, platform::kExitOk);
   const int64_t end = Number(plain.trace.back(), "retrace");
-  std::vector<std::string> args = {"--headless", "--replay", Fixture("short_game.keys"), "--gif",
-                                   Path("run.gif")};
+  // From the first game on to the run's end: all that the replay shows.
+  std::vector<std::string> args = {
+      "--headless", "--replay", Fixture("short_game.keys"), "--gif", Path("run.gif"), "--gif-from", "game 1"};
   std::vector<int64_t> shots;
   for (int64_t r = 400; r < 1400; r += 37) shots.push_back(r);
   // Both of two neighbouring retraces: only every second one is held, counted from the first.
@@ -336,11 +488,11 @@ TEST_F(Replays, TheGifHoldsWhatTheReplayShowsAtRealSpeed) {
     for (const GifFrame& f : frames)
       if (f.retrace <= r) at = &f;
     ASSERT_NE(at, nullptr);
-    int w = 0, h = 0, n = 0;
-    unsigned char* rgb = stbi_load(Path(std::to_string(r) + ".png").c_str(), &w, &h, &n, 3);
-    ASSERT_NE(rgb, nullptr);
-    EXPECT_TRUE(std::equal(at->rgb.begin(), at->rgb.end(), rgb)) << "retrace " << r;
-    stbi_image_free(rgb);
+    testsupport::Png png;
+    ASSERT_TRUE(testsupport::ReadPng(Path(std::to_string(r) + ".png"), &png));
+    EXPECT_EQ(png.rgb.size(), at->rgb.size());
+    EXPECT_TRUE(std::equal(at->rgb.begin(), at->rgb.end(), png.rgb.begin(), png.rgb.end()))
+        << "retrace " << r;
     ++compared;
   }
   EXPECT_GT(compared, 20);
@@ -384,10 +536,143 @@ TEST_F(Replays, TheRecordsGameOpensAtTheGameThatSetTheRecord) {
   EXPECT_LT(frames.front().retrace, secondGameStart);
   EXPECT_EQ(watched.trace,
             Play({"--headless", "--replay", Path("enkka.rec"), "--trace", Path("trace.jsonl")}).trace);
-  // The same recording replayed as a file opens at its first game, as any recording does.
+  // The same recording replayed as a file: its GIF is its best game too, the second, unless
+  // told to start at the first.
   ASSERT_EQ(Play({"--headless", "--replay", Path("enkka.rec"), "--gif", Path("file.gif")}).status,
             platform::kExitOk);
+  EXPECT_EQ(DecodeGif(Path("file.gif"), &hundredths, &comment).front().retrace, frames.front().retrace);
+  ASSERT_EQ(
+      Play({"--headless", "--replay", Path("enkka.rec"), "--gif", Path("file.gif"), "--gif-from", "game 1"})
+          .status,
+      platform::kExitOk);
   EXPECT_LT(DecodeGif(Path("file.gif"), &hundredths, &comment).front().retrace, firstGameEnd);
+}
+
+// The best game of a run: most gifts delivered, the first of equals, as a record is set.
+TEST(BestGame, IsTheFirstOfTheMostGifts) {
+  auto games = [](std::vector<int> delivered) {
+    std::vector<PlayedGame> out;
+    for (int d : delivered) out.push_back({static_cast<int64_t>(out.size()) * 1000, -1, d, 1});
+    return out;
+  };
+  const struct {
+    std::vector<int> delivered;
+    int best;
+  } cases[] = {{{}, -1}, {{0}, 0}, {{3, 8}, 1}, {{8, 3}, 0}, {{5, 5}, 0}, {{0, 0, 1}, 2}, {{2, 7, 7, 1}, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(BestGame(games(c.delivered)), c.best) << ::testing::PrintToString(c.delivered);
+}
+
+// By default a GIF is the run's best game, from its fade in to the close of its map, not the
+// whole session; --gif-from and --gif-to choose another stretch, by retraces or by games.
+TEST_F(Replays, TheGifIsTheBestGameUnlessAStretchIsChosen) {
+  const Ran played =
+      Play({"--headless", "--replay", Fixture("two_records.keys"), "--trace", Path("trace.jsonl")});
+  ASSERT_EQ(played.status, platform::kExitOk) << played.err;
+  const int64_t end = Number(played.trace.back(), "retrace");
+  int64_t hundredths = 0;
+  std::string comment;
+  auto gif = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--headless", "--replay", Fixture("two_records.keys"), "--gif",
+                                     Path("g.gif")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Ran ran = Play(args);
+    EXPECT_EQ(ran.status, platform::kExitOk) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const std::vector<uint8_t> bytes = testpics::ReadBytes(Path("g.gif"));
+    const std::vector<GifFrame> frames = DecodeGif(Path("g.gif"), &hundredths, &comment);
+    return std::make_pair(bytes, frames.empty() ? int64_t{-1} : frames.front().retrace);
+  };
+  const auto best = gif({});
+  const auto second = gif({"--gif-from", "game 2", "--gif-to", "game 2"});
+  EXPECT_EQ(best.first, second.first) << "the best game is the second, of 8 gifts";
+  const int64_t bestSeconds = hundredths;
+  EXPECT_GT(best.second, 3334);
+  const auto first = gif({"--gif-from", "game 1", "--gif-to", "game 1"});
+  EXPECT_LT(first.second, 3334);
+  const auto whole = gif({"--gif-from", "game 1"});
+  EXPECT_EQ(whole.second, first.second);
+  EXPECT_NEAR(hundredths / 100.0, (end - whole.second) / 70.086, 0.5) << "to the run's end";
+  EXPECT_LT(bestSeconds, hundredths);
+  const auto stretch = gif({"--gif-from", "500", "--gif-to", "640"});
+  EXPECT_EQ(stretch.second, 500) << "a stretch before the first game is shown all the same";
+  EXPECT_NEAR(hundredths / 100.0, 140 / 70.086, 0.03);
+  // A stretch that is not in the run is refused in one line before it runs.
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--gif-from", "game 3"}, "giftrelay: --gif-from: there is no game 3 in the run (it has 2)\n"},
+      {{"--gif-to", "game 9"}, "giftrelay: --gif-to: there is no game 9 in the run (it has 2)\n"},
+      {{"--gif-from", "700", "--gif-to", "600"},
+       "giftrelay: --gif-to: retrace 600 is not after the GIF's start (700)\n"},
+  };
+  for (const auto& c : refused) {
+    std::filesystem::remove(Path("g.gif"));
+    std::vector<std::string> args = {"--headless", "--replay", Fixture("two_records.keys"), "--gif",
+                                     Path("g.gif")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran ran = Play(args);
+    EXPECT_EQ(ran.status, platform::kExitUsage);
+    EXPECT_EQ(ran.err, c.err);
+    EXPECT_FALSE(testpics::Exists(Path("g.gif")));
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } badValues[] = {
+      {{"--headless", "--replay", "x.keys", "--gif", "g.gif", "--gif-from", "game 0"},
+       "--gif-from: expected a retrace from 0 to 6055430 or 'game N', got 'game 0'"},
+      {{"--headless", "--replay", "x.keys", "--gif", "g.gif", "--gif-to", "6055431"},
+       "--gif-to: expected a retrace from 0 to 6055430 or 'game N', got '6055431'"},
+      {{"--headless", "--replay", "x.keys", "--gif-from", "game 1"}, "--gif-from: only with --gif"},
+  };
+  for (const auto& c : badValues) {
+    const Ran ran = Play(c.args);
+    EXPECT_EQ(ran.status, platform::kExitUsage);
+    EXPECT_EQ(ran.err, c.err);
+  }
+}
+
+// A GIF that cannot be made (its folder is missing) is a file not written: one line, the replay
+// runs on, and the status is 5.
+TEST_F(Replays, AGifIntoAMissingFolderIsStatusFive) {
+  const Ran ran = Play({"--headless", "--replay", Fixture("short_game.keys"), "--gif", Path("no/g.gif"),
+                        "--trace", Path("trace.jsonl")});
+  EXPECT_EQ(ran.status, kExitNotWritten);
+  EXPECT_EQ(ran.err,
+            "giftrelay: cannot create the GIF " + Path("no/g.gif") + " (No such file or directory)\n");
+  EXPECT_FALSE(ran.trace.empty()) << "the replay ran";
+}
+
+// --replay-record before any game has set a record says so; a damaged enkka.rec is named with
+// what is wrong, its bytes quoted, and nothing of the check run before it is said.
+TEST_F(Replays, TheRecordsGameThatIsNotThereOrDamagedIsOneClearLine) {
+  const struct {
+    const char* kept;  // null: no enkka.rec
+    int status;
+    std::string err;
+  } cases[] = {
+      {nullptr, 1,
+       "giftrelay: there is no record's game yet: a game that sets a record keeps it as enkka.rec in " +
+           dir_.path() + "\n"},
+      {"# giftrelay-recording \x1b]0;owned\a\n", 2,
+       "giftrelay: enkka.rec:1: a recording of version '\\x1B]0;owned\\x07', which this build does not know "
+       "(it plays version 1)\n"},
+      {"\x01\x02 \x1b[31m\n", 2,
+       "giftrelay: enkka.rec:1: expected a whole number of retraces, got '\\x01\\x02'\n"},
+      // Its check run stops at the map waiting for a key; only the verdict is said.
+      {"# giftrelay-recording 1\n# record 0\n300 u\n", 1,
+       "giftrelay: enkka.rec does not end in the record of enkka.dat (40): it is ignored\n"},
+  };
+  testpics::WriteBytes(Path("enkka.dat"), {40, 0});
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("enkka.rec"));
+    if (c.kept) Put("enkka.rec", c.kept);
+    const Ran ran = Play({"--headless", "--replay-record"});
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    EXPECT_EQ(ran.err, c.err);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -123,6 +124,34 @@ TEST_F(RunEnd, ARunWhoseScriptIsSpentEndsAtTheMenuWithStatusThree) {
   EXPECT_TRUE(testpics::Exists(dir_ / "late.png"));
 }
 
+// A game's map waiting for a key the script never sends: with --max-retraces the run goes on
+// to that limit, and without it to the screenshots still to come, each showing the map, as the
+// menu goes on for them; only then does it stop there.
+TEST_F(RunEnd, AMapWaitingForAKeyGoesOnToTheLimitAndTheScreenshotsDue) {
+  const Ended first = Run("300 u\n", {"--screenshot", "1657:at_map.png"});
+  ASSERT_EQ(first.status, platform::kExitRunLimit) << first.err;
+  ASSERT_EQ(first.err,
+            "giftrelay: stopped at retrace 1657: waiting for a key and the key script has no more keys\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--max-retraces", "3000", "--screenshot", "2500:map.png"},
+       "giftrelay: stopped at retrace 3000 (--max-retraces)\n"},
+      {{"--screenshot", "2500:map.png"},
+       "giftrelay: stopped at retrace 2500: waiting for a key and the key script has no more keys\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "map.png");
+    const Ended r = Run("300 u\n", c.args);
+    EXPECT_EQ(r.status, platform::kExitRunLimit) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.trace, first.trace) << "the run goes on without a frame more";
+    ASSERT_TRUE(testpics::Exists(dir_ / "map.png"));
+    EXPECT_EQ(testpics::ReadBytes(dir_ / "map.png"), testpics::ReadBytes(dir_ / "at_map.png"));
+  }
+}
+
 // A run ending at the menu ends there on every later run of its script: the same trace.
 TEST_F(RunEnd, TheEndAtTheMenuIsTheSameOnEveryRun) {
   const Ended first = Run("200 u\n500 Esc\n700 x\n", {});
@@ -151,25 +180,57 @@ TEST_F(RunEnd, AScreenshotTheRunNeverReachedIsOneLineAndStatusFive) {
   EXPECT_EQ(r.status, kExitNotWritten);
   ASSERT_FALSE(r.trace.empty());
   const std::string end = std::to_string(Number(r.trace.back(), "retrace"));
-  EXPECT_EQ(r.err, "screenshot: never.png: not written: the run ended at retrace " + end +
+  EXPECT_EQ(r.err, "giftrelay: screenshot never.png: not written: the run ended at retrace " + end +
                        ", before retrace 90000\n");
   EXPECT_TRUE(testpics::Exists(dir_ / "early.png"));
   EXPECT_FALSE(testpics::Exists(dir_ / "never.png"));
 }
 
-// SIGTERM or SIGINT during a recorded headless run is recorded as Quit where the game took it,
-// so the recording replays to the same end.
+// --record on a disk that fills during the run (a file size limit of a few blocks): the file
+// keeps whole lines only and plays as a recording, one line with the program's name says which
+// file stopped, and the status says it was not written whole.
+TEST_F(RunEnd, ARecordingOnAFullDiskKeepsWholeLinesAndTheStatusSaysSo) {
+  testpics::WriteBytes(dir_ / "enkka.dat", {0xFF, 0x7F});  // no new record: nothing else grows
+  const std::string keys = std::string(GR_SOURCE_DIR) + "/tests/fixtures/recordings/level_ten.keys";
+  testsupport::ProgramCall call(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", e2e::ProgramPath(), "--headless",
+                  "--keys", keys, "--record", "run.keys"});
+  call.folder = dir_.path();
+  call.output = "/dev/null";
+  const testsupport::ProgramResult run = testsupport::RunProgram(call);
+  EXPECT_EQ(run.status, kExitNotWritten) << run.err;
+  EXPECT_EQ(run.err,
+            "giftrelay: --record run.keys: cannot write (File too large); the recording stops here\n");
+  const std::string text = testpics::ReadText(dir_ / "run.keys");
+  ASSERT_GT(text.size(), 900u);
+  EXPECT_LE(text.size(), 1024u);
+  EXPECT_EQ(text.back(), '\n') << "a cut last line";
+  const Ended replay = Wait(Launch({"--headless", "--replay", "run.keys"}), 30);
+  EXPECT_EQ(replay.err.find("run.keys"), std::string::npos) << replay.err;
+  EXPECT_NE(replay.status, platform::kExitUsage);
+}
+
+// SIGTERM, SIGINT or SIGHUP during a recorded headless run is recorded as Quit where the game
+// took it, so the recording replays to the same end; so are a logout's SIGHUP and SIGTERM
+// together, one request, which the second does not cut short.
 TEST_F(RunEnd, ASignalEndsARecordingWithQuitAndItsReplayEndsThere) {
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+  struct Signals {
+    const char* name;
+    std::vector<int> sent;
+  };
+  for (const Signals& signals : std::vector<Signals>{{"SIGTERM", {SIGTERM}},
+                                                     {"SIGINT", {SIGINT}},
+                                                     {"SIGHUP", {SIGHUP}},
+                                                     {"SIGHUP and SIGTERM", {SIGHUP, SIGTERM}}}) {
+    SCOPED_TRACE(signals.name);
     // A key far ahead keeps the menu and its demos running until the signal comes.
-    testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("300 u\n700 Esc\n800 x\n99999999 Esc\n"));
+    testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("300 u\n700 Esc\n800 x\n6000000 Esc\n"));
     std::filesystem::remove(dir_ / "trace.jsonl");
     std::filesystem::remove(dir_ / "enkka.dat");
     const pid_t pid =
         Launch({"--headless", "--keys", "keys.txt", "--record", "run.keys", "--trace", "trace.jsonl"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(pid, sig);
+    for (int sig : signals.sent) ::kill(pid, sig);
     const Ended run = Wait(pid, 10);
     ASSERT_EQ(run.status, platform::kExitOk) << run.err;
     const std::vector<std::string> recording = Lines(dir_ / "run.keys");

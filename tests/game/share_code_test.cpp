@@ -8,8 +8,11 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/encoders/encoders.h"
 #include "platform/run/key_script.h"
+#include "platform/run/replay_limits.h"
 #include "tests/game/pcx_files.h"
 
 namespace {
@@ -40,7 +43,7 @@ TEST(ShareCode, ACodeDecodesToTheRecordingItWasMadeOf) {
       "# giftrelay-recording 1\n# start-time 23:59:59.99\n# record -32768\n0 Quit\n"
       "1 Esc\n1 Enter\n2 Space\n3 Tab\n4 Backspace\n5 Up\n6 Down\n7 Left\n8 Right\n9 Home\n"
       "10 End\n11 PgUp\n12 PgDn\n13 Ins\n14 Del\n15 F1\n16 F10\n17 #\n18 ~\n19 \\\n20 \"\n"
-      "1000000000 z\n";
+      "6055430 z\n";
   for (const std::string& recording :
        {Fixture("short_game.keys"), Fixture("level_ten.keys"), Fixture("demo_ended_by_key.keys"),
         Fixture("two_games.keys"), all, std::string("# giftrelay-recording 1\n# record 32767\n")}) {
@@ -113,6 +116,63 @@ TEST(ShareCode, ACodeThatIsNotWholeIsRefusedInOneLine) {
     std::string decoded = "untouched", error;
     EXPECT_FALSE(DecodeShareCode(c.code, &decoded, &error)) << c.code;
     EXPECT_EQ(error, c.error) << c.code;
+    EXPECT_EQ(decoded, "untouched");
+  }
+}
+
+// A code made by hand of a recording's bytes (varints, as the link's layout has them).
+std::string CodeOfBytes(const std::vector<uint64_t>& numbers) {
+  std::vector<uint8_t> bytes, packed;
+  for (uint64_t v : numbers) {
+    for (; v >= 0x80; v >>= 7) bytes.push_back(static_cast<uint8_t>(v | 0x80));
+    bytes.push_back(static_cast<uint8_t>(v));
+  }
+  EXPECT_TRUE(platform::PackBytes(bytes, &packed));
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string code = "1";
+  uint32_t bits = 0;
+  int count = 0;
+  for (uint8_t b : packed) {
+    bits = (bits << 8) | b;
+    for (count += 8; count >= 6; count -= 6) code += digits[(bits >> (count - 6)) & 63];
+  }
+  if (count > 0) code += digits[(bits << (6 - count)) & 63];
+  return code;
+}
+
+// `count` keys "a" (the link's key 66), the first after `first` retraces and each next after `step`.
+std::string CodeOfKeys(uint64_t count, uint64_t first, uint64_t step) {
+  std::vector<uint64_t> numbers = {4320000, 0, count};
+  for (uint64_t i = 0; i < count; ++i) numbers.push_back((i == 0 ? first : step) * 128 + 66);
+  return CodeOfBytes(numbers);
+}
+
+// A link is something strangers send: one that would run past a day of game time, or holds
+// more keys than a person types, is refused before a single key is unpacked into a recording.
+TEST(ShareCode, ACodePastTheLimitsOfARunIsRefused) {
+  std::string decoded, error;
+  ASSERT_TRUE(DecodeShareCode(CodeOfKeys(1, platform::kMostRetraces, 0), &decoded, &error)) << error;
+  ASSERT_TRUE(DecodeShareCode(CodeOfKeys(600, 0, 0), &decoded, &error)) << error;
+  ASSERT_TRUE(DecodeShareCode(CodeOfKeys(2000, 1, 1), &decoded, &error)) << error;
+  const struct {
+    std::string code, error;
+  } cases[] = {
+      // One key at retrace 10^12: six days of a headless run.
+      {"1eNpruNbO1NjAxLivYcGUpb2yADWjBqU", "the replay link runs past a day of game time (6055430 retraces)"},
+      {CodeOfKeys(1, platform::kMostRetraces + 1, 0),
+       "the replay link runs past a day of game time (6055430 retraces)"},
+      {CodeOfKeys(2, 1000, uint64_t{1} << 50),
+       "the replay link runs past a day of game time (6055430 retraces)"},
+      {CodeOfKeys(601, 0, 0),
+       "the replay link holds more keys than a person types by retrace 0 (at most 600)"},
+      // Millions of keys in a few kilobytes: refused by their count, before they are read.
+      {CodeOfKeys(300001, 1000000, 0),
+       "the replay link holds 300001 keys, more than a person types in a run (at most 300000)"},
+  };
+  for (const auto& c : cases) {
+    decoded = "untouched";
+    EXPECT_FALSE(DecodeShareCode(c.code, &decoded, &error)) << c.code.substr(0, 40);
+    EXPECT_EQ(error, c.error);
     EXPECT_EQ(decoded, "untouched");
   }
 }

@@ -170,7 +170,7 @@ test('a spent key script ends the page\'s run at the menu as it ends the native 
     assert.deepEqual(got.trace, expected.trace, c.name);
     assert.deepEqual(Object.keys(got.screenshots), Object.keys(expected.screenshots).map(String), c.name);
     const text = await page.$eval('#message', (e) => e.innerText.trim());
-    assert.equal(text, expected.stderr.split('\n').pop().replace('screenshot: shot-', 'screenshot: /test/shot-'), c.name);
+    assert.equal(text, expected.stderr.split('\n').pop().replace('screenshot shot-', 'screenshot /test/shot-'), c.name);
     await page.close();
   }
 });

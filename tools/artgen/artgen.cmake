@@ -1,15 +1,15 @@
-# The picture maker and the build steps that write the game's pictures and font.
+# The picture maker and the build steps that write the game's pictures.
 file(GLOB artgen_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/artgen/*.cpp)
 add_executable(artgen ${artgen_srcs})
 target_include_directories(artgen PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(artgen PRIVATE platform_machine)
 
-set(GR_PICTURE_DIR ${PROJECT_BINARY_DIR}/pictures)
+# GR_PICTURE_DIR is the font's folder too (cmake/font.cmake): the font is the library's, made
+# beside the pictures by every build of it.
 set(artgen_outputs)
 foreach(name ${GR_PICTURE_NAMES})
   list(APPEND artgen_outputs ${GR_PICTURE_DIR}/${name}.pcx)
 endforeach()
-list(APPEND artgen_outputs ${GR_PICTURE_DIR}/font8x8.fnt)
 
 add_custom_command(
   OUTPUT ${artgen_outputs}
@@ -19,6 +19,7 @@ add_custom_command(
   COMMENT "Drawing the game's pictures and font"
   VERBATIM)
 add_custom_target(pictures ALL DEPENDS ${artgen_outputs})
+add_dependencies(pictures giftrelay-font)
 
 # PNG previews for review, in a folder of their own in the build: made on request, never kept
 # in the source tree, where they would go stale.

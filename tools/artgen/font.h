@@ -1,24 +1,14 @@
-// The project's own 8 x 8 font: glyph grids in font_glyphs.inc, the 1,792-byte file form, and text
-// drawing on a canvas.
+// Text drawing on a canvas with the project's own 8 x 8 font, whose glyph grids are in
+// platform/window/font_glyphs.inc (the window draws its marks with them too).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/artgen/canvas.h"
+#include "tools/artgen/font_bytes.h"
 
 namespace artgen {
-
-constexpr int kFirstCode = 32;
-constexpr int kGlyphCount = 224;  // codes 32..255
-constexpr int kFontBytes = kGlyphCount * 8;
-
-// 224 glyphs in code order, 8 bytes each (top row first, bit 7 the leftmost pixel).
-// Codes without a drawn glyph are blank.
-const std::array<uint8_t, kFontBytes>& FontBytes();
-// True when glyph `code` has pixel (column, row) set.
-bool GlyphPixel(int code, int column, int row);
 
 // `text` is Latin-1. Each pixel of the font becomes a scale x scale square; cells are 8 x scale
 // pixels apart.

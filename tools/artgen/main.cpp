@@ -1,5 +1,6 @@
-// artgen: draws the game's pictures and its font and writes them as PCX files and a font file.
-//   artgen OUTDIR           the twelve .pcx files and font8x8.fnt
+// artgen: draws the game's pictures and writes them as PCX files (the library's font file is
+// written by make-font, tools/fontfile/, from the same glyphs).
+//   artgen OUTDIR           the twelve .pcx files
 //   artgen --png DIR        PNG previews of every picture, through the shared palette
 //   artgen --icons DIR      the desktop icon as DIR/NxN/apps/giftrelay.png for each icon size
 #include <cstdio>
@@ -71,13 +72,6 @@ int main(int argc, char** argv) {
           &error);
     }
     if (!ok) {
-      std::fprintf(stderr, "artgen: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  if (!png) {
-    const auto& font = artgen::FontBytes();
-    if (!artgen::WriteFile(dir + "/font8x8.fnt", std::vector<uint8_t>(font.begin(), font.end()), &error)) {
       std::fprintf(stderr, "artgen: %s\n", error.c_str());
       return 1;
     }

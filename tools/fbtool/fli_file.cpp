@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "fb/extra/fli_rules.h"
+#include "platform/command_line/quoted_field.h"
 #include "tools/fbtool/session.h"
 
 namespace fbtool {
@@ -65,7 +66,7 @@ int ExplainAnimation(const std::string& path, const FliExamination& e) {
   if (e.magic == fli::kMagic) magic += " (FLI)";
   if (e.magic == fli::kLaterVariantMagic)
     magic += " (the later variant, with 256-level colour and word-delta chunks)";
-  std::cout << "file:            " << path << "\n"
+  std::cout << "file:            " << platform::QuotedName(path) << "\n"
             << "file size:       " << e.fileSize << " bytes\n"
             << "size field:      " << e.sizeField << " bytes\n"
             << "magic:           " << magic << "\n"

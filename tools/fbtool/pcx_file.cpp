@@ -1,16 +1,10 @@
-// Explaining a PCX file: the library's examination of it, put in words.
+// Explaining a PCX file: the library's reading of its bytes, put in words.
 #include "tools/fbtool/pcx_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "fb/fb.h"
+#include "platform/files/regular_file.h"
 #include "tools/fbtool/session.h"
 
 namespace fbtool {
@@ -31,36 +25,30 @@ uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
   // Why a file cannot be read at all is the system's to say; what the loader makes of it is
-  // the library's, by its own rules.
+  // the library's reading of its bytes.
   *error = NotAReadableFile(path);
   if (!error->empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = std::string("cannot open: ") + std::strerror(errno);
+  const platform::FileReading file = platform::ReadRegularFile(path, kFbMostPcxFileBytes);
+  if (file.tooLarge) {
+    *error = "too large for a PCX picture (" + Thousands(file.size) + " bytes, at most " +
+             Thousands(kFbMostPcxFileBytes) + ")";
     return false;
   }
-  uint8_t probe = 0;
-  const ssize_t probed = ::pread(fd, &probe, 1, 0);
-  const int readError = errno;
-  ::close(fd);
-  if (probed < 0) {
-    *error = std::string("cannot read: ") + std::strerror(readError);
+  if (!file.ok) {
+    *error = platform::FileReadingProblem(file, kFbMostPcxFileBytes);
     return false;
   }
-  const PcxExamination e = FbExaminePcx(path);
-  if (!e.opened) {
-    *error = "cannot open it";
-    return false;
-  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+  const PcxReading r = FbReadPcx(bytes, file.bytes.size());
   PcxFacts f;
-  f.fileSize = static_cast<uint64_t>(e.fileSize);
-  if (e.header.size() < kHeaderBytes) {
-    *error = "not a PCX file: " + Thousands(e.header.size()) + " bytes, shorter than the 128-byte header";
+  f.fileSize = file.bytes.size();
+  if (file.bytes.size() < kHeaderBytes) {
+    *error = "not a PCX file: " + Thousands(file.bytes.size()) + " bytes, shorter than the 128-byte header";
     return false;
   }
-  const uint8_t* h = e.header.data();
-  if (e.headerMismatch == 0) {
-    *error = "not a PCX file: it starts with " + Hex(h[0]) + ", not " + Hex(e.expected);
+  const uint8_t* h = bytes;
+  if (r.refusal == PcxRefusal::NotPcx) {
+    *error = "not a PCX file: it starts with " + Hex(h[0]) + ", not " + Hex(r.expected);
     return false;
   }
 
@@ -80,54 +68,57 @@ bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
   f.height = static_cast<uint16_t>(p.ymax + 1);
   f.pixels = uint32_t{f.width} * f.height;
 
-  if (e.headerMismatch == 1) {
-    f.rejection = "version " + std::to_string(p.version) + " (the loader reads only version " +
-                  std::to_string(e.expected) + ")";
-  } else if (e.headerMismatch == 2) {
-    f.rejection = "encoding " + std::to_string(p.encoding) + " (the loader reads only run-length encoding, " +
-                  std::to_string(e.expected) + ")";
-  } else if (e.headerMismatch == 3) {
-    f.rejection = std::to_string(p.bitsPerPixel) + " bits per pixel (the loader reads only " +
-                  std::to_string(e.expected) + ")";
+  switch (r.refusal) {
+    case PcxRefusal::Version:
+      f.rejection = "version " + std::to_string(p.version) + " (the loader reads only version " +
+                    std::to_string(r.expected) + ")";
+      break;
+    case PcxRefusal::Encoding:
+      f.rejection = "encoding " + std::to_string(p.encoding) +
+                    " (the loader reads only run-length encoding, " + std::to_string(r.expected) + ")";
+      break;
+    case PcxRefusal::BitsPerPixel:
+      f.rejection = std::to_string(p.bitsPerPixel) + " bits per pixel (the loader reads only " +
+                    std::to_string(r.expected) + ")";
+      break;
+    case PcxRefusal::NoPixels:
+      f.unloadable = std::string(f.width == 0 ? "width" : "height") + " 0 (Xmax or Ymax is 65535): no pixels";
+      break;
+    case PcxRefusal::TooManyPixels:
+      f.unloadable = std::to_string(f.width) + " x " + std::to_string(f.height) + " = " +
+                     Thousands(f.pixels) + " pixels, more than the 65,535 the loader can count";
+      break;
+    // The loader would decode these, but not into the picture the file describes: refused, as
+    // the game refuses them.
+    case PcxRefusal::Planes:
+      f.wrong = std::to_string(p.planes) +
+                " planes: the loader decodes one plane, so the picture would come out wrong";
+      break;
+    case PcxRefusal::BytesPerLine:
+      f.wrong = "bytes per line " + std::to_string(p.bytesPerLine) + " is not the width " +
+                std::to_string(f.width) + ": the loader ignores it, so the picture would come out sheared";
+      break;
+    case PcxRefusal::DataEnds:
+      f.wrong = "the encoded data ends after " + Thousands(r.pixels.size()) + " of " + Thousands(f.pixels) +
+                " pixels: the rest would keep what the block held";
+      break;
+    default: break;
   }
-
-  if (f.pixels == 0) {
-    f.unloadable = std::string(f.width == 0 ? "width" : "height") + " 0 (Xmax or Ymax is 65535): no pixels";
-  } else if (f.pixels > 65535) {
-    f.unloadable = std::to_string(f.width) + " x " + std::to_string(f.height) + " = " + Thousands(f.pixels) +
-                   " pixels, more than the 65,535 the loader can count";
-  } else if (f.pixels > kLargestBlockPicture) {
+  if (f.unloadable.empty() && f.rejection.empty() && f.pixels > kLargestBlockPicture)
     f.unloadable = Thousands(f.pixels) + " pixels and the 4-byte header do not fit a 65,536-byte block";
-  }
-
-  if (p.planes != 1) {
-    f.warnings.push_back(std::to_string(p.planes) +
-                         " planes: the loader decodes one plane, so the picture will come out wrong");
-  }
-  if (p.bytesPerLine != f.width) {
-    f.warnings.push_back("bytes per line " + std::to_string(p.bytesPerLine) + " is not the width " +
-                         std::to_string(f.width) +
-                         ": the loader ignores it, so the picture will come out sheared");
-  }
   if (p.xmin != 0 || p.ymin != 0) {
     f.warnings.push_back("Xmin, Ymin " + std::to_string(p.xmin) + ", " + std::to_string(p.ymin) +
                          " are not used: the picture is Xmax + 1 by Ymax + 1");
   }
-  if (e.headerMismatch < 0 && f.pixels > 0 && f.pixels <= 65535) {
-    f.decodedPixels = e.decodedPixels;
-    if (f.decodedPixels < f.pixels) {
-      f.warnings.push_back("the encoded data ends after " + Thousands(f.decodedPixels) + " of " +
-                           Thousands(f.pixels) + " pixels: the rest keep what the block held");
-    }
-  }
+  f.decodedPixels = static_cast<uint32_t>(r.pixels.size());
 
-  f.hasPalette = e.hasPalette;
-  if (e.paletteMarkerAt < 0) {
+  f.hasPalette = r.hasPalette;
+  if (r.paletteMarkerAt < 0) {
     f.paletteNote = "none (the file is shorter than 769 bytes)";
   } else {
-    const auto at = static_cast<uint64_t>(e.paletteMarkerAt);
+    const auto at = static_cast<uint64_t>(r.paletteMarkerAt);
     f.paletteNote = f.hasPalette ? "256 colours (marker 0Ch at offset " + Thousands(at) + ")"
-                                 : "none (byte " + Hex(e.paletteMarker) + " at offset " + Thousands(at) +
+                                 : "none (byte " + Hex(r.paletteMarker) + " at offset " + Thousands(at) +
                                        ", not the marker 0Ch): shown with the grey ramp";
   }
   *facts = f;
@@ -137,6 +128,7 @@ bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
 std::string LoadProblem(const PcxFacts& facts) {
   if (!facts.rejection.empty()) return "the loader rejects it: " + facts.rejection;
   if (!facts.unloadable.empty()) return "cannot be loaded: " + facts.unloadable;
+  if (!facts.wrong.empty()) return "refused: " + facts.wrong;
   return "";
 }
 

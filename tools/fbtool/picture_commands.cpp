@@ -118,7 +118,7 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   const fbtool::PcxHeader& h = f.header;
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02Xh", h.manufacturer);
-  std::cout << "file:            " << path << "\n"
+  std::cout << "file:            " << platform::QuotedName(path) << "\n"
             << "file size:       " << f.fileSize << " bytes\n"
             << "width x height:  " << f.width << " x " << f.height << " (" << f.pixels << " pixels)\n"
             << "manufacturer:    " << hex << "\n"

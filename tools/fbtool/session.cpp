@@ -16,11 +16,12 @@
 #include "fb/fb.h"
 #include "platform/command_line/quoted_field.h"
 #include "platform/dos/posix_io.h"
+#include "platform/files/regular_file.h"
 
 namespace fbtool {
 
 int Fail(const std::string& subject, const std::string& reason) {
-  std::cerr << "fbtool: " << subject << ": " << reason << "\n";
+  std::cerr << "fbtool: " << platform::QuotedName(subject) << ": " << reason << "\n";
   return platform::kExitStartFailure;
 }
 
@@ -30,7 +31,7 @@ int Fail(const std::string& line) {
 }
 
 void Warn(const std::string& subject, const std::string& text) {
-  std::cerr << "fbtool: " << subject << ": warning: " << text << "\n";
+  std::cerr << "fbtool: " << platform::QuotedName(subject) << ": warning: " << text << "\n";
 }
 
 int UsageError(const std::string& message, const std::string& command, const std::string& usage) {

@@ -1,13 +1,14 @@
 // Writes a program's manual page from its hand-written template, putting the OPTIONS and EXIT
 // STATUS sections in from the same table the program's --help reads, so that the page cannot
 // fall behind the options.
-//   man-page giftrelay|fbtool TEMPLATE OUT
+//   man-page giftrelay|fbtool|giftrelay-server TEMPLATE OUT
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "game/options.h"
+#include "server/server_options.h"
 #include "tools/fbtool/command_line.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr char kPlaceholder[] = "@OPTIONS_AND_EXIT_STATUS@\n";
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: man-page giftrelay|fbtool TEMPLATE OUT\n");
+    std::fprintf(stderr, "usage: man-page giftrelay|fbtool|giftrelay-server TEMPLATE OUT\n");
     return 2;
   }
   const std::string program = argv[1];
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     sections = platform::ManPageSections(GameCommandLine(&unused));
   } else if (program == "fbtool") {
     sections = platform::ManPageSections(FbtoolCommandLine());
+  } else if (program == "giftrelay-server") {
+    server::ServerOptions serverOptions;
+    sections = platform::ManPageSections(server::ServerCommandLine(&serverOptions));
   } else {
     std::fprintf(stderr, "man-page: no program '%s'\n", argv[1]);
     return 2;

@@ -1,8 +1,8 @@
-# The manual pages of the game and fbtool: each a hand-written template whose OPTIONS and EXIT
+# The manual pages of the game, fbtool and the server: each a hand-written template whose OPTIONS and EXIT
 # STATUS sections are written at build time from the programs' own option tables.
 add_executable(man-page ${PROJECT_SOURCE_DIR}/tools/manpage/man_page.cpp)
-target_link_libraries(man-page PRIVATE game fbtool_commands)
-foreach(page giftrelay.6 fbtool.1)
+target_link_libraries(man-page PRIVATE game fbtool_commands server_core)
+foreach(page giftrelay.6 fbtool.1 giftrelay-server.8)
   string(REGEX REPLACE "\\..*" "" program ${page})
   set(out ${PROJECT_BINARY_DIR}/man/${page})
   add_custom_command(OUTPUT ${out}

@@ -1,14 +1,9 @@
 // Colour-table loads, the retrace wait and the 64-step fades.
 #include <array>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 #include <vector>
 
 #include "tests/support/headless_library_test.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -128,14 +123,12 @@ TEST_F(FadeScreenshots, FadeInFromBlackIsSeenStepByStepAndReachesTheTopAtStepSix
   FbWaitRetrace();
   testsupport::CloseProgram();
   for (auto [n, expected] : {std::pair{1, 4}, {10, 40}, {62, 251}, {63, 255}, {64, 255}}) {
-    int w = 0, h = 0, channels = 0;
     const std::string path = shot(n);
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(pixels, nullptr) << path;
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 200);
-    EXPECT_EQ(pixels[0], expected) << "retrace " << n;
-    stbi_image_free(pixels);
+    testsupport::Png png;
+    ASSERT_TRUE(testsupport::ReadPng(path, &png)) << path;
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.rgb[0], expected) << "retrace " << n;
   }
 }
 

@@ -62,6 +62,31 @@ TEST_F(TextTest, LoadFontMissingOrShortFile) {
   EXPECT_EQ(dosfile::OpenCount(), 0);
 }
 
+// Whether text will be drawn is a status the caller can read: a whole font sets it, and every
+// later load that is not whole (a missing file, a short one) clears it again, as closing does.
+TEST_F(TextTest, TheFontStatusSaysWhetherTheLastLoadReadAWholeFont) {
+  WriteFile(TempPath("whole.fnt"), std::vector<uint8_t>(kFontBytes, 0x18));
+  WriteFile(TempPath("long.fnt"), std::vector<uint8_t>(kFontBytes + 1, 0x18));
+  WriteFile(TempPath("short.fnt"), std::vector<uint8_t>(kFontBytes - 1, 0x18));
+  const struct {
+    const char* file;
+    bool whole;
+  } loads[] = {{"whole.fnt", true},
+               {"missing.fnt", false},
+               {"long.fnt", true},
+               {"short.fnt", false},
+               {"whole.fnt", true}};
+  EXPECT_EQ(FbStatus() & kFbStatusFont, 0) << "no font before the first load";
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.file);
+    FbLoadFont(TempPath(load.file), font_, 0);
+    EXPECT_EQ((FbStatus() & kFbStatusFont) != 0, load.whole);
+    EXPECT_EQ(FbStatus() & kFbStatusReady, kFbStatusReady);
+  }
+  FbShutdown();
+  EXPECT_EQ(FbStatus(), 0);
+}
+
 TEST_F(TextTest, SetBitsDrawTheColoursLowByteAndClearBitsLeaveThePixel) {
   SetGlyph('A', {0x80, 0, 0, 0, 0, 0, 0, 0x81});
   Back()[10 * 320 + 21] = 5;

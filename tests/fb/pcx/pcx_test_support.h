@@ -12,53 +12,17 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_memory.h"
 #include "tests/support/headless_library_test.h"
+#include "tests/support/pcx_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace pcxtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// The header fields real files vary in; the rest of the 128 bytes are zero.
-struct Header {
-  uint8_t maker = 0x0A, version = 5, encoding = 1, bits = 8;
-  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  uint8_t planes = 1;
-  uint16_t bytesPerLine = 0;
-};
-
-inline void PutWord(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-// A file of the header, the encoded `data`, and when `palette` is non-empty the 0Ch marker and
-// those 768 bytes.
-inline Bytes PcxFile(const Header& h, const Bytes& data, const Bytes& palette = {}) {
-  Bytes b(128, 0);
-  b[0] = h.maker;
-  b[1] = h.version;
-  b[2] = h.encoding;
-  b[3] = h.bits;
-  PutWord(b, 4, h.xmin);
-  PutWord(b, 6, h.ymin);
-  PutWord(b, 8, h.xmax);
-  PutWord(b, 10, h.ymax);
-  b[65] = h.planes;
-  PutWord(b, 66, h.bytesPerLine ? h.bytesPerLine : static_cast<uint16_t>(h.xmax + 1));
-  b.insert(b.end(), data.begin(), data.end());
-  if (!palette.empty()) {
-    b.push_back(0x0C);
-    b.insert(b.end(), palette.begin(), palette.end());
-  }
-  return b;
-}
-
-inline Header Sized(uint16_t width, uint16_t height) {
-  Header h;
-  h.xmax = static_cast<uint16_t>(width - 1);
-  h.ymax = static_cast<uint16_t>(height - 1);
-  return h;
-}
+// Hand-made files through the tests' one PCX writer.
+using Header = testsupport::PcxHeader;
+using testsupport::PcxFile;
+inline Header Sized(uint16_t width, uint16_t height) { return testsupport::PcxSized(width, height); }
 
 // Encoded data for `count` pixels of `value`, as full runs of 63 and one shorter run.
 inline Bytes Runs(uint32_t count, uint8_t value) {

@@ -76,38 +76,3 @@ TEST_F(InterruptedRead, GivesUpWhenTheSignalAskedTheProgramToEnd) {
 }
 
 }  // namespace
-
-namespace {
-
-// Only a regular file opens; a pipe with no writer, a device, a folder or a missing name do not,
-// and none of them blocks the opening.
-TEST(OpenRegularFile, OpensOnlyARegularFileAndNeverWaits) {
-  testsupport::TempFolder folder{"gr_regular_"};
-  const std::string dir = folder.path();
-  { std::ofstream(dir + "/file.bin") << "abc"; }
-  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
-  std::filesystem::create_directory(dir + "/folder");
-  const struct {
-    std::string path;
-    bool opens;
-    int error;
-    mode_t kind;
-  } cases[] = {
-      {dir + "/file.bin", true, 0, 0},      {dir + "/pipe", false, 0, S_IFIFO},
-      {"/dev/null", false, 0, S_IFCHR},     {dir + "/folder", false, 0, S_IFDIR},
-      {dir + "/missing", false, ENOENT, 0},
-  };
-  for (const auto& c : cases) {
-    const platform::RegularFile file = platform::OpenRegularFile(c.path, O_RDONLY);
-    EXPECT_EQ(file.fd >= 0, c.opens) << c.path;
-    EXPECT_EQ(file.error, c.error) << c.path;
-    EXPECT_EQ(file.kind, c.kind) << c.path;
-    if (file.fd >= 0) {
-      EXPECT_EQ(file.size, 3) << c.path;
-      EXPECT_EQ(::fcntl(file.fd, F_GETFL) & O_NONBLOCK, 0) << "its reads block as usual";
-      ::close(file.fd);
-    }
-  }
-}
-
-}  // namespace

@@ -1,7 +1,9 @@
 // The headless machine's virtual clock: retraces, sleeps, scripted keys and the limits on a run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/headless/headless_machine.h"
 #include "platform/run/quit_signal.h"
@@ -125,6 +127,7 @@ TEST(HeadlessClock, AQuitRequestMakesWaitsFree) {
   } cases[] = {
       {"RequestQuit", [](HeadlessMachine& m) { m.RequestQuit(); }},
       {"SIGINT", [](HeadlessMachine&) { std::raise(SIGINT); }},
+      {"SIGHUP", [](HeadlessMachine&) { std::raise(SIGHUP); }},
   };
   InstallQuitSignals();
   for (const Case& c : cases) {
@@ -140,6 +143,25 @@ TEST(HeadlessClock, AQuitRequestMakesWaitsFree) {
     EXPECT_EQ(m.Ticks(), 500) << c.how;
   }
   ClearQuitSignal();
+}
+
+// A logout's signals come together and are one request, carried out in order; a signal well
+// after the first means the program is not answering, and ends it at once.
+TEST(HeadlessClock, SignalsTogetherAreOneRequestAndALaterOneEndsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallQuitSignals();
+        ClearQuitSignal();
+        std::raise(SIGHUP);
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        if (!QuitSignalled()) std::_Exit(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        std::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(HeadlessClock, TimeOfDayCountsWholeHundredthsAndWrapsAtMidnight) {

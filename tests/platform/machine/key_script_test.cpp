@@ -1,12 +1,16 @@
 // Key scripts: key names, the line format and its errors, and loading a script from a file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "platform/headless/headless_machine.h"
 #include "platform/run/key_script.h"
+#include "platform/run/replay_limits.h"
 #include "platform/select/machines.h"
 #include "tests/support/temp_folder.h"
 
@@ -197,10 +201,29 @@ TEST_F(KeyScriptFileTest, LoadReportsUnreadableFiles) {
   KeyScript missing = LoadKeyScript(folder_.path() + "/missing.txt");
   EXPECT_EQ(missing.error, folder_.path() + "/missing.txt: cannot read (No such file or directory)");
   KeyScript directory = LoadKeyScript(folder_.path());
-  EXPECT_EQ(directory.error, folder_.path() + ": cannot read (Is a directory)");
+  EXPECT_EQ(directory.error, folder_.path() + ": not a regular file");
   KeyScript empty = LoadKeyScript(Write("empty.txt", ""));
   EXPECT_EQ(empty.error, "");
   EXPECT_TRUE(empty.keys.empty());
+}
+
+// A script is read only from a regular file, and never more of it than a recording may hold:
+// a device that never ends or a pipe without a writer is refused at once, not read or waited on.
+TEST_F(KeyScriptFileTest, LoadTakesOnlyARegularFileUpToTheCap) {
+  const std::string fifo = folder_.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = Write("big.txt", std::string(kMostRecordingBytes + 1, '\n'));
+  const std::string most = Write("most.txt", std::string(kMostRecordingBytes - 6, '\n') + "5 Esc\n");
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: not a regular file"},
+      {fifo, fifo + ": not a regular file"},
+      {big, big + ": too large (8388609 bytes, at most 8388608)"},
+      {most, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadKeyScript(c.path).error, c.error) << c.path;
+  EXPECT_EQ(LoadKeyScript(most).keys.size(), 1u);
 }
 
 TEST_F(KeyScriptFileTest, HeadlessMachineTakesItsKeysFromTheFile) {
@@ -280,6 +303,67 @@ TEST(KeyScript, AHeaderThatCannotBeTrustedRefusesTheWholeRecording) {
     EXPECT_TRUE(script.keys.empty()) << c.text;
     EXPECT_FALSE(script.record) << c.text;
     EXPECT_FALSE(script.versionGiven) << c.text;
+  }
+}
+
+// A script is refused at the first key past the limits: a run past a day of game time, or
+// more keys than a person types in it. Up to the limits, it is read whole.
+TEST(KeyScript, KeysPastTheLimitsOfARunAreRefusedAtTheirLine) {
+  auto keysAt = [](int64_t retrace, int64_t count) {
+    std::string text;
+    for (int64_t i = 0; i < count; ++i) text += std::to_string(retrace) + " a\n";
+    return text;
+  };
+  const std::string day = std::to_string(kMostRetraces);
+  struct Case {
+    std::string text;
+    std::string error;  // empty: read whole
+  } cases[] = {
+      {day + " Esc\n", ""},
+      {std::to_string(kMostRetraces + 1) + " Esc\n",
+       "run.keys:1: retrace 6055431 is past a day of game time (6055430 retraces)"},
+      {"5 a\n1000000000000 Esc\n",
+       "run.keys:2: retrace 1000000000000 is past a day of game time (6055430 retraces)"},
+      // The largest number a line may hold, far past anything the run's clock can count.
+      {"999999999999999 Esc\n",
+       "run.keys:1: retrace 999999999999999 is past a day of game time (6055430 retraces)"},
+      {keysAt(0, kKeysBeyondPace), ""},
+      {keysAt(0, kKeysBeyondPace + 1),
+       "run.keys:601: more keys than a person types by retrace 0 (at most 600)"},
+      {keysAt(1000, kKeysBeyondPace + 1000), ""},
+      {keysAt(1000, kKeysBeyondPace + 1001),
+       "run.keys:1601: more keys than a person types by retrace 1000 (at most 1600)"},
+      {keysAt(kMostRetraces, kMostKeys), ""},
+      {keysAt(kMostRetraces, kMostKeys + 1), "run.keys:300001: more than 300000 keys"},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = ParseKeyScript(c.text, "run.keys");
+    EXPECT_EQ(script.error, c.error) << c.text.substr(0, 40);
+    if (c.error.empty())
+      EXPECT_EQ(script.keys.size(), static_cast<size_t>(std::count(c.text.begin(), c.text.end(), '\n')));
+    else
+      EXPECT_TRUE(script.keys.empty());
+  }
+}
+
+// A name in a message is shown as it is when plain, and quoted like any field when it could
+// write to the terminal or stretch the line.
+TEST(KeyScript, AFileNameInAMessageCannotWriteToTheTerminal) {
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"run.keys", "run.keys"},
+      {"games/\x1b]0;owned\a\x1b[2J.keys", "'games/\\x1B]0;owned\\x07\\x1B[2J.keys'"},
+      {"two\nlines", "'two\\nlines'"},
+      {std::string(255, 'n'), std::string(255, 'n')},
+      {std::string(256, 'n'), "'" + std::string(60, 'n') + "...' (256 bytes)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseKeyScript("5 Nokey\n", c.name).error, c.shown + ":1: unknown key 'Nokey'");
+    EXPECT_EQ(
+        ParseKeyScript("# giftrelay-recording \x1b[31m\n", c.name).error,
+        c.shown +
+            ":1: a recording of version '\\x1B[31m', which this build does not know (it plays version 1)");
   }
 }
 

@@ -16,28 +16,14 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/support/png_reader.h"
 #pragma GCC diagnostic pop
 
 namespace platform {
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return &rgb[(y * width + x) * 3]; }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  int channels = 0;
-  uint8_t* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-  if (data == nullptr) return p;
-  p.rgb.assign(data, data + p.width * p.height * 3);
-  stbi_image_free(data);
-  return p;
-}
+using Picture = testsupport::Png;
+using testsupport::ReadPng;
 
 class ScreenshotTest : public ::testing::Test {
  protected:

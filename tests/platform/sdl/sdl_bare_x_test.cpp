@@ -24,11 +24,12 @@
 #include "platform/select/machines.h"
 #include "platform/window/layout.h"
 #include "platform/window/scaler.h"
+#include "platform/window/status_mark.h"
 #include "tests/support/environment.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
 
-#include <stb/stb_image.h>  // sdl_screenshot_test.cpp defines STB_IMAGE_IMPLEMENTATION
+#include "tests/support/png_reader.h"
 
 namespace platform::sdl {
 namespace {
@@ -144,9 +145,10 @@ class SdlBareXTest : public testing::Test {
     const std::string path = folder / "screen.png";
     if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
       return {};
-    int w = 0, h = 0, channels = 0;
-    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    if (!rgb) return {};
+    testsupport::Png png;
+    if (!testsupport::ReadPng(path, &png)) return {};
+    const int w = png.width, h = png.height;
+    const uint8_t* rgb = png.rgb.data();
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -156,7 +158,6 @@ class SdlBareXTest : public testing::Test {
         }
       }
     }
-    stbi_image_free(rgb);
     if (x1 < 0) return {};
     return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
@@ -168,23 +169,25 @@ class SdlBareXTest : public testing::Test {
     std::vector<uint32_t> pixels;
     if (std::system(("DISPLAY=" + server_->Display() + " import -window root " + path).c_str()) != 0)
       return pixels;
-    int w = 0, h = 0, channels = 0;
-    uint8_t* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    if (!rgb) return pixels;
+    testsupport::Png png;
+    if (!testsupport::ReadPng(path, &png)) return pixels;
+    const int w = png.width, h = png.height;
+    const uint8_t* rgb = png.rgb.data();
     for (int y = area.y; y < area.y + area.h && y < h; ++y) {
       for (int x = area.x; x < area.x + area.w && x < w; ++x) {
         const uint8_t* p = rgb + (static_cast<size_t>(y) * w + x) * 3;
         pixels.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
       }
     }
-    stbi_image_free(rgb);
     return pixels;
   }
 
   // How many of the pixels the screen shows for the picture differ from one full scaling of
   // `frame` through `colours` (null: all black, as in text mode), laid out for the window's real
   // size. Every way of sending changes must leave what a whole drawing would.
-  size_t PixelsUnlikeAFullScaling(const std::vector<uint8_t>& frame, const uint8_t* colours, bool square) {
+  // With `mark`, the window's mark over it where the window puts it.
+  size_t PixelsUnlikeAFullScaling(const std::vector<uint8_t>& frame, const uint8_t* colours, bool square,
+                                  const window::MarkLines& mark = {}) {
     const Box window = Window();
     const window::PictureLayout layout = window::LayoutPicture(window.w, window.h, square);
     std::vector<uint32_t> want(static_cast<size_t>(layout.dest.w * layout.dest.h), 0);
@@ -199,6 +202,8 @@ class SdlBareXTest : public testing::Test {
                        layout.stageH > 0 ? layout.stageH : layout.dest.h, layout.dest.w, layout.dest.h);
       scaler.Scale(frame.data(), lookup, want.data(), layout.dest.w * 4);
       for (uint32_t& p : want) p &= 0xFFFFFFu;  // blended pixels come opaque
+      window::DrawMark(mark, window::PlaceMark(mark, window::Rect{0, 0, layout.dest.w, layout.dest.h}),
+                       want.data(), layout.dest.w * 4);
     }
     const std::vector<uint32_t> shown =
         Shown(Box{window.x + layout.dest.x, window.y + layout.dest.y, layout.dest.w, layout.dest.h});
@@ -436,6 +441,110 @@ TEST_F(SdlBareXTest, TooLargeAScaleOpensTheLargestThatFitsAndSaysSo) {
   EXPECT_EQ(stderr_,
             std::string(program_invocation_short_name) +
                 ": --scale 5 (1600 x 1000) is larger than the screen's 1280 x 1024; using --scale 4\n");
+}
+
+// The window's mark ("Paused") is drawn over the scaled picture at once, stays whole while the
+// picture changes under it, and goes without a trace; display memory never holds it.
+TEST_F(SdlBareXTest, TheMarkIsDrawnOverThePictureNeverIntoIt) {
+  struct Unset {
+    ~Unset() {
+      unsetenv("GIFTRELAY_WINDOW_NO_SHM");
+      SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+  } unsetAfter;
+  enum class Way { kShared, kSurface, kRenderer };
+  for (const Way way : {Way::kShared, Way::kSurface, Way::kRenderer}) {
+    SCOPED_TRACE(way == Way::kShared    ? "shared with the X server"
+                 : way == Way::kSurface ? "not shared"
+                                        : "SDL's renderer");
+    if (way == Way::kShared) {
+      unsetenv("GIFTRELAY_WINDOW_NO_SHM");
+    } else {
+      setenv("GIFTRELAY_WINDOW_NO_SHM", "1", 1);
+    }
+    if (way == Way::kRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    for (const int scale : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale);
+      HostOptions options;
+      options.scale = scale;
+      Open(options);
+      const auto* backend = dynamic_cast<const SdlBackend*>(&machine_->backend());
+      ASSERT_NE(backend, nullptr);
+      ASSERT_EQ(backend->video().DrawsOnSurface(), way != Way::kRenderer);
+      std::vector<uint8_t> frame(kFrameBytes);
+      for (int i = 0; i < kFrameBytes; ++i)
+        frame[static_cast<size_t>(i)] = static_cast<uint8_t>(16 + (i / 7) % 40);
+      machine_->WriteFrame(frame.data());
+      Settle();
+      uint8_t colours[kPaletteBytes];
+      DefaultColours(colours);
+      std::vector<uint8_t> before(kFrameBytes * 3), after(kFrameBytes * 3);
+      machine_->RenderRgb(before.data());
+      const window::MarkLines paused = {"Paused"};
+      machine_->ShowMark("Paused");
+      Settle();  // no new frame: a paused program draws none
+      EXPECT_EQ(PixelsUnlikeAFullScaling(frame, colours, false, paused), 0u);
+      EXPECT_GT(PixelsUnlikeAFullScaling(frame, colours, false), 0u) << "no mark is shown";
+      machine_->RenderRgb(after.data());
+      EXPECT_EQ(after, before) << "the mark is in display memory";
+      // Sprites moving under the mark and across its edges.
+      for (const Box& sprite : {Box{0, 0, 16, 16}, Box{20, 8, 30, 12}, Box{40, 15, 8, 30}}) {
+        for (int y = sprite.y; y < sprite.y + sprite.h; ++y)
+          for (int x = sprite.x; x < sprite.x + sprite.w; ++x) frame[static_cast<size_t>(y * kWidth + x)] = 4;
+        machine_->WriteFrame(frame.data());
+        Settle();
+        EXPECT_EQ(PixelsUnlikeAFullScaling(frame, colours, false, paused), 0u) << sprite;
+      }
+      machine_->ShowMark("");
+      Settle();
+      EXPECT_EQ(PixelsUnlikeAFullScaling(frame, colours, false), 0u) << "the mark left a trace";
+    }
+  }
+}
+
+// A key counts from its press inside the window: one held down as the focus came (Escape that
+// closed another window) is not typed, nor are the X server's repeats of it, nor its release;
+// pressed again inside, it is.
+TEST_F(SdlBareXTest, AKeyHeldAsTheFocusComesCountsOnlyFromAPressInTheWindow) {
+  HostOptions options;
+  options.scale = 2;
+  Open(options);
+  std::vector<InputEvent> seen;
+  machine_->SetInputObserver([&seen](int64_t, const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::kTyped || event.kind == InputEvent::Kind::kScanCode)
+      seen.push_back(event);
+  });
+  const std::string game = WindowId();
+  // Another program's window to hold the key in.
+  const std::string other = Output("DISPLAY=" + server_->Display() +
+                                   " sh -c 'xev -geometry 80x80+1180+920 >/dev/null 2>&1 & echo $!'");
+  const std::string otherWindow =
+      Output("DISPLAY=" + server_->Display() + " xdotool search --sync --name 'Event Tester' | head -n 1");
+  struct Held {
+    const char* key;    // xdotool's name
+    std::string typed;  // what a press inside types
+    uint8_t make;       // its scan code
+  };
+  for (const Held& held :
+       {Held{"Escape", "\x1b", 0x01}, Held{"u", "u", 0x16}, Held{"Left", std::string("\0K", 2), 0x4B}}) {
+    SCOPED_TRACE(held.key);
+    Xdotool("windowfocus --sync " + otherWindow);
+    Xdotool(std::string("keydown ") + held.key);
+    seen.clear();
+    Xdotool("windowfocus --sync " + game);
+    // Past the X server's repeat delay, so that its repeats come.
+    for (int i = 0; i < 4; ++i) Settle();
+    Xdotool(std::string("keyup ") + held.key);
+    EXPECT_TRUE(seen.empty()) << seen.size() << " key events from a key held before the focus came";
+    EXPECT_EQ(machine_->PollKey(), std::nullopt);
+    Xdotool(std::string("key ") + held.key);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, InputEvent::Kind::kScanCode);
+    EXPECT_EQ(seen.back().kind, InputEvent::Kind::kScanCode);
+    EXPECT_EQ(seen.back().scanByte & 0x7F, held.make);
+    EXPECT_EQ(machine_->PollKey(), held.typed);
+  }
+  if (!other.empty()) std::system(("kill " + other).c_str());
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
   const struct {
     const char* name;
     const char* path;
-  } programs[] = {{"giftrelay", GR_GIFTRELAY}, {"fbtool", GR_FBTOOL}, {"fade-demo", GR_FADE_DEMO}};
+  } programs[] = {{"giftrelay", GR_GIFTRELAY},
+                  {"fbtool", GR_FBTOOL},
+                  {"fade-demo", GR_FADE_DEMO},
+                  {"giftrelay-server", GR_SERVER}};
   for (const auto& p : programs) {
     SCOPED_TRACE(p.name);
     const std::string name = p.name, tryHelp = "Try '" + name + " --help'.\n";
@@ -90,7 +93,8 @@ TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
     const char* page;
     std::vector<std::string> statuses;
   } programs[] = {{GR_GIFTRELAY, "giftrelay.6", {"0", "1", "2", "3", "4", "5"}},
-                  {GR_FBTOOL, "fbtool.1", {"0", "1", "2", "3"}}};
+                  {GR_FBTOOL, "fbtool.1", {"0", "1", "2", "3"}},
+                  {GR_SERVER, "giftrelay-server.8", {"0", "1", "2"}}};
   for (const auto& p : programs) {
     SCOPED_TRACE(p.page);
     const std::string page = Slurp(std::string(GR_BINARY_DIR) + "/man/" + p.page);

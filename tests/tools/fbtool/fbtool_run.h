@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>  // one test file defines STB_IMAGE_IMPLEMENTATION
-
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 
 namespace fbtool_test {
@@ -37,19 +36,8 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct Png {
-  int width = 0, height = 0;
-  Bytes rgb;
-};
-
-inline bool ReadPng(const std::string& path, Png* png) {
-  int channels = 0;
-  uint8_t* data = stbi_load(path.c_str(), &png->width, &png->height, &channels, 3);
-  if (data == nullptr) return false;
-  png->rgb.assign(data, data + size_t(png->width) * png->height * 3);
-  stbi_image_free(data);
-  return true;
-}
+using testsupport::Png;
+using testsupport::ReadPng;
 
 // The arguments as one line, for messages.
 inline std::string Joined(const std::vector<std::string>& args) {

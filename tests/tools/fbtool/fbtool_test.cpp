@@ -7,9 +7,9 @@
 
 #include "platform/machine/platform.h"
 #include "platform/png/png_writer.h"
-#define STB_IMAGE_IMPLEMENTATION
 #include "tests/support/environment.h"
 #include "tests/support/pcx_fixture_table.h"
+#include "tests/support/pcx_writer.h"
 #include "tests/tools/fbtool/fbtool_run.h"
 
 namespace {
@@ -23,19 +23,9 @@ std::string Fixture(const std::string& name) {
 // A 128-byte header for width x height with the given fields, then `data`, then the palette.
 Bytes Pcx(uint16_t width, uint16_t height, const Bytes& data, const Bytes& palette = {}, uint8_t version = 5,
           uint8_t bits = 8, uint8_t planes = 1) {
-  Bytes b(128, 0);
-  b[0] = 0x0A, b[1] = version, b[2] = 1, b[3] = bits;
-  const uint16_t xmax = static_cast<uint16_t>(width - 1), ymax = static_cast<uint16_t>(height - 1);
-  b[8] = static_cast<uint8_t>(xmax), b[9] = static_cast<uint8_t>(xmax >> 8);
-  b[10] = static_cast<uint8_t>(ymax), b[11] = static_cast<uint8_t>(ymax >> 8);
-  b[65] = planes;
-  b[66] = static_cast<uint8_t>(width), b[67] = static_cast<uint8_t>(width >> 8);
-  b.insert(b.end(), data.begin(), data.end());
-  if (!palette.empty()) {
-    b.push_back(0x0C);
-    b.insert(b.end(), palette.begin(), palette.end());
-  }
-  return b;
+  testsupport::PcxHeader h = testsupport::PcxSized(width, height);
+  h.version = version, h.bits = bits, h.planes = planes;
+  return testsupport::PcxFile(h, data, palette);
 }
 
 // Colours that survive the loader's divide by 4 and the display's widening unchanged.
@@ -56,7 +46,7 @@ uint32_t Crc32(const Bytes& b) {
 }
 
 // Every fixture converts to what ImageMagick shows of it (its 8-bit colours survive the loader's
-// six bits unchanged); the Pillow picture with padded lines comes out sheared, as the game shows it.
+// six bits unchanged); the Pillow picture with padded lines is refused, as the game refuses it.
 TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
   int checked = 0;
   for (const testsupport::PcxFixture& row : testsupport::ReadPcxFixtureTable(Fixture("expected.txt"))) {
@@ -64,27 +54,23 @@ TEST_F(Fbtool, TopngOfEveryFixtureGivesWhatTheToolsShow) {
     const int width = row.width, height = row.height;
     const uint32_t rgb = row.rgbCrc;
     SCOPED_TRACE(file);
+    std::filesystem::remove(Path("out.png"));
     const Result r = Run({"topng", Fixture(file), Path("out.png")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    Png png;
-    ASSERT_TRUE(ReadPng(Path("out.png"), &png));
-    EXPECT_EQ(png.width, width);
-    EXPECT_EQ(png.height, height);
     if (file != "pil_9x4_pad.pcx") {
+      EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
+      Png png;
+      ASSERT_TRUE(ReadPng(Path("out.png"), &png));
+      EXPECT_EQ(png.width, width);
+      EXPECT_EQ(png.height, height);
       EXPECT_EQ(Crc32(png.rgb), rgb);
     } else {
-      EXPECT_NE(r.err.find("warning: bytes per line 10 is not the width 9"), std::string::npos) << r.err;
-      const std::string pcx = Slurp(Fixture(file));
-      const std::string pillow = Slurp(Fixture("pil_9x4_pad.idx"));
-      const size_t palette = pcx.size() - 768;
-      for (int p = 0; p < 36; ++p) {
-        if (p % 10 == 9) continue;  // the padding byte, taken as a pixel
-        const uint8_t index = static_cast<uint8_t>(pillow[(p / 10) * 9 + p % 10]);
-        for (int c = 0; c < 3; ++c)
-          EXPECT_EQ(png.rgb[p * 3 + c], static_cast<uint8_t>(pcx[palette + index * 3 + c]))
-              << "position " << p;
-      }
+      // The loader would shear it; the game refuses it, and so does the tool, writing nothing.
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "fbtool: " + Fixture(file) +
+                           ": refused: bytes per line 10 is not the width 9: the loader ignores it, so the "
+                           "picture would come out sheared\n");
+      EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }
     ++checked;
   }
@@ -179,16 +165,19 @@ TEST_F(Fbtool, InfoReportsHeaderVerdictAndPalette) {
        1,
        {},
        "the loader rejects it: 4 bits per pixel (the loader reads only 8)"},
+      // A 24-bit picture: three planes of 8 bits.
       {"three planes",
        Pcx(3, 2, pixels6, {}, 5, 8, 3),
-       0,
-       {"warning:         3 planes: the loader decodes one plane, so the picture will come out wrong"},
-       ""},
+       1,
+       {"planes:          3",
+        "loader:          refused: 3 planes: the loader decodes one plane, so the picture would come out "
+        "wrong"},
+       "refused: 3 planes: the loader decodes one plane, so the picture would come out wrong"},
       {"data ends early",
        Pcx(3, 2, {1, 2, 0xC3}),
-       0,
-       {"warning:         the encoded data ends after 2 of 6 pixels: the rest keep what the block held"},
-       ""},
+       1,
+       {},
+       "refused: the encoded data ends after 2 of 6 pixels: the rest would keep what the block held"},
       {"too many pixels",
        Pcx(400, 300, {}),
        1,
@@ -215,6 +204,8 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
   WriteFile(Path("text.pcx"), Bytes(200, 'x'));
   WriteFile(Path("old.pcx"), Pcx(2, 2, {1, 2, 3, 4}, {}, 2));
   WriteFile(Path("huge.pcx"), Pcx(320, 240, {}));
+  // A 24-bit picture: three planes of 8 bits, which the loader would take for one.
+  WriteFile(Path("rgb.pcx"), Pcx(2, 2, Bytes(12, 0x21), TestPalette(), 5, 8, 3));
   const struct {
     const char* file;
     const char* reason;
@@ -226,6 +217,7 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
       {"text.pcx", "not a PCX file: it starts with 78h, not 0Ah"},
       {"old.pcx", "the loader rejects it: version 2 (the loader reads only version 5)"},
       {"huge.pcx", "cannot be loaded: 320 x 240 = 76,800 pixels, more than the 65,535 the loader can count"},
+      {"rgb.pcx", "refused: 3 planes: the loader decodes one plane, so the picture would come out wrong"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"info", "topng", "view"}) {
@@ -237,7 +229,8 @@ TEST_F(Fbtool, BadFilesGiveOneLineAndStatusOne) {
       EXPECT_EQ(r.status, 1);
       const bool headerShown = std::string(command) == "info" && r.out.find("version:") != std::string::npos;
       EXPECT_EQ(headerShown, std::string(command) == "info" &&
-                                 (std::string(c.file) == "old.pcx" || std::string(c.file) == "huge.pcx"));
+                                 (std::string(c.file) == "old.pcx" || std::string(c.file) == "huge.pcx" ||
+                                  std::string(c.file) == "rgb.pcx"));
       EXPECT_EQ(r.err, "fbtool: " + Path(c.file) + ": " + c.reason + "\n");
       EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
     }

@@ -1,0 +1,39 @@
+// A token bucket per address: it fills at the rate a minute and holds a minute's share.
+#include "server/rate_limit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace server {
+
+double RateLimit::Refilled(const Bucket& bucket, std::chrono::steady_clock::time_point now) const {
+  const double seconds = std::chrono::duration<double>(now - bucket.at).count();
+  return std::min<double>(perMinute_, bucket.tokens + seconds * perMinute_ / 60.0);
+}
+
+bool RateLimit::Allow(const std::string& address, std::chrono::steady_clock::time_point now) {
+  if (perMinute_ <= 0) return true;
+  std::lock_guard lock(mutex_);
+  // Full buckets say nothing a new one would not: dropped, so that memory follows the addresses
+  // of the last minute, not of every address ever seen.
+  if (buckets_.size() > 10000) {
+    std::erase_if(buckets_, [&](const auto& item) { return Refilled(item.second, now) >= perMinute_; });
+  }
+  auto [found, fresh] = buckets_.try_emplace(address, Bucket{static_cast<double>(perMinute_), now});
+  Bucket& bucket = found->second;
+  bucket.tokens = Refilled(bucket, now);
+  bucket.at = now;
+  if (bucket.tokens < 1) return false;
+  bucket.tokens -= 1;
+  return true;
+}
+
+int RateLimit::RetryAfterSeconds(const std::string& address, std::chrono::steady_clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  const auto found = buckets_.find(address);
+  if (found == buckets_.end() || perMinute_ <= 0) return 1;
+  const double missing = 1 - Refilled(found->second, now);
+  return std::max(1, static_cast<int>(std::ceil(missing * 60.0 / perMinute_)));
+}
+
+}  // namespace server
