@@ -58,19 +58,22 @@ function nativeReplay(recording) {
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n');
   trace.pop();
   if (!fs.existsSync(recording)) return { status: run.status, trace };
-  // A replay in the page opens where the native program opens a record's game: at the last
-  // game the player played in it. Kept as a folder's record game, with the record it ends in.
-  const record = JSON.parse(trace.at(-1)).record;
-  fs.copyFileSync(recording, path.join(dir, 'enkka.rec'));
-  fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, (record >> 8) & 255]));
-  const opening = nativeOpening(dir);
-  return { status: run.status, trace, summary: { status: run.status, ...openedGame(trace, opening), retraces: JSON.parse(trace.at(-1)).retrace },
-    origin: opening };
+  const origin = nativeOpening(dir, ['--replay', recording], trace);
+  return { status: run.status, trace, summary: { status: run.status, ...openedGame(trace, origin), retraces: JSON.parse(trace.at(-1)).retrace },
+    origin };
 }
 
-// The first retrace a folder's record game shows natively: where its GIF starts.
-function nativeOpening(dir) {
-  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--gif', 'run.gif'], { encoding: 'utf8' });
+// The player's games of a run, from its trace: how many.
+const gamesPlayed = (trace) => trace.map((l) => JSON.parse(l))
+  .filter((l, i, all) => l.state === 'PlayFrame' && l.demo === 0 && (i === 0 || all[i - 1].state !== 'PlayFrame')).length;
+
+// The first retrace a page shows of a run (`watch`: the native options that replay it, in
+// `dir`): the start of the last game the player played in it, where the native GIF of that
+// game starts.
+function nativeOpening(dir, watch, trace) {
+  const game = `game ${gamesPlayed(trace)}`;
+  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif', '--gif-from', game, '--gif-to', game],
+    { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   return gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
 }
@@ -88,7 +91,8 @@ function openedGame(trace, origin) {
 // retrace the native record game's GIF starts at (the game it opens at's first frame) to the
 // run's end. `recording`: a recording, or a folder to watch the record's game of.
 function nativeSummaryLine(recording, summary) {
-  const from = fs.statSync(recording).isDirectory() ? nativeOpening(recording) : nativeReplay(recording).origin;
+  const from = fs.statSync(recording).isDirectory() ? nativeOpening(recording, ['--replay-record'], nativeRecordReplay(recording).trace)
+    : nativeReplay(recording).origin;
   const seconds = Math.round((summary.retraces - from) / 70.086);
   const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
   return `Replay: ${summary.delivered} gift${summary.delivered === 1 ? '' : 's'} delivered, level ${summary.level}, ${time}`;
@@ -418,7 +422,7 @@ test('"Download GIF" makes in the page, on the headless machine, the GIF the nat
   // The native GIF, the trace of the run and screenshots at two neighbouring retraces here and
   // there: only every second retrace is held.
   const shots = [];
-  for (let r = 420; r < 1500; r += 97) shots.push(r, r + 1);
+  for (let r = 420; r < 1500; r += 61) shots.push(r, r + 1);
   const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'native.gif',
     '--trace', 'trace.jsonl', ...shots.flatMap((r) => ['--screenshot', `${r}:shot-${r}.png`])], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
@@ -455,11 +459,14 @@ test('"Download GIF" makes in the page, on the headless machine, the GIF the nat
   // What the headless machine shows at the held retraces, from the first game's fade in; as long
   // as that part of the run at real speed, within 1 %.
   assert.ok(gif.origin > 250 && gif.origin < 400, `starts at retrace ${gif.origin}`);
-  const seconds = (end - gif.origin) / 70.086;
+  // The GIF holds the game, to the close of its map, and plays at the game's own speed: its
+  // delays add up to the retraces its frames span.
+  assert.ok(gif.frames.at(-1).retrace < end, 'the GIF ends before the run does');
+  const seconds = (gif.frames.at(-1).retrace + 2 - gif.origin) / 70.086;
   assert.ok(Math.abs(gif.hundredths / 100 - seconds) <= seconds * 0.01, `${gif.hundredths / 100} s for ${seconds} s`);
   let compared = 0;
   for (const r of shots) {
-    if ((r - gif.origin) % 2 !== 0) continue;
+    if ((r - gif.origin) % 2 !== 0 || r > gif.frames.at(-1).retrace + 1) continue;
     const shown = gif.frames.filter((f) => f.retrace <= r).pop();
     assert.ok(shown.rgb.equals(pngRgb(path.join(dir, `shot-${r}.png`)).rgb), `retrace ${r}`);
     compared++;

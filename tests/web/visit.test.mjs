@@ -7,6 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -149,18 +150,17 @@ test('a link that is no replay link says so; a long one shows its progress and E
   await page.close();
 });
 
-// What the native --replay-record makes of a run kept as a folder's record game: the GIF from
-// the game it opens at (the last the player played), and the trace.
+// What the native program makes of a recording: its trace, and the GIF of the last game the
+// player played in it (--gif-from and --gif-to that game), which starts where that game does.
 function nativeOpening(recording) {
   const dir = tempDir('gr-visit-opening-');
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
   const traced = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--trace', 'trace.jsonl'], { encoding: 'utf8' });
   assert.equal(traced.status, 0, traced.stderr);
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').trim().split('\n').map((l) => JSON.parse(l));
-  const record = trace.at(-1).record;
-  fs.copyFileSync(recording, path.join(dir, 'enkka.rec'));
-  fs.writeFileSync(path.join(dir, 'enkka.dat'), Buffer.from([record & 255, (record >> 8) & 255]));
-  const run = spawnSync(native, ['--headless', '-C', dir, '--replay-record', '--gif', 'run.gif'], { encoding: 'utf8' });
+  const played = trace.filter((l, i) => l.state === 'PlayFrame' && l.demo === 0 && trace[i - 1]?.state !== 'PlayFrame').length;
+  const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'run.gif',
+    '--gif-from', `game ${played}`, '--gif-to', `game ${played}`], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   const gif = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif'))));
   return { gif, trace };
@@ -500,4 +500,50 @@ test('a first visit caches what the game\'s page needs, the showcase once it is 
   } finally {
     copyServer.close();
   }
+});
+
+// --- hostile links ----------------------------------------------------------------------------------
+
+test('a link past the limits of a run is refused in the program\'s own line, and the visit goes on', async () => {
+  // One key at retrace 10^12: about six days of a run.
+  const code = '1eNpruNbO1NjAxLivYcGUpb2yADWjBqU';
+  const refused = spawnSync(native, ['--headless', '--replay', `#replay=${code}`], { encoding: 'utf8' });
+  assert.equal(refused.status, 2);
+  const page = await freshPage();
+  const started = Date.now();
+  await page.goto(base + 'index.html#replay=' + code);
+  await page.waitForFunction(() => window.giftRelay?.replay, { timeout: 60000 });
+  assert.ok(Date.now() - started < 30000, 'refused before it runs');
+  assert.equal((await page.evaluate(() => window.giftRelay.replay)).status, 2);
+  // The native line for the link, which the page reads itself: the same limit, of the link.
+  assert.match(refused.stderr.trim(), /^giftrelay: the replay link runs past a day of game time \(\d+ retraces\)$/);
+  const limit = /\(\d+ retraces\)/.exec(refused.stderr)[0];
+  assert.deepEqual(await messageLines(page), [`giftrelay: the replay link: retrace 1000000000000 is past a day of game time ${limit}`]);
+  const draws = await page.evaluate(() => window.giftRelayPage.draws);
+  await page.waitForFunction((n) => window.giftRelayPage.draws > n + 5, { timeout: 10000 }, draws);
+  await page.close();
+});
+
+// --- the README's figures -----------------------------------------------------------------------------
+
+test('the README names every file of the site and gives its size within a tenth of the build\'s', async () => {
+  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+  const section = readme.slice(readme.indexOf('## Play in the browser'), readme.indexOf('**Putting it on a web server.**'));
+  const listed = JSON.parse(fs.readFileSync(path.join(site, 'files.json'), 'utf8'));
+  const files = ['files.json', 'sw.js', ...Object.keys(listed.files)];
+  const named = new Set([...section.matchAll(/`([^`\s]+)`/g)].map((m) => m[1]));
+  const missing = files.filter((f) => !named.has(f) && !(f.startsWith('icons/') && named.has('icons/')));
+  assert.deepEqual(missing, [], 'files the README does not name');
+  const sizes = (names) => names.reduce((sum, n) => {
+    const bytes = fs.readFileSync(path.join(site, n));
+    return [sum[0] + bytes.length, sum[1] + zlib.gzipSync(bytes, { level: 9 }).length];
+  }, [0, 0]);
+  const rows = [...section.matchAll(/^\| (.+?) \| ([\d,]+) \| ([\d,]+) \|$/gm)].map((m) => [m[1], Number(m[2].replace(/,/g, '')), Number(m[3].replace(/,/g, ''))]);
+  assert.equal(rows.length, 2, 'the table of sizes');
+  const expected = [sizes(files), sizes(files.filter((f) => !listed.later.includes(f)))];
+  rows.forEach(([what, bytes, packed], i) => {
+    for (const [said, built] of [[bytes, expected[i][0]], [packed, expected[i][1]]]) {
+      assert.ok(Math.abs(said - built) <= built / 10, `${what}: the README says ${said}, the build has ${built}`);
+    }
+  });
 });

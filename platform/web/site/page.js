@@ -9,9 +9,9 @@
 //   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
-//   onGameEnd(hook)           hook(recording, start) after each game the player played: the text
-//                             of a recording that replays the run up to it, and the retrace
-//                             the game started at
+//   onGameEnd(hook)           hook(recording, start, number) after each game the player played:
+//                             the text of a recording that replays the run up to it, the
+//                             retrace the game started at, which game of the run it is (from 1)
 //   recordGameText()          the record's game kept in storage, as text ('' without one)
 //   panels                    {element, open(), close(), covers()} of each panel over or beside
 //                             the picture
@@ -895,6 +895,7 @@
   // A run ended. One that ended well starts again at its title, unless this is the test mode.
   function runEnded(status) {
     page.runs++;
+    gamesThisRun = 0;
     recordWritten();
     if (replay && replay.finished(status, Module.FS)) return false;
     var again = page.runAgain && status === 0;
@@ -931,6 +932,8 @@
       if (/^Try '.*--help'/.test(line)) return;
       // The program's folder is the page's own business: a message names the file only.
       line = line.replace(/ in \/game(?=[ :,.)]|$)/g, '').replace(/\/game\//g, '');
+      // A link's keys are the page's file to the program; to a visitor they are the link's.
+      line = line.replace(/\/test\/replay\.keys:\d+: /g, 'the replay link: ').replace(/\/test\/replay\.keys/g, 'the replay link');
       // A hidden frame's run (a replay's first pass, a check) hands its lines to the page.
       if (!(replay && replay.hidden())) console.warn(line);
       say(line);
@@ -955,11 +958,15 @@
     runAgain: runEnded,
     // The game that just ended started at the last game start before it.
     gameStarts: function (retrace) { lastGameStart = retrace; },
-    gameEnded: function (recording) { gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart); }); },
+    gameEnded: function (recording) {
+      gamesThisRun++;
+      gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart, gamesThisRun); });
+    },
     readTrace: function () { return readTrace(); },
   };
   var Module = window.Module;
   var lastGameStart = 0;
+  var gamesThisRun = 0;   // the player's games of this run of the program, ended so far
 
   Promise.all([siteFiles(), prepareRecord()]).then(function (got) {
     var list = got[0];

@@ -22,6 +22,8 @@
   var recordCheck = params.has('record-check');
   // Where a replay opens (the retrace its game starts at), as the page that made the frame chose.
   var opensAtGiven = Number(params.get('opens-at')) || 0;
+  // Which of the player's games of the run that is (from 1), for the GIF's stretch.
+  var gameGiven = Number(params.get('game')) || 0;
   var recording = null;
   var summary = null;  // window.giftRelay.replay: {status, delivered, level, retraces}
   var told = null;     // what the first pass told, with where the part shown starts
@@ -262,11 +264,12 @@
   }
 
   // The GIF of the replay a fragment names, made on the headless machine: {status, bytes}.
-  // `hash` is #replay=CODE or #replay-record, with the retrace the GIF opens at before it
-  // (opens-at=N#replay=CODE) when it opens at another game than the program would.
+  // `hash` is #replay=CODE or #replay-record, with the game the GIF holds before it
+  // (opens-at=RETRACE&game=N#replay=CODE: where the game starts, and which of the player's
+  // games of the run it is) when the page chose one.
   function makeGif(hash) {
-    var at = /^opens-at=(\d+)(#.*)$/.exec(hash);
-    return at ? runHidden('replay-gif&opens-at=' + at[1], at[2], 'giftRelayGif') : runHidden('replay-gif', hash, 'giftRelayGif');
+    var at = /^(opens-at=\d+&game=\d+)(#.*)$/.exec(hash);
+    return at ? runHidden('replay-gif&' + at[1], at[2], 'giftRelayGif') : runHidden('replay-gif', hash, 'giftRelayGif');
   }
 
   // A button that makes the GIF of the replay `hash()` names and hands it to the browser as a
@@ -376,7 +379,7 @@
 
   // The GIF of what this page replays, from where it opens.
   function gifHash() {
-    return (told && told.opensAt ? 'opens-at=' + told.opensAt : '') + location.hash;
+    return (told && told.opensAt ? 'opens-at=' + told.opensAt + '&game=' + told.game : '') + location.hash;
   }
 
   function publish() {
@@ -389,18 +392,23 @@
   var ended = false;      // a watched replay has come to its end
   var gameStarts = [];    // the first pass: the retrace each game of the run starts at
   // The last game the player played in a run (not a demo), from where it starts (`starts`: the
-  // retraces the games start at) to its last frame: {start, end}; null without one.
+  // retraces the games start at) to its last frame, and which of the player's games it is:
+  // {start, end, number}; null without one.
   function openedGame(lines, starts) {
-    for (var i = starts.length - 1; i >= 0; i--) {
+    var played = [];
+    starts.forEach(function (start) {
       var at = 0;
-      while (at < lines.length && lines[at].retrace < starts[i]) at++;
+      while (at < lines.length && lines[at].retrace < start) at++;
       while (at < lines.length && lines[at].state !== 'PlayFrame') at++;
-      if (at === lines.length || lines[at].demo !== 0) continue;
+      if (at === lines.length || lines[at].demo !== 0) return;
       var end = at;
       while (end + 1 < lines.length && lines[end + 1].state === 'PlayFrame') end++;
-      return { start: starts[i], end: lines[end] };
-    }
-    return null;
+      played.push({ start: start, end: lines[end] });
+    });
+    if (played.length === 0) return null;
+    var last = played[played.length - 1];
+    last.number = played.length;
+    return last;
   }
   var shownFrom = 0;  // the first pass: the retrace the part a replay shows starts at
   // What the page said in a hidden frame: the program's lines.
@@ -425,7 +433,7 @@
           Module.showsFrom = function (retrace) { shownFrom = retrace; };
           Module.gameStarts = function (retrace) {
             // A record's game is checked in a run of its own first: its games start anew.
-            if (gameStarts.length && retrace < gameStarts[gameStarts.length - 1]) gameStarts = [];
+            if (gameStarts.length && retrace <= gameStarts[gameStarts.length - 1]) gameStarts = [];
             gameStarts.push(retrace);
           };
           var lastSent = 0;
@@ -482,7 +490,9 @@
         FS.writeFile('/test/replay.keys', recording);
         replaying = ['--replay', '/test/replay.keys'];
       }
-      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif']);
+      // The game the page chose, from its start to the close of its map.
+      var stretch = gameGiven ? ['--gif-from', 'game ' + gameGiven, '--gif-to', 'game ' + gameGiven] : [];
+      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif'], stretch);
       if (firstPass) return ['--headless', '-C', '/game'].concat(replaying, ['--trace', '/test/pass.jsonl']);
       return args.concat(replaying);
     },
@@ -517,6 +527,7 @@
           retraces: last ? last.retrace : 0,
           shownFrom: shownFrom,
           opensAt: opened ? opened.start : 0,
+          game: opened ? opened.number : 0,
           said: status === 0 ? [] : saidHere(),
         } }, '*');
         return true;

@@ -13,9 +13,10 @@
   var made = Promise.resolve();
 
   var code = null;   // its code
+  var gifOf = '';    // the game its GIF holds: the game just played
   var shareButton = page.addButton('Share this game', share);
   var watchButton = page.addButton('Watch it', watch);
-  var gifButton = replay.gifButton('Download GIF', function () { return code && '#replay=' + code; },
+  var gifButton = replay.gifButton('Download GIF', function () { return code && gifOf + '#replay=' + code; },
     function (line) { showNote(line, false); });
   page.buttons.appendChild(gifButton);
   gifButton.id = 'gif-game';
@@ -75,9 +76,10 @@
 
   function linkFor(code) { return location.href.replace(/[?#].*$/, '') + '#replay=' + code; }
 
-  page.onGameEnd(function (recording) {
+  page.onGameEnd(function (recording, start, number) {
     made = replay.encode(recording).then(function (made) {
       code = made;
+      gifOf = number ? 'opens-at=' + start + '&game=' + number : '';
       link = linkFor(code);
       page.sharedLink = link;
       shareButton.hidden = watchButton.hidden = gifButton.hidden = false;
