@@ -31,9 +31,9 @@ mergeInto(LibraryManager.library, {
   gr_web_shows_from: function (retrace) {
     if (Module['showsFrom']) Module['showsFrom'](retrace);
   },
-  // A game starts at `retrace` (the headless machine of a page).
-  gr_web_game_starts: function (retrace) {
-    if (Module['gameStarts']) Module['gameStarts'](retrace);
+  // A game starts at `retrace`: the player's (`playersGame`) or a demo.
+  gr_web_game_starts: function (retrace, playersGame) {
+    if (Module['gameStarts']) Module['gameStarts'](retrace, playersGame !== 0);
   },
   // The headless machine of a page has come to `retrace`.
   gr_web_run_progress: function (retrace) {

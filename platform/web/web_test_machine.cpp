@@ -6,9 +6,9 @@
 #include "platform/web/web_machines.h"
 
 extern "C" {
-void gr_web_shows_from(double retrace);    // web_library.js
-void gr_web_game_starts(double retrace);   // web_library.js
-void gr_web_run_progress(double retrace);  // web_library.js
+void gr_web_shows_from(double retrace);                    // web_library.js
+void gr_web_game_starts(double retrace, int playersGame);  // web_library.js
+void gr_web_run_progress(double retrace);                  // web_library.js
 }
 
 namespace platform::web {
@@ -24,7 +24,9 @@ class YieldingHeadlessBackend : public ScriptedBackend {
   // A replay run here tells the page where the part it shows starts, for its length, and
   // where each game starts, for the game it opens at.
   void StartShowing() override { gr_web_shows_from(static_cast<double>(Now() / kTicksPerRetrace)); }
-  void GameStarts(int64_t retrace) override { gr_web_game_starts(static_cast<double>(retrace)); }
+  void GameStarts(int64_t retrace, bool playersGame) override {
+    gr_web_game_starts(static_cast<double>(retrace), playersGame ? 1 : 0);
+  }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     ScriptedBackend::SleepUntil(ticks, wakeOnInput);

@@ -547,3 +547,38 @@ test('the README names every file of the site and gives its size within a tenth 
     }
   });
 });
+
+// --- a hidden page ----------------------------------------------------------------------------------------
+
+test('a game left behind a hidden page comes back paused, with Paused shown; the menu comes back as it was', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await freshPage(desktop, { context });
+  await running(page, '?trace=1');
+  await pause(1500);
+  await page.keyboard.press('Space');  // past the title
+  await pause(2500);
+  // The menu, hidden and shown again, goes on unpaused.
+  const other = await context.newPage();
+  await other.bringToFront();
+  await pause(500);
+  await page.bringToFront();
+  await pause(500);
+  assert.equal(await page.$eval('#paused', (p) => p.hidden), true, 'no pause at the menu');
+  await page.keyboard.press('KeyU');   // a game
+  await pause(3000);
+  await other.bringToFront();
+  await pause(1000);
+  await page.bringToFront();
+  await pause(1000);
+  assert.equal(await page.$eval('#paused', (p) => !p.hidden && p.textContent), 'Paused');
+  const play = (await traceLines(page)).filter((l) => l.state === 'PlayFrame');
+  assert.ok(play.length > 30 && play.at(-1).paused !== 0, 'the game is paused');
+  await pause(500);
+  const still = (await traceLines(page)).filter((l) => l.state === 'PlayFrame');
+  assert.ok(still.slice(play.length).every((l) => l.paused !== 0 && l.delivered === play.at(-1).delivered), 'and stays so');
+  // P plays on, as ever.
+  await page.keyboard.press('KeyP');
+  await pause(500);
+  assert.equal(await page.$eval('#paused', (p) => p.hidden), true);
+  await context.close();
+});

@@ -214,6 +214,9 @@
     var now = performance.now();
     if (document.hidden) {
       if (hiddenSince === null) hiddenSince = now;
+      // A game left behind a hidden page comes back paused: its pause key, read the moment the
+      // page is shown again, is part of the game as any key.
+      if (playing && !testMode && pausedNote && pausedNote.hidden) tap('KeyP', 'p');
     } else if (hiddenSince !== null) {
       hiddenTotal += now - hiddenSince;
       hiddenSince = null;
@@ -896,6 +899,7 @@
   function runEnded(status) {
     page.runs++;
     gamesThisRun = 0;
+    playing = false;
     recordWritten();
     if (replay && replay.finished(status, Module.FS)) return false;
     var again = page.runAgain && status === 0;
@@ -957,8 +961,12 @@
     showPaused: showPaused,
     runAgain: runEnded,
     // The game that just ended started at the last game start before it.
-    gameStarts: function (retrace) { lastGameStart = retrace; },
+    gameStarts: function (retrace, playersGame) {
+      lastGameStart = retrace;
+      playing = playersGame;
+    },
     gameEnded: function (recording) {
+      playing = false;
       gamesThisRun++;
       gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart, gamesThisRun); });
     },
@@ -967,6 +975,7 @@
   var Module = window.Module;
   var lastGameStart = 0;
   var gamesThisRun = 0;   // the player's games of this run of the program, ended so far
+  var playing = false;    // a game of the player's is under way
 
   Promise.all([siteFiles(), prepareRecord()]).then(function (got) {
     var list = got[0];
