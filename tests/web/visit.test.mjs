@@ -122,6 +122,7 @@ test('Space and 1, 2, 4, 8 steer a replay as in the window, and its end keeps th
   assert.ok(await litPixels(page) > 10000, 'the last picture stays on the canvas');
   const controls = await page.$$eval('#replay-controls > *', (all) => all.filter((e) => e.offsetParent !== null).map((e) => e.textContent));
   assert.deepEqual(controls, ['Replay over \u2014', 'Restart', 'Download GIF', 'Play yourself']);
+  assert.equal(await page.$eval('#state', (s) => s.textContent), 'Replay over', 'and a screen reader hears it');
   await page.close();
 });
 
@@ -581,4 +582,29 @@ test('a game left behind a hidden page comes back paused, with Paused shown; the
   await pause(500);
   assert.equal(await page.$eval('#paused', (p) => p.hidden), true);
   await context.close();
+});
+
+test('a screen reader hears the game\'s state as it changes: playing, paused, the game\'s end, a demo, a new record', async () => {
+  const page = await freshPage();
+  await running(page);
+  assert.equal(await page.$eval('#state', (s) => s.getAttribute('aria-live')), 'polite');
+  const heard = () => page.$eval('#state', (s) => s.textContent);
+  await pause(1500);
+  await page.keyboard.press('Space');
+  await pause(2500);
+  const steps = [['KeyU', 3000, 'Playing'], ['KeyP', 500, 'Paused'], ['KeyP', 500, 'Playing'],
+    ['Escape', 1500, 'Game over: the map of the gifts delivered']];
+  for (const [key, wait, said] of steps) {
+    await page.keyboard.press(key);
+    await pause(wait);
+    assert.equal(await heard(), said, key);
+  }
+  await page.keyboard.press('Space');   // the map closes; the menu
+  await pause(2500);
+  await page.keyboard.press('KeyD');    // a demo
+  await pause(2500);
+  assert.equal(await heard(), 'Demo');
+  await programWrites(page, [7, 0], '# giftrelay-recording 1\n');
+  await page.waitForFunction(() => document.getElementById('state').textContent === 'A new record: 7 gifts', { timeout: 5000 });
+  await page.close();
 });

@@ -19,6 +19,7 @@
 //                             known: at the start and when another tab kept one (stored: from
 //                             storage), and each time the program here keeps a new one
 //   say(line)                 one line on the page
+//   tell(text)                what a screen reader hears of the game's state (#state)
 //   runAgain                  false: a run that ends well does not start again at the title
 //   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
@@ -547,7 +548,15 @@
 
   // --- paused --------------------------------------------------------------------------------
   var pausedNote = document.getElementById('paused');
-  function showPaused(paused) { if (pausedNote) pausedNote.hidden = !paused; }
+  function showPaused(paused) {
+    if (pausedNote) pausedNote.hidden = !paused;
+    if (playing) tell(paused ? 'Paused' : 'Playing');
+  }
+
+  // --- what a screen reader hears: the game's state, as it changes ----------------------------
+  var stateLine = document.getElementById('state');
+  function tell(text) { if (stateLine && stateLine.textContent !== text) stateLine.textContent = text; }
+  page.tell = tell;
 
   // --- the record ----------------------------------------------------------------------------
   // Kept in the browser's IndexedDB, one entry per site folder and file. A save reads the stored
@@ -575,7 +584,10 @@
     var n = recordValue(bytes);
     var text = (n === 1 ? recordNote.dataset.one : recordNote.dataset.many) || 'Record: {n}';
     recordNote.textContent = text.replace('{n}', String(n)) + (database ? '' : ' (not kept)');
+    if (n !== toldRecord && toldRecord !== null) tell('A new record: ' + recordNote.textContent.replace(/^[^:]*: /, ''));
+    toldRecord = n;
   }
+  var toldRecord = null;
 
   function openDatabase() {
     return new Promise(function (resolve) {
@@ -898,6 +910,7 @@
   // A run ended. One that ended well starts again at its title, unless this is the test mode.
   function runEnded(status) {
     page.runs++;
+    tell('The title');
     gamesThisRun = 0;
     playing = false;
     recordWritten();
@@ -964,9 +977,11 @@
     gameStarts: function (retrace, playersGame) {
       lastGameStart = retrace;
       playing = playersGame;
+      tell(playersGame ? 'Playing' : 'Demo');
     },
     gameEnded: function (recording) {
       playing = false;
+      tell('Game over: the map of the gifts delivered');
       gamesThisRun++;
       gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart, gamesThisRun); });
     },

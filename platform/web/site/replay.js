@@ -357,6 +357,7 @@
     // these controls.
     document.body.classList.add('replaying');
     say('Replay: ' + describe(told));
+    if (window.giftRelayPage) window.giftRelayPage.tell('Replay: ' + describe(told));
     window.addEventListener('keydown', function (e) {
       if (e.ctrlKey || e.altKey || e.metaKey || e.repeat || !over.hidden) return;
       var a = document.activeElement;
@@ -373,6 +374,7 @@
         play.hidden = true;
         speeds.forEach(function (b) { b.hidden = true; });
         over.hidden = false;
+        if (window.giftRelayPage) window.giftRelayPage.tell('Replay over');
       },
     };
   }
