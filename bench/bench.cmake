@@ -38,3 +38,9 @@ if(X11_FOUND)
   set_target_properties(window_floor PROPERTIES CXX_STANDARD 17)
   target_link_libraries(window_floor PRIVATE X11::X11)
 endif()
+
+# The record table's verification speed, which bench/record_table.sh measures with the server.
+if(TARGET server_core)
+  add_executable(table_flood ${PROJECT_SOURCE_DIR}/bench/table_flood.cpp)
+  target_link_libraries(table_flood PRIVATE server_core)
+endif()

@@ -47,15 +47,16 @@ void BM_FliFileFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FliFileFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One frame per iteration, looping over the whole animation as a player does: the case the
-// peer library's benchmark runs the same way.
+// One frame per iteration, looping over the whole animation as a player does: the cases the
+// peer library's benchmarks run the same way. Argument 0: the small line-delta frames; 1: the
+// sparse frames, most of them empty.
 void BM_FliFrame(benchmark::State& state) {
   testsupport::HeadlessLibrary library;
   if (!library.ok) std::abort();
   FbSetMode(0x13);
   testsupport::TempFolder dir("gr_bench_");
-  const std::string path = dir / "small.fli";
-  fliw::Save(path, fliw::Write(SmallDeltas()));
+  const std::string path = dir / "animation.fli";
+  fliw::Save(path, fliw::Write(state.range(0) == 0 ? SmallDeltas() : benchdata::SparseFrames()));
   FliPlayer player;
   if (FbFliOpen(path, player) == 0) std::abort();
   for (auto _ : state) {
@@ -64,7 +65,8 @@ void BM_FliFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(FbBackBuffer()[32000]);
   }
   FbFliClose(player);
+  state.SetLabel(state.range(0) == 0 ? "small line deltas" : "sparse frames");
 }
-BENCHMARK(BM_FliFrame);
+BENCHMARK(BM_FliFrame)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -224,7 +224,8 @@ const PeerCase kPeerCases[] = {
     {"rotate 16 × 16, a whole turn in 256 steps", "BM_GoalRotate16x16", "BM_PeerRotate16x16", 0.8},
     {"text, 40 characters of 8 × 8", "BM_DrawText40", "BM_PeerText40", 0},
     {"fade step", "BM_GoalFadeStep", "BM_PeerFadeStep", 0},
-    {"FLI per frame, 384 frames of 320 × 200 from a file", "BM_FliFrame", "BM_PeerFliFrame", 0.8},
+    {"FLI per frame, 384 frames of 320 × 200 from a file", "BM_FliFrame/0", "BM_PeerFliFrame/0", 0.8},
+    {"FLI per frame, the same of sparse frames, most empty", "BM_FliFrame/1", "BM_PeerFliFrame/1", 0.8},
 };
 
 // The side-by-side table, when the peer's results are there. Returns the goals missed.

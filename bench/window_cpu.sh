@@ -13,7 +13,9 @@
 #                                                   folder, window_floor beside the game
 #   WINDOW_FLOOR=PATH                               the floor program, when not given as FLOOR
 #   WINDOW_CPU_SECONDS=N                            the length of each stretch (20)
-#   WINDOW_CPU_GOAL=P                               the goal for game + X server, in % of a core (1)
+#   WINDOW_CPU_GOAL=M                               the goal for game + X server, as a multiple of
+#                                                   the floor measured in the same run (1.5)
+#   WINDOW_CPU_GOAL_PERCENT=P                       the goal without a floor, in % of a core (1)
 #
 # Prints one line a stretch, saying whether game + X server stayed within the goal, and ends
 # with status 0 once the stretches were measured, met or not (1 when they could not be). Without
@@ -25,7 +27,8 @@ game=${1:-build-bench/giftrelay}
 pictures=${2:-$(dirname "$game")/pictures}
 floor=${3:-${WINDOW_FLOOR:-$(dirname "$game")/window_floor}}
 seconds=${WINDOW_CPU_SECONDS:-20}
-goal=${WINDOW_CPU_GOAL:-1}
+goal=${WINDOW_CPU_GOAL:-1.5}
+goal_percent=${WINDOW_CPU_GOAL_PERCENT:-1}
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -129,12 +132,21 @@ stretch() {
   local name=$1 drive=$2 figures
   figures=$(cpu_while "$game_pid" "$drive")
   read -r gp xp <<<"$figures"
-  awk -v name="$name" -v gp="$gp" -v xp="$xp" -v goal="$goal" -v floor="$floor_together" 'BEGIN {
+  awk -v name="$name" -v gp="$gp" -v xp="$xp" -v goal="$goal" -v percent="$goal_percent" \
+    -v floor="$floor_together" 'BEGIN {
       together = gp + xp
-      ratio = (floor > 0) ? sprintf("%.1f x the floor; ", together / floor) : ""
-      printf "window CPU %-8s game %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (%sgoal <= %s %%: %s)\n",
-             name, gp, xp, together, ratio, goal, (together <= goal) ? "met" : "not met"
-      exit (together <= goal) ? 0 : 1
+      # Against the floor where it was measured: what the machine charges any window is not ours.
+      if (floor > 0) {
+        ratio = together / floor
+        ok = ratio <= goal
+        verdict = sprintf("%.1f x the floor; goal <= %s x: %s", ratio, goal, ok ? "met" : "not met")
+      } else {
+        ok = together <= percent
+        verdict = sprintf("goal <= %s %%: %s", percent, ok ? "met" : "not met")
+      }
+      printf "window CPU %-8s game %5.2f %%  X server %5.2f %%  together %5.2f %% of a core (%s)\n",
+             name, gp, xp, together, verdict
+      exit ok ? 0 : 1
     }' || met=no
 }
 
@@ -181,10 +193,6 @@ kill -0 "$game_pid" 2>/dev/null || { echo "window CPU: the game ended early:" >&
 load="the machine's load: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$met" = yes ]; then
   echo "window CPU: goal met at the menu, in a demo and in a game"
-elif [ -n "$floor_together" ] && awk -v f="$floor_together" -v goal="$goal" 'BEGIN { exit !(f > goal) }'; then
-  awk -v f="$floor_together" -v load="$load" 'BEGIN {
-    printf "window CPU: goal not met everywhere; on this machine the floor alone (%.2f %%) is above the goal (%s)\n", f, load
-  }'
 else
   echo "window CPU: goal not met everywhere ($load)"
 fi

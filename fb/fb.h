@@ -130,9 +130,11 @@ void FbRotateImageTransparent(int16_t cx, int16_t cy, float angle, Segment segme
 void FbFlipHorizontal();
 void FbBlur();
 
-// PCX pictures (8 bits a pixel, one plane, 256 colours). Names are at most 256 characters.
+// PCX pictures (8 bits a pixel, one plane, 256 colours). Names are at most 256 characters. Each
+// operation reads the file whole (at most kFbMostPcxFileBytes; a larger file is treated as one
+// that cannot be read) and takes what FbReadPcx makes of its bytes.
 // The bytes FbAllocBlock needs for the picture as an image block: (width * height + 4), modulo
-// 65,536; 0 for a file that cannot be read.
+// 65,536; 0 for a file that cannot be read or whose header the loader refuses.
 uint16_t FbPcxSize(const std::string& name);
 // Decodes the picture into an image block at segment:offset. A full-screen picture goes straight
 // into the back buffer at offset 0xFFFC, so that its pixels start at offset 0.
@@ -161,6 +163,13 @@ enum class PcxRefusal : uint8_t {
   BytesPerLine,   // lines longer or shorter than the width: it would come out sheared
   DataEnds,       // the encoded data ends before the last pixel
 };
+// The header's fields as the file holds them (0 where a short file ends first).
+struct PcxHeader {
+  uint8_t manufacturer = 0, version = 0, encoding = 0, bitsPerPixel = 0;
+  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;  // Xmin and Ymin are not used
+  uint8_t planes = 0;
+  uint16_t bytesPerLine = 0;
+};
 struct PcxReading {
   PcxRefusal refusal = PcxRefusal::NotPcx;
   bool loaderAccepts = false;      // the header check passes: the loader sizes and decodes it
@@ -172,9 +181,8 @@ struct PcxReading {
   // The pixels the loader decodes, row after row: its 16-bit count of them, or fewer when the
   // data ends first (the loader leaves the rest of its block as it was). Empty unless it accepts.
   std::vector<uint8_t> pixels;
-  uint8_t planes = 0;  // the header's plane count and bytes per line (a whole header only)
-  uint16_t bytesPerLine = 0;
-  uint16_t xmin = 0, ymin = 0;   // not used: the picture is Xmax + 1 by Ymax + 1
+  PcxHeader header;
+  bool wholeHeader = false;      // the file holds all 128 bytes of the header
   int64_t paletteMarkerAt = -1;  // where the palette marker would be; -1: shorter than 769 bytes
   uint8_t paletteMarker = 0;     // the byte found there
   bool hasPalette = false;       // the marker 0Ch is there, whatever the header says
@@ -187,9 +195,9 @@ PcxReading FbReadPcx(const uint8_t* bytes, size_t size);
 // 130 KB, so a bigger file is no picture of theirs (they treat it as one they cannot open).
 constexpr uint32_t kFbMostPcxFileBytes = 16u << 20;
 
-// What the loader and the palette reader make of a file, for tools that explain a picture,
-// found by their own rules. It only reads the file (by the name as given), so it needs no
-// open library and changes no state.
+// What the loader and the palette reader make of a file, for tools that explain a picture: the
+// file's bytes through FbReadPcx, in the words of the loader's checks. It only reads the file
+// (by the name as given), so it needs no open library and changes no state.
 struct PcxExamination {
   bool opened = false;  // false: the file could not be opened
   int64_t fileSize = 0;

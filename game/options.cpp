@@ -34,6 +34,17 @@ std::string SetGifPlace(std::string* target, const std::string& value) {
   return "";
 }
 
+// A link is printed as it is given: one with blanks or control bytes would be no link, and
+// would write them to the terminal.
+std::string SetShareBase(GameOptions* o, const std::string& value) {
+  bool plain = !value.empty();
+  for (unsigned char c : value) plain = plain && c > 0x20 && c != 0x7F;
+  if (!plain)
+    return "expected a URL without blanks or control characters, got " + platform::QuotedField(value);
+  o->shareBase = value;
+  return "";
+}
+
 platform::OptionTable GameOptionTable(GameOptions* o) {
   return {
       {"--trace", "FILE", "write a trace of the run to FILE", platform::SetsName(&o->traceFile)},
@@ -51,7 +62,7 @@ platform::OptionTable GameOptionTable(GameOptions* o) {
       {"--share", "FILE", "print the recording FILE as a link fragment, #replay=CODE",
        platform::SetsName(&o->share)},
       {"--share-base", "URL", "with --share: print the whole link, URL#replay=CODE",
-       platform::SetsName(&o->shareBase)},
+       [o](const std::string& v) { return SetShareBase(o, v); }},
       {"--gif", "OUT.gif", "replay: write the run's best game (most gifts) as an animated GIF",
        platform::SetsName(&o->gifFile)},
       {"--gif-from", "N|'game N'", "with --gif: start the GIF at retrace N, or at the start of game N",
@@ -96,7 +107,8 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
        "is saved"},
       {platform::kExitUsage,
        "a usage error: an unknown option, a bad value, an argument the game does not take, --keys without "
-       "--headless; a --replay or --share that is no recording or is past the limits of a run"},
+       "--headless; a --replay or --share that is no recording, of an unknown version or past the limits of "
+       "a run, or a #replay= link that does not decode"},
       {platform::kExitRunLimit,
        "a headless run reached its limit: --max-retraces, or the key script is spent, or the game waits for "
        "a key it never sends"},

@@ -127,7 +127,7 @@ void LoadChecked(const std::string& name, const PcxReading& r, Segment segment, 
 
 void PictureFailure(const std::string& name, const std::string& reason) {
   std::fprintf(stderr, "giftrelay: picture %s in %s %s\n", platform::QuotedName(name).c_str(),
-               platform::QuotedName(platform::FolderOfFile(dosfile::Locate(name))).c_str(), reason.c_str());
+               platform::FolderOfFile(dosfile::Locate(name)).c_str(), reason.c_str());
   std::fflush(stderr);
   FreeSprites();
   FbSetMode(3);

@@ -10,10 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "game/globals.h"
 #include "game/record_file.h"
@@ -21,6 +19,7 @@
 #include "game/whole_file.h"
 #include "host/replay.h"
 #include "platform/command_line/quoted_field.h"
+#include "platform/files/regular_file.h"
 #include "platform/machine/user_data_folder.h"
 
 namespace {
@@ -34,11 +33,7 @@ std::string RecordPath() { return BesideRecord(kRecordFile); }
 void WarnOnce(recordfile::Opening opened, const char* verb, int reason) {
   if (gWarned) return;
   gWarned = true;
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  const std::string folder = platform::QuotedName(!gFolder.empty() ? gFolder
-                                                  : ec             ? std::string(".")
-                                                                   : here.string());
+  const std::string folder = platform::FolderNamed(gFolder);
   if (opened == recordfile::Opening::NotAFile) {
     std::fprintf(stderr, "giftrelay: %s in %s is not a regular file: the record will not be kept\n",
                  kRecordFile, folder.c_str());

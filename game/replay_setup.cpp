@@ -18,6 +18,7 @@
 #include "game/share_code.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/quoted_field.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -59,19 +60,32 @@ class StandardErrorAside {
   int saved_ = -1;
 };
 
-// The record's game, if it plays to the record kept beside it.
-int PrepareRecordGame(GameOptions* options) {
+// The run of `script` played through once, headless and unseen, for what it ends with.
+RunOutcome PlayedThroughUnseen(const GameOptions& options, const std::string& script,
+                               const std::string& name) {
+  GameOptions check;
+  check.host.headless = true;
+  check.host.directory = options.host.directory;
+  check.pictureFolders = options.pictureFolders;
+  check.host.replayScript = script;
+  check.host.replayName = name;
+  RunOutcome outcome;
+  StandardErrorAside aside;
+  RunGame(check, &outcome);
+  return outcome;
+}
+
+// The record's game, if it plays to the record kept beside it; `outcome`: its run's.
+int PrepareRecordGame(GameOptions* options, RunOutcome* outcome) {
   // The installed game keeps both files in its data folder; otherwise they are in the game's.
   const std::string folder = options->recordFolder.empty() ? options->host.directory : options->recordFolder;
   const std::filesystem::path kept = folder.empty() ? std::filesystem::path(kRecordGameFile)
                                                     : std::filesystem::path(folder) / kRecordGameFile;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) {
-    std::filesystem::path where =
-        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
     return Fail(platform::kExitStartFailure,
                 "there is no record's game yet: a game that sets a record keeps it as " +
-                    std::string(kRecordGameFile) + " in " + platform::QuotedName(where.string()));
+                    std::string(kRecordGameFile) + " in " + platform::FolderNamed(folder));
   }
   ReplaySource source = ReadReplay(kRecordGameFile, folder);
   if (source.status != 0) return Fail(source.status, source.error);
@@ -80,19 +94,9 @@ int PrepareRecordGame(GameOptions* options) {
     return Fail(platform::kExitStartFailure,
                 std::string(kRecordFile) + " holds no record: enkka.rec is ignored");
   // Played through once, headless, to see that it ends in that record.
-  GameOptions check;
-  check.host.headless = true;
-  check.host.directory = options->host.directory;
-  check.pictureFolders = options->pictureFolders;
-  check.host.replayScript = source.text;
-  check.host.replayName = kRecordGameFile;
-  RunOutcome outcome;
-  {
-    StandardErrorAside aside;
-    RunGame(check, &outcome);
-  }
+  *outcome = PlayedThroughUnseen(*options, source.text, kRecordGameFile);
   // A run that cannot start (a picture missing) says why when it is run itself.
-  if (outcome.status != platform::kExitStartFailure && outcome.record != record) {
+  if (outcome->status != platform::kExitStartFailure && outcome->record != record) {
     return Fail(platform::kExitStartFailure, std::string(kRecordGameFile) +
                                                  " does not end in the record of " + kRecordFile + " (" +
                                                  std::to_string(record) + "): it is ignored");
@@ -100,7 +104,7 @@ int PrepareRecordGame(GameOptions* options) {
   options->host.replayScript = source.text;
   options->host.replayName = kRecordGameFile;
   // The kept run may hold games before the one that set the record, its last: it opens there.
-  if (outcome.lastPlayedGameStart > 0) options->host.replayShowsFrom = outcome.lastPlayedGameStart;
+  if (outcome->lastPlayedGameStart > 0) options->host.replayShowsFrom = outcome->lastPlayedGameStart;
   return platform::kExitOk;
 }
 
@@ -124,21 +128,8 @@ bool GifPlace(const std::string& option, const std::string& value, const std::ve
 }
 
 // The stretch of the run its GIF shows: the best game (from its start to the close of its
-// map), unless --gif-from or --gif-to say otherwise. The run is played through once, unseen,
-// to know its games.
-int PrepareGif(GameOptions* options) {
-  GameOptions check;
-  check.host.headless = true;
-  check.host.directory = options->host.directory;
-  check.host.replayRecord = options->host.replayRecord;
-  check.pictureFolders = options->pictureFolders;
-  check.host.replayScript = options->host.replayScript;
-  check.host.replayName = options->host.replayName;
-  RunOutcome outcome;
-  {
-    StandardErrorAside aside;
-    RunGame(check, &outcome);
-  }
+// map), unless --gif-from or --gif-to say otherwise, from the games of the run's `outcome`.
+int PrepareGif(GameOptions* options, const RunOutcome& outcome) {
   const std::vector<PlayedGame>& games = outcome.games;
   const int best = BestGame(games);
   std::string error;
@@ -177,8 +168,11 @@ int PrepareGif(GameOptions* options) {
 int PrepareReplay(GameOptions* options) {
   options->host.replaySpeed = options->replaySpeed;
   options->host.replayFromStart = options->replayFromStartGiven;
+  RunOutcome outcome;
+  bool played = false;
   if (options->replayRecord) {
-    if (const int status = PrepareRecordGame(options); status != platform::kExitOk) return status;
+    if (const int status = PrepareRecordGame(options, &outcome); status != platform::kExitOk) return status;
+    played = true;
   } else {
     if (options->replay.empty()) return platform::kExitOk;
     ReplaySource source = ReadReplay(options->replay, options->host.directory);
@@ -186,7 +180,10 @@ int PrepareReplay(GameOptions* options) {
     options->host.replayScript = source.text;
     options->host.replayName = source.name;
   }
-  return options->gifFile.empty() ? platform::kExitOk : PrepareGif(options);
+  if (options->gifFile.empty()) return platform::kExitOk;
+  // The GIF's stretch is found in the games of the run, played through once unseen to know them.
+  if (!played) outcome = PlayedThroughUnseen(*options, options->host.replayScript, options->host.replayName);
+  return PrepareGif(options, outcome);
 }
 
 int PrintShareLink(const GameOptions& options) {

@@ -35,6 +35,9 @@ for round in 1 2 3; do
 done
 build-bench/speed_table build-bench/*_bench.*.json
 
+# The record table: reads at a million entries on SQLite and PostgreSQL, verifications under a flood.
+bench/record_table.sh build-bench
+
 # What the window costs, game and X server together, at the menu, in a demo and in a game.
 bench/window_cpu.sh build-bench/giftrelay build-bench/pictures
 

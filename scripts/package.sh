@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The Debian packages of the game and of the library.
-#   scripts/package.sh            builds giftrelay_*.deb and libgiftrelay-fb-dev_*.deb into
-#                                 build-package/packages/ (what `make package` does)
-#   scripts/package.sh roundtrip  builds them, checks them with lintian, desktop-file-validate
-#                                 and appstreamcli, installs them, plays the installed game
-#                                 headless from a fresh home folder, builds the examples/
+# The Debian packages of the game, its tools, the library and the record-table server.
+#   scripts/package.sh            builds giftrelay_*.deb, giftrelay-tools_*.deb,
+#                                 libgiftrelay-fb-dev_*.deb and giftrelay-server_*.deb into
+#                                 build-package/packages/ (what `make package` does); the
+#                                 server's carries the web site of build-web/site, built first
+#                                 with scripts/web.sh where Emscripten is installed
+#   scripts/package.sh roundtrip  builds them, checks them with lintian, desktop-file-validate,
+#                                 appstreamcli and systemd-analyze, installs them, plays the
+#                                 installed game headless from a fresh home folder, runs the
+#                                 installed server and sends it a game, builds the examples/
 #                                 program against the installed library, and removes them again
 #
 # The install goes into a throwaway root where the machine allows one: a private mount
@@ -16,9 +20,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-package/packages
 
+packages=(giftrelay giftrelay-tools libgiftrelay-fb-dev giftrelay-server)
+
 build() {
   mkdir -p build-package
-  { cmake --preset package && cmake --build --preset package -j"${GR_JOBS:-$(nproc)}" &&
+  if [ ! -f build-web/site/index.html ] && command -v emcmake >/dev/null; then
+    scripts/web.sh >build-package/web.log 2>&1 || { tail -n 20 build-package/web.log >&2; echo "the site did not build" >&2; exit 1; }
+  fi
+  local site=
+  if [ -f build-web/site/index.html ]; then
+    site=$PWD/build-web/site
+  else
+    echo "no web site built (no Emscripten): the server's package goes without one" >&2
+  fi
+  { cmake --preset package -DGR_SERVER_SITE="$site" && cmake --build --preset package -j"${GR_JOBS:-$(nproc)}" &&
     rm -rf "$out" && (cd build-package && cpack); } >build-package/package.log 2>&1 ||
     { tail -n 40 build-package/package.log >&2; echo "the packages did not build" >&2; exit 1; }
   ls "$out"/*.deb
@@ -29,11 +44,44 @@ validate() {
   appstreamcli validate --no-net packaging/*.metainfo.xml >/dev/null
   # Left as they are: the information-level tags (an unneeded .comment section in the objects).
   lintian --fail-on error,warning "$out"/*.deb
-  echo "lintian, desktop-file-validate and appstreamcli accept the packages"
+  # The unit as systemd reads it; the command and manual page it names come with the package.
+  { systemd-analyze verify packaging/giftrelay-server.service 2>&1 || true; } |
+    { grep -v -e 'giftrelay-server is not executable' -e "man giftrelay-server(8)' failed" || true; } >"$out/unit.txt"
+  [ ! -s "$out/unit.txt" ] || { cat "$out/unit.txt" >&2; exit 1; }
+  echo "lintian, desktop-file-validate, appstreamcli and systemd-analyze accept the packages"
 }
 
 remove() {
-  apt-get remove -y -qq giftrelay libgiftrelay-fb-dev >/dev/null 2>&1 || true
+  apt-get remove -y -qq "${packages[@]}" >/dev/null 2>&1 || true
+}
+
+# The installed server, as its unit starts it but on a free port and a table of its own: it
+# verifies a game sent to it, serves the site, and its unit names the program installed.
+installed_server() {
+  local work port=
+  work=$(mktemp -d)
+  grep -q '^ExecStart=/usr/sbin/giftrelay-server --listen 127.0.0.1:8070 ' /lib/systemd/system/giftrelay-server.service
+  /usr/sbin/giftrelay-server --listen 127.0.0.1:0 --db "sqlite:$work/records.db" --workers 1 >"$work/out" 2>&1 &
+  local server=$!
+  for _ in $(seq 100); do
+    port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/out" | sed 's/.*://' || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "the installed server did not start: $(cat "$work/out")" >&2; exit 1; }
+  local code
+  code=$(/usr/games/giftrelay --share tests/fixtures/recordings/level_ten.keys | sed 's/^#replay=//')
+  curl -s -o "$work/made" -w '%{http_code}' -H 'Content-Type: application/json' \
+    -d "{\"code\": \"$code\", \"name\": \"Ann\"}" "http://127.0.0.1:$port/api/v1/entries" >"$work/status"
+  [ "$(cat "$work/status")" = 201 ] && grep -q '"gifts":48' "$work/made" ||
+    { echo "the installed server did not verify a game: $(cat "$work/status") $(cat "$work/made")" >&2; exit 1; }
+  if [ -d /usr/share/giftrelay-server/site ]; then
+    curl -sf "http://127.0.0.1:$port/" | grep -qi '<html' || { echo "the installed server serves no page" >&2; exit 1; }
+  fi
+  kill -TERM $server
+  wait $server || true
+  echo "the installed server verified a game sent to it$([ -d /usr/share/giftrelay-server/site ] && echo ' and served the page')"
+  rm -rf "$work"
 }
 
 installed_run() {
@@ -60,9 +108,11 @@ installed_run() {
 }
 
 install_and_try() {
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    ./"$out"/giftrelay_*.deb ./"$out"/libgiftrelay-fb-dev_*.deb >/dev/null
+  local files=()
+  for p in "${packages[@]}"; do files+=(./"$out"/"${p}"_*.deb); done
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${files[@]}" >/dev/null
   installed_run
+  installed_server
   GR_FONT=/usr/share/giftrelay-fb/font8x8.fnt scripts/consumer.sh system
 }
 
@@ -90,7 +140,7 @@ in_throwaway_root() {
 }
 
 installed_here() {
-  dpkg-query -W -f='${db:Status-Status}\n' giftrelay libgiftrelay-fb-dev 2>/dev/null | grep -qx installed
+  dpkg-query -W -f='${db:Status-Status}\n' "${packages[@]}" 2>/dev/null | grep -qx installed
 }
 
 case "${1:-build}" in
@@ -112,7 +162,7 @@ case "${1:-build}" in
       exit 0
     fi
     if installed_here; then
-      echo "skipping the install round trip: giftrelay or libgiftrelay-fb-dev is installed on this machine, and it gives no throwaway root to install into"
+      echo "skipping the install round trip: one of ${packages[*]} is installed on this machine, and it gives no throwaway root to install into"
       exit 0
     fi
     trap remove EXIT

@@ -5,16 +5,17 @@
 # chromium, never downloading a browser of its own; omggif, which reads GIFs back). With --web
 # or --tests, the browser build's own npm package too (gifenc, the page's GIF encoder). With
 # --bench it also installs the peer library the benchmarks compare with (Allegro 4.4), which
-# nothing else uses.
+# nothing else uses, and what the record table's bench drives it with (wrk, sqlite3, PostgreSQL).
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev dpkg-dev file
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev)
-test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils)
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpq-dev)
+test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils postgresql curl systemd)
 # The browser build and its tests in a real browser (npm only where no Node.js of its own
 # brought one).
 web_packages=(emscripten chromium)
-bench_packages=(liballegro4-dev)
+# The record table's bench: wrk for the reads, the databases' own clients to fill the table.
+bench_packages=(liballegro4-dev wrk sqlite3 postgresql)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 wanted=("${build_packages[@]}")

@@ -15,6 +15,8 @@ class RateLimit {
   bool Allow(const std::string& address, std::chrono::steady_clock::time_point now);
   // Seconds until `address` may submit again (at least 1).
   int RetryAfterSeconds(const std::string& address, std::chrono::steady_clock::time_point now);
+  // The addresses it keeps a bucket for.
+  size_t Addresses();
 
  private:
   struct Bucket {
@@ -26,6 +28,7 @@ class RateLimit {
   int perMinute_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
+  size_t pruneAt_ = 10000;
 };
 
 }  // namespace server

@@ -2,9 +2,11 @@
 find_package(SQLite3 REQUIRED)
 add_library(server_storage STATIC ${PROJECT_SOURCE_DIR}/server/sqlite_storage.cpp
                                   ${PROJECT_SOURCE_DIR}/server/postgres_storage.cpp
-                                  ${PROJECT_SOURCE_DIR}/server/open_storage.cpp)
+                                  ${PROJECT_SOURCE_DIR}/server/open_storage.cpp
+                                  ${PROJECT_SOURCE_DIR}/server/schema.cpp)
 target_include_directories(server_storage PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(server_storage PUBLIC SQLite::SQLite3 platform_machine)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(server_storage PUBLIC SQLite::SQLite3 PkgConfig::LIBPQ platform_machine)
 
 # The HTTP library as Debian builds it (with its TLS and compression options, which its header
 # must see the same), JSON, and libcrypto for SHA-256.

@@ -6,41 +6,11 @@
 #include <mutex>
 
 #include "platform/command_line/quoted_field.h"
+#include "server/schema.h"
 #include "server/storage.h"
 
 namespace server {
 namespace {
-
-constexpr int kSchemaVersion = 2;
-
-// Each migration takes the schema from the version before it to the next; run in order, each
-// in the transaction that records its version.
-const char* const kMigrations[] = {
-    "CREATE TABLE entries ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " name TEXT NOT NULL,"
-    " gifts INTEGER NOT NULL,"
-    " level INTEGER NOT NULL,"
-    " game_length INTEGER NOT NULL,"
-    " version INTEGER NOT NULL,"
-    " submitted_ms INTEGER NOT NULL,"
-    " code TEXT NOT NULL,"
-    " hash TEXT NOT NULL UNIQUE,"
-    " delete_token_hash TEXT NOT NULL,"
-    " sort_key INTEGER NOT NULL);"
-    "CREATE INDEX entries_order ON entries (sort_key, id);",
-    // How many entries each (gifts, level) holds, kept by the database itself: a rank deep in a
-    // large table adds up these few rows and counts only within its own (gifts, level), where
-    // counting the whole index before it would step through every entry above.
-    "CREATE TABLE entry_counts (bucket INTEGER PRIMARY KEY, entries INTEGER NOT NULL);"
-    "INSERT INTO entry_counts SELECT sort_key >> 26, count(*) FROM entries GROUP BY sort_key >> 26;"
-    "CREATE TRIGGER entries_counted AFTER INSERT ON entries BEGIN"
-    " INSERT INTO entry_counts VALUES (NEW.sort_key >> 26, 1)"
-    " ON CONFLICT (bucket) DO UPDATE SET entries = entries + 1; END;"
-    "CREATE TRIGGER entries_uncounted AFTER DELETE ON entries BEGIN"
-    " UPDATE entry_counts SET entries = entries - 1 WHERE bucket = OLD.sort_key >> 26; END;",
-};
-static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion);
 
 const char* const kColumns =
     "id, name, gifts, level, game_length, version, submitted_ms, code, hash, delete_token_hash";
@@ -216,7 +186,8 @@ class SqliteStorage : public Storage {
         if (version > kSchemaVersion)
           throw StorageError("database: its schema (version " + std::to_string(version) +
                              ") is newer than this server's (" + std::to_string(kSchemaVersion) + ")");
-        for (; version < kSchemaVersion; ++version) db.Execute(kMigrations[version]);
+        for (; version < kSchemaVersion; ++version)
+          db.Execute(Migration(static_cast<int>(version), SqlDialect::kSqlite).c_str());
         db.Execute("DELETE FROM schema_version");
         Connection::Query(db, "INSERT INTO schema_version (version) VALUES (?)").Bind(version).Step();
         return 0;

@@ -198,6 +198,12 @@ void VerifierPool::Stop(Worker* worker) {
 }
 
 Verification VerifierPool::Run(Worker* worker, const std::string& recording) {
+  // A worker that died while it waited (killed from outside) is no fault of this entry's.
+  if (worker->pid >= 0 && ::waitpid(worker->pid, nullptr, WNOHANG) == worker->pid) {
+    ::close(worker->to);
+    ::close(worker->from);
+    *worker = Worker{};
+  }
   if (worker->pid < 0 && !Start(worker)) return Failed(503, "the server cannot start a verification now");
   const auto deadline = std::chrono::steady_clock::now() + settings_.wallTime;
   std::string line;

@@ -212,12 +212,13 @@ void BM_PeerFadeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerFadeStep);
 
-// Every frame of the animation from its file, one frame per iteration, looping.
+// Every frame of an animation from its file, one frame per iteration, looping. Argument 0: the
+// small line-delta frames; 1: the sparse frames, most of them empty.
 void BM_PeerFliFrame(benchmark::State& state) {
   StartAllegro();
   testsupport::TempFolder dir("gr_bench_");
-  const std::string path = dir / "small.fli";
-  fliw::Save(path, fliw::Write(benchdata::SmallDeltas()));
+  const std::string path = dir / "animation.fli";
+  fliw::Save(path, fliw::Write(state.range(0) == 0 ? benchdata::SmallDeltas() : benchdata::SparseFrames()));
   if (open_fli(path.c_str()) != FLI_OK) return state.SkipWithError("the peer did not open the animation");
   for (auto _ : state) {
     if (next_fli_frame(1) != FLI_OK) {
@@ -228,6 +229,6 @@ void BM_PeerFliFrame(benchmark::State& state) {
   }
   close_fli();
 }
-BENCHMARK(BM_PeerFliFrame);
+BENCHMARK(BM_PeerFliFrame)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -34,10 +34,10 @@ PcxExamination FbExaminePcx(const std::string& name) {
     e.height = r.height;
     e.pixels = r.pixelCount;
     e.decodedPixels = static_cast<uint32_t>(r.pixels.size());
-    if (e.header.size() == pcx::kHeaderBytes) {
-      e.planes = r.planes;
-      e.bytesPerLine = r.bytesPerLine;
-      e.layoutDiffers = r.planes != 1 || r.bytesPerLine != r.width;
+    if (r.wholeHeader) {
+      e.planes = r.header.planes;
+      e.bytesPerLine = r.header.bytesPerLine;
+      e.layoutDiffers = r.header.planes != 1 || r.header.bytesPerLine != r.width;
     }
   }
   e.paletteMarkerAt = r.paletteMarkerAt;

@@ -13,6 +13,24 @@ uint16_t WordAt(const uint8_t* bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
+// The fields of as much of the header as there is: the rest read as 0.
+PcxHeader HeaderFields(const uint8_t* bytes, size_t size) {
+  uint8_t h[pcx::kHeaderBytes] = {};
+  std::memcpy(h, bytes, std::min(size, pcx::kHeaderBytes));
+  PcxHeader f;
+  f.manufacturer = h[0];
+  f.version = h[1];
+  f.encoding = h[2];
+  f.bitsPerPixel = h[3];
+  f.xmin = WordAt(h, pcx::kOriginOffset);
+  f.ymin = WordAt(h, pcx::kOriginOffset + 2);
+  f.xmax = WordAt(h, pcx::kLimitsOffset);
+  f.ymax = WordAt(h, pcx::kLimitsOffset + 2);
+  f.planes = h[pcx::kPlanesAt];
+  f.bytesPerLine = WordAt(h, pcx::kBytesPerLineAt);
+  return f;
+}
+
 // The loader's header check: the four identifying bytes in order, then Xmax and Ymax. A file
 // that ends inside the limits fails: it would otherwise be sized by the previous picture's.
 bool CheckHeader(const uint8_t* bytes, size_t size, PcxReading* r) {
@@ -31,8 +49,8 @@ bool CheckHeader(const uint8_t* bytes, size_t size, PcxReading* r) {
     r->refusal = PcxRefusal::NoLimits;
     return false;
   }
-  r->width = static_cast<uint16_t>(WordAt(bytes, pcx::kLimitsOffset) + 1);
-  r->height = static_cast<uint16_t>(WordAt(bytes, pcx::kLimitsOffset + 2) + 1);
+  r->width = static_cast<uint16_t>(r->header.xmax + 1);
+  r->height = static_cast<uint16_t>(r->header.ymax + 1);
   r->pixelCount = uint32_t{r->width} * r->height;
   return true;
 }
@@ -63,6 +81,8 @@ std::vector<uint8_t> Decode(const uint8_t* data, size_t size, uint16_t count) {
 
 PcxReading FbReadPcx(const uint8_t* bytes, size_t size) {
   PcxReading r;
+  if (size > 0) r.header = HeaderFields(bytes, size);
+  r.wholeHeader = size >= pcx::kHeaderBytes;
   if (size > pcx::kPaletteBytes) {
     r.paletteMarkerAt = static_cast<int64_t>(size - pcx::kPaletteBytes - 1);
     r.paletteMarker = bytes[r.paletteMarkerAt];
@@ -74,21 +94,15 @@ PcxReading FbReadPcx(const uint8_t* bytes, size_t size) {
   // 16 bits on purpose: a picture of more than 65,535 pixels cannot be held, and its count wraps.
   const auto count = static_cast<uint16_t>(r.pixelCount);
   if (size > pcx::kDataOffset) r.pixels = Decode(bytes + pcx::kDataOffset, size - pcx::kDataOffset, count);
-  if (size >= pcx::kHeaderBytes) {
-    r.xmin = WordAt(bytes, pcx::kOriginOffset);
-    r.ymin = WordAt(bytes, pcx::kOriginOffset + 2);
-    r.planes = bytes[pcx::kPlanesAt];
-    r.bytesPerLine = WordAt(bytes, pcx::kBytesPerLineAt);
-  }
-  if (size < pcx::kHeaderBytes) {
+  if (!r.wholeHeader) {
     r.refusal = PcxRefusal::ShortHeader;
   } else if (r.pixelCount == 0) {
     r.refusal = PcxRefusal::NoPixels;
   } else if (r.pixelCount > 0xFFFF) {
     r.refusal = PcxRefusal::TooManyPixels;
-  } else if (r.planes != 1) {
+  } else if (r.header.planes != 1) {
     r.refusal = PcxRefusal::Planes;
-  } else if (r.bytesPerLine != r.width) {
+  } else if (r.header.bytesPerLine != r.width) {
     r.refusal = PcxRefusal::BytesPerLine;
   } else if (r.pixels.size() < r.pixelCount) {
     r.refusal = PcxRefusal::DataEnds;

@@ -83,15 +83,17 @@ bool ReadBoundedFile(const std::string& path, size_t most, std::string* text, st
   return true;
 }
 
-std::string FolderOfFile(const std::string& path) {
-  const std::filesystem::path p(path);
+std::string FolderNamed(const std::string& folder) {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  if (ec) return p.has_parent_path() ? p.parent_path().string() : std::string(".");
-  // A folder named from the working folder ("pictures", ".") is said as the folder it is.
-  std::string folder = (here / p.parent_path()).lexically_normal().string();
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  if (ec) return QuotedName(folder.empty() ? std::string(".") : folder);
+  std::string full = (here / folder).lexically_normal().string();
+  if (full.size() > 1 && full.back() == '/') full.pop_back();
+  return QuotedName(full);
+}
+
+std::string FolderOfFile(const std::string& path) {
+  return FolderNamed(std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace platform

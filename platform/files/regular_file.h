@@ -74,9 +74,12 @@ bool ReadBoundedFile(const std::string& path, size_t most, std::string* text, st
 // What a name that is not a regular file is: "a folder", "a pipe", "a socket", "a device".
 std::string KindOfName(mode_t kind);
 
-// The folder a message names for the file at `path`, by its full path: a folder named from the
-// working folder ("pictures/ab.pcx", "./ab.pcx", "ab.pcx") as the folder it is. When the working
-// folder cannot be had, the path's own folder, or ".".
+// The one way a message names a folder: by its full path, a relative one (and "", the working
+// folder) taken from the working folder, through the quoting rule of names. When the working
+// folder cannot be had, the folder as given ("." for "").
+std::string FolderNamed(const std::string& folder);
+// The folder the file at `path` is in, named as FolderNamed names it: "ab.pcx" and
+// "pictures/ab.pcx" are in the working folder and its pictures/.
 std::string FolderOfFile(const std::string& path);
 
 }  // namespace platform

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(r.pixels.size() <= count, "more pixels decoded than the count");
   Check(r.loaderAccepts || r.pixels.empty(), "pixels of a refused header");
   Check((r.refusal == PcxRefusal::None) ==
-            (r.loaderAccepts && size >= 128 && r.pixelCount > 0 && r.pixelCount <= 0xFFFF && r.planes == 1 &&
-             r.bytesPerLine == r.width && r.pixels.size() == r.pixelCount),
+            (r.loaderAccepts && size >= 128 && r.pixelCount > 0 && r.pixelCount <= 0xFFFF &&
+             r.header.planes == 1 && r.header.bytesPerLine == r.width && r.pixels.size() == r.pixelCount),
         "a refusal that does not follow the header and the pixels");
   Check(r.hasPalette == (r.palette.size() == 768), "a palette of the wrong size");
 

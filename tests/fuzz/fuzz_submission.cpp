@@ -10,7 +10,6 @@
 #include "game/share_code.h"
 #include "server/names.h"
 #include "server/submission.h"
-#include "tests/fuzz/fuzz_memory.h"
 
 namespace {
 

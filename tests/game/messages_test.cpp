@@ -80,6 +80,11 @@ TEST_F(Messages, AHostileNameOrFieldIsQuotedInOneShortLine) {
        {"--headless", "--record", "no/" + title},
        1,
        "giftrelay: --record 'no/games\\x1B]0;owned\\x07\\x1B[2J': cannot write (No such file or directory)"},
+      {"giftrelay",
+       {"--share", "red.keys", "--share-base", "https://example.org/\x1b[2J"},
+       2,
+       "giftrelay: --share-base: expected a URL without blanks or control characters, got "
+       "'https://example.org/\\x1B[2J'\nTry 'giftrelay --help'."},
       {"fbtool",
        {"info", title + ".pcx"},
        1,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -314,6 +315,44 @@ TEST_P(AttackerTest, ARunThatOverrunsFailsItsEntryAlone) {
   EXPECT_NE(overrun.json.value("error", "").find("too long"), std::string::npos) << overrun.body;
   EXPECT_EQ(server.Get("/healthz").status, 200);
   EXPECT_EQ(server.Get("/healthz").json["entries"], 0);
+}
+
+// The server's verifying workers: its children started as workers.
+std::vector<pid_t> Workers(pid_t server) {
+  std::vector<pid_t> workers;
+  for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(process.path() / "stat");
+    std::string pid, name, state, parent;
+    if (!(stat >> pid >> name >> state >> parent) || parent != std::to_string(server)) continue;
+    std::ifstream command(process.path() / "cmdline");
+    const std::string line((std::istreambuf_iterator<char>(command)), {});
+    if (line.find("--verification-worker") != std::string::npos) workers.push_back(std::stoi(pid));
+  }
+  return workers;
+}
+
+TEST_P(AttackerTest, AWorkerKilledWhileWaitingIsReplacedWithoutLosingAnEntry) {
+  ServerProcess server(Database(), {"--workers", "1", "--rate", "0"});
+  const std::vector<std::string> codes = DistinctCodes(3);
+  ASSERT_EQ(server.Submit(codes[0], "first").status, 201);
+  const std::vector<pid_t> before = Workers(server.pid());
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(::kill(before[0], SIGKILL), 0);
+  // Dead (a zombie until the server reaps it) before the next request comes.
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(before[0]) + "/stat");
+    std::string pid, name, state;
+    if (!(stat >> pid >> name >> state) || state == "Z") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (size_t i = 1; i < codes.size(); ++i) {
+    const Reply reply = server.Submit(codes[i], "next");
+    EXPECT_EQ(reply.status, 201) << reply.body;
+  }
+  const std::vector<pid_t> after = Workers(server.pid());
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_EQ(server.Get("/healthz").json["entries"], 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AttackerTest, testing::ValuesIn(servertest::StorageBackends()),

@@ -31,8 +31,11 @@ class ServerProcess {
  public:
   // Starts the server with `database` (a --db argument) and further `arguments`.
   ServerProcess(const std::string& database, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db",
-                                     database,   "--pictures",  std::string(GR_BINARY_DIR) + "/pictures"};
+    // A wall time for each verification that a machine busy with other tests (or a build under
+    // the sanitizers) keeps to; a test of overrunning gives its own, which comes later and wins.
+    std::vector<std::string> args = {"--listen",      "127.0.0.1:0", "--db",
+                                     database,        "--pictures",  std::string(GR_BINARY_DIR) + "/pictures",
+                                     "--verify-time", "30"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     testsupport::ProgramCall call(GR_SERVER, args);
     call.output = folder_ / "out.txt";

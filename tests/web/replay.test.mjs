@@ -456,17 +456,20 @@ test('"Download GIF" makes in the page, on the headless machine, the GIF the nat
     assert.equal(gif.frames[i].delay, nativeGif.frames[i].delay, `frame ${i}`);
     assert.ok(gif.frames[i].rgb.equals(nativeGif.frames[i].rgb), `frame ${i} at retrace ${gif.frames[i].retrace}`);
   }
-  // What the headless machine shows at the held retraces, from the first game's fade in; as long
-  // as that part of the run at real speed, within 1 %.
+  // What the headless machine shows at the held retraces of the run's best game (its only one),
+  // from its fade in to the close of its map: past the key that closes it (the recording's last),
+  // and short of the menu the run ends at.
   assert.ok(gif.origin > 250 && gif.origin < 400, `starts at retrace ${gif.origin}`);
-  // The GIF holds the game, to the close of its map, and plays at the game's own speed: its
-  // delays add up to the retraces its frames span.
-  assert.ok(gif.frames.at(-1).retrace < end, 'the GIF ends before the run does');
-  const seconds = (gif.frames.at(-1).retrace + 2 - gif.origin) / 70.086;
-  assert.ok(Math.abs(gif.hundredths / 100 - seconds) <= seconds * 0.01, `${gif.hundredths / 100} s for ${seconds} s`);
+  const mapClosed = Number(fs.readFileSync(recording, 'utf8').trim().split('\n').pop().split(' ')[0]);
+  const seconds = gif.hundredths / 100;
+  assert.ok(seconds >= (mapClosed - gif.origin) / 70.086 && seconds < (end - gif.origin) / 70.086,
+    `${seconds} s from retrace ${gif.origin}: the map closes at ${mapClosed}, the run ends at ${end}`);
+  // It plays at the game's own speed: its delays add up to the retraces its frames span.
+  const spanned = (gif.frames.at(-1).retrace + 2 - gif.origin) / 70.086;
+  assert.ok(Math.abs(seconds - spanned) <= spanned * 0.01, `${seconds} s for ${spanned} s`);
   let compared = 0;
   for (const r of shots) {
-    if ((r - gif.origin) % 2 !== 0 || r > gif.frames.at(-1).retrace + 1) continue;
+    if ((r - gif.origin) % 2 !== 0 || r >= mapClosed) continue;
     const shown = gif.frames.filter((f) => f.retrace <= r).pop();
     assert.ok(shown.rgb.equals(pngRgb(path.join(dir, `shot-${r}.png`)).rgb), `retrace ${r}`);
     compared++;

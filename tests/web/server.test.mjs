@@ -34,7 +34,7 @@ before(async () => {
   assert.ok(fs.existsSync(serverProgram), `no server at ${serverProgram}`);
   const db = path.join(folder('gr-web-server-'), 'table.db');
   server = spawn(serverProgram, ['--listen', '127.0.0.1:0', '--db', `sqlite:${db}`, '--site', site,
-    '--pictures', pictures, '--rate', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    '--pictures', pictures, '--rate', '0', '--verify-time', '30'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const line = await new Promise((resolve, reject) => {
     readline.createInterface({ input: server.stdout }).once('line', resolve);
     server.once('exit', (status) => reject(new Error(`the server ended with ${status}`)));

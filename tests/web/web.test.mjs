@@ -478,6 +478,39 @@ test('the canvas is drawn at most once a retrace at the menu, not at all while p
   await page.close();
 });
 
+// The canvas takes again only the rows that changed, in bands: a row passed over wrongly, or a
+// band put short, would keep a flake of the snow that is no longer on the display. Each draw
+// the machine's show makes is checked at once against the whole display.
+test('every draw of the falling snow of the menu leaves the canvas showing the display, every pixel', async () => {
+  const page = await realTimePage();
+  await pause(1500);
+  await press(page, 'Space', 3000);
+  await page.evaluate(() => {
+    const shown = window.giftRelayPage;
+    const show = window.Module.show;
+    window.drawChecks = [];
+    window.Module.show = function (frame, colours, picture) {
+      const draws = shown.draws;
+      show(frame, colours, picture);
+      if (shown.draws === draws || !picture) return;
+      const heap = window.Module.HEAPU8;
+      const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+      const six = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+      let differ = 0;
+      for (let i = 0; i < 64000; i++) {
+        const c = colours + heap[frame + i] * 3;
+        if (got[i * 4] !== six(heap[c]) || got[i * 4 + 1] !== six(heap[c + 1]) || got[i * 4 + 2] !== six(heap[c + 2])) differ++;
+      }
+      window.drawChecks.push(differ);
+    };
+  });
+  await pause(2000);
+  const checks = await page.evaluate(() => window.drawChecks);
+  assert.ok(checks.length > 20, `draws checked: ${checks.length}`);
+  assert.deepEqual(checks.filter((n) => n !== 0), [], 'pixels that differ after a draw');
+  await page.close();
+});
+
 // The map puts its last marker on the display and then waits for a key: the canvas shows it.
 test('after a flip and a wait for a key the canvas shows the new picture', async () => {
   const { keys, delivered } = pilotGame();

@@ -10,7 +10,7 @@
 namespace fbtool {
 namespace {
 
-constexpr uint64_t kHeaderBytes = 128;
+constexpr uint64_t kHeaderBytes = 128;                // shorter than this is no PCX file to the tool
 constexpr uint32_t kLargestBlockPicture = 65536 - 4;  // pixels that fit a window beside the header
 
 std::string Hex(uint8_t v) {
@@ -18,8 +18,6 @@ std::string Hex(uint8_t v) {
   std::snprintf(text, sizeof text, "%02Xh", v);
   return text;
 }
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -46,23 +44,13 @@ bool InspectPcx(const std::string& path, PcxFacts* facts, std::string* error) {
     *error = "not a PCX file: " + Thousands(file.bytes.size()) + " bytes, shorter than the 128-byte header";
     return false;
   }
-  const uint8_t* h = bytes;
   if (r.refusal == PcxRefusal::NotPcx) {
-    *error = "not a PCX file: it starts with " + Hex(h[0]) + ", not " + Hex(r.expected);
+    *error = "not a PCX file: it starts with " + Hex(r.found) + ", not " + Hex(r.expected);
     return false;
   }
 
-  PcxHeader& p = f.header;
-  p.manufacturer = h[0];
-  p.version = h[1];
-  p.encoding = h[2];
-  p.bitsPerPixel = h[3];
-  p.xmin = Word(h + 4);
-  p.ymin = Word(h + 6);
-  p.xmax = Word(h + 8);
-  p.ymax = Word(h + 10);
-  p.planes = h[65];
-  p.bytesPerLine = Word(h + 66);
+  const PcxHeader& p = r.header;
+  f.header = p;
   // The limits as the loader computes them; shown even when its check refuses the file.
   f.width = static_cast<uint16_t>(p.xmax + 1);
   f.height = static_cast<uint16_t>(p.ymax + 1);

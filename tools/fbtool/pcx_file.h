@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace fbtool {
+#include "fb/fb.h"
 
-struct PcxHeader {
-  uint8_t manufacturer = 0, version = 0, encoding = 0, bitsPerPixel = 0;
-  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  uint8_t planes = 0;
-  uint16_t bytesPerLine = 0;
-};
+namespace fbtool {
 
 struct PcxFacts {
   uint64_t fileSize = 0;
-  PcxHeader header;
+  PcxHeader header;                   // the fields as the file holds them
   uint16_t width = 0, height = 0;     // as the loader computes them, in 16 bits
   uint32_t pixels = 0;                // width x height, not wrapped
   bool hasPalette = false;            // 0Ch at file size - 769

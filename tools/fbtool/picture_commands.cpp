@@ -19,6 +19,7 @@
 
 #include "fb/fb.h"
 #include "platform/command_line/quoted_field.h"
+#include "platform/files/regular_file.h"
 #include "platform/machine/platform.h"
 #include "platform/png/png_writer.h"
 #include "platform/window/layout.h"
@@ -115,7 +116,7 @@ int Info(const std::vector<std::string>& args, const platform::HostOptions&) {
   std::string error;
   if (!fbtool::InspectPcx(path, &f, &error)) return Fail(path, error);
 
-  const fbtool::PcxHeader& h = f.header;
+  const PcxHeader& h = f.header;
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02Xh", h.manufacturer);
   std::cout << "file:            " << platform::QuotedName(path) << "\n"
@@ -188,10 +189,12 @@ int Enlarge(const std::vector<std::string>& args, const platform::HostOptions&) 
   int w = 0, h = 0, channels = 0;
   const std::string unreadable = fbtool::NotAReadableFile(path);
   if (!unreadable.empty()) return Fail(path, unreadable);
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Fail(path, std::string("cannot open: ") + std::strerror(errno));
-  uint8_t* shot = stbi_load_from_file(file, &w, &h, &channels, 3);
-  std::fclose(file);
+  // A screenshot is a few kilobytes; the cap keeps a huge file from being read at all.
+  constexpr uint64_t kMostShotBytes = 16u << 20;
+  const platform::FileReading file = platform::ReadRegularFile(path, kMostShotBytes);
+  if (!file.ok) return Fail(path, platform::FileReadingProblem(file, kMostShotBytes));
+  uint8_t* shot = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                        static_cast<int>(file.bytes.size()), &w, &h, &channels, 3);
   if (shot == nullptr)
     return Fail(path, std::string("not a PNG file the tool can read (") + stbi_failure_reason() + ")");
   if (w != platform::kWidth || h != platform::kHeight) {

@@ -228,22 +228,39 @@
   // --- the picture ---------------------------------------------------------------------------
   // The canvas is the 320 x 200 picture itself; the browser scales it to the 4:3 box without
   // smoothing. The machine says when display memory or the colours changed; the picture is then
-  // drawn at the browser's next paint, at most once a paint, and not while the page is hidden.
+  // drawn at once, or at the browser's next paint when one was drawn less than a retrace ago:
+  // at most once a retrace, and not while the page is hidden. The canvas is opaque and drawn
+  // outside the browser's frames (desynchronized): waiting for a frame of its own costs the
+  // browser more than the drawing. Only the rows that differ from those drawn are drawn again.
   canvas.width = 320;
   canvas.height = 200;
-  var screen = canvas.getContext('2d', { alpha: false });
+  var screen = canvas.getContext('2d', { alpha: false, desynchronized: true });
   var image = screen.createImageData(320, 200);
   var pixels = new Uint32Array(image.data.buffer);
   var lookup = new Uint32Array(256);
   var display = { frame: 0, colours: 0, picture: false };
   var changed = false;
   var paintPending = false;
+  // What the canvas holds: the colour numbers of its rows and the colours they were drawn in,
+  // for the rows of a picture drawn since the last clearing.
+  var drawnFrame = new Uint32Array(16000);
+  var drawnLookup = new Uint32Array(256);
+  var drawnAny = false;
+  var lastPaint = -Infinity;
+  var retraceMilliseconds = 1000 / 70.086;
 
   function clearPicture() {
     screen.fillStyle = '#000';
     screen.fillRect(0, 0, 320, 200);
+    drawnAny = false;
   }
   clearPicture();
+  // A canvas the browser had to take back is blank when it is given again: drawn whole.
+  canvas.addEventListener('contextrestored', function () {
+    drawnAny = false;
+    changed = true;
+    requestPaint();
+  });
 
   // A watched replay's program goes, memory and all, the moment its run is over: the picture it
   // ends on is copied as it is shown, so that it stays.
@@ -277,6 +294,11 @@
 
   function requestPaint() {
     if (paintPending || !changed || document.hidden) return;
+    // A little early is still the next retrace's: the page's timers are not exact.
+    if (performance.now() - lastPaint >= retraceMilliseconds - 1) {
+      paint();
+      return;
+    }
     paintPending = true;
     requestAnimationFrame(paint);
   }
@@ -285,15 +307,33 @@
     paintPending = false;
     if (!changed) return;
     changed = false;
+    lastPaint = performance.now();
     if (display.picture && Module.HEAPU8) {
       var heap = display.copy || Module.HEAPU8;
       var f = display.copy ? 0 : display.frame, c = display.copy ? 64000 : display.colours;
+      var recoloured = !drawnAny;
       for (var i = 0; i < 256; i++) {
         var r = heap[c + i * 3] & 63, g = heap[c + i * 3 + 1] & 63, b = heap[c + i * 3 + 2] & 63;
         lookup[i] = (0xff000000 | (((b << 2) | (b >> 4)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 2) | (r >> 4))) >>> 0;
+        if (lookup[i] !== drawnLookup[i]) recoloured = true;
       }
-      for (var p = 0; p < 64000; p++) pixels[p] = lookup[heap[f + p]];
-      screen.putImageData(image, 0, 0);
+      drawnLookup.set(lookup);
+      // The frame four colour numbers a word (display memory starts on a whole word).
+      var words = (f & 3) === 0 ? new Uint32Array(heap.buffer, f, 16000) : null;
+      var band = -1;  // the first row of the rows drawn since the last row that needed nothing
+      for (var y = 0; y <= 200; y++) {
+        var differs = y < 200 && (recoloured || words === null);
+        for (var k = y * 80, end = k + 80; y < 200 && !differs && k < end; k++) differs = words[k] !== drawnFrame[k];
+        if (differs) {
+          if (band < 0) band = y;
+          for (var p = y * 320, last = p + 320; p < last; p++) pixels[p] = lookup[heap[f + p]];
+          if (words !== null) drawnFrame.set(words.subarray(y * 80, y * 80 + 80), y * 80);
+        } else if (band >= 0) {
+          screen.putImageData(image, 0, 0, 0, band, 320, y - band);
+          band = -1;
+        }
+      }
+      drawnAny = words !== null;
     } else {
       clearPicture();
     }

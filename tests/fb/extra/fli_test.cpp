@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_animation.h"
 #include "fb/fb_state.h"
 #include "tests/fb/extra/fli_writer.h"
 #include "tests/fb/extra/open_library.h"
+#include "tests/support/pixel_hash.h"
 
 namespace {
 
@@ -270,6 +272,42 @@ TEST_F(FliTest, UnknownChunkEndsTheFrameAfterWhatCameBefore) {
   FbClearColor(5);
   EXPECT_EQ(FbFliNextFrame(player_), 0);
   EXPECT_EQ(FrameBytes(), Bytes(fliw::kFrameBytes, 0)) << "the black chunk ran, the copy did not";
+}
+
+// The benchmarks' animations, two passes each, flipped after every call as a player does: every
+// call's result, the picture on the screen and the colour table, hashed call by call, as the
+// player showed them before any of its speed-ups.
+TEST_F(FliTest, TheBenchmarkAnimationsShowEveryFrameAsRecorded) {
+  struct Case {
+    const char* name;
+    fliw::Animation animation;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"small deltas", benchdata::SmallDeltas(), 0x44d6e4b4742581a5ull},
+      {"sparse frames", benchdata::SparseFrames(), 0xc5ec61668cf3c8f1ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FbClearColor(0);
+    FbFlip();
+    Open(c.animation);
+    uint64_t hash = testsupport::Fnv1a(nullptr, 0);
+    for (int call = 0; call < 2 * (benchdata::kAnimationFrames + 1); ++call) {
+      const int16_t result = FbFliNextFrame(player_);
+      FbFlip();
+      hash = testsupport::FoldHash(hash, static_cast<uint64_t>(result));
+      hash = testsupport::FoldHash(
+          hash, testsupport::Fnv1a(dosmem::Window(dosmem::kDisplaySegment), fliw::kFrameBytes));
+      hash = testsupport::FoldHash(hash, testsupport::Fnv1a(Machine().Colours(), 768));
+    }
+    FbFliClose(player_);
+    player_ = FliPlayer{};
+    if (testsupport::PrintingHashes())
+      std::printf("      {\"%s\", ..., 0x%016llxull},\n", c.name, static_cast<unsigned long long>(hash));
+    else
+      EXPECT_EQ(hash, c.hash);
+  }
 }
 
 TEST_F(FliTest, DelayWaitsSpeedRetraces) {

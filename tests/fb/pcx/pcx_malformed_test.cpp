@@ -244,3 +244,27 @@ TEST_F(Malformed, PictureNamesAreCutAt256Characters) {
 
 }  // namespace
 }  // namespace pcxtest
+
+namespace pcxtest {
+namespace {
+
+// The file operations read a file whole: one larger than any picture could need is taken as
+// one they cannot read, whatever its header, and nothing of it is read into memory.
+TEST_F(Malformed, AFileLargerThanAnyPictureIsNotRead) {
+  Bytes file = PcxFile(Sized(2, 1), {1, 2});
+  WriteFile("big.pcx", file);
+  std::filesystem::resize_file("big.pcx", uint64_t{kFbMostPcxFileBytes} + 1);
+  const Segment window = FilledWindow();
+  EXPECT_EQ(FbPcxSize("big.pcx"), 0);
+  FbLoadPcx("big.pcx", window, 0);
+  FbLoadPcxPalette("big.pcx", window, 100);
+  EXPECT_EQ(WindowBytes(window), Bytes(0x10000, 0x5A));
+  EXPECT_EQ(dosfile::OpenCount(), 0);
+  // At the cap itself the picture is read as before.
+  std::filesystem::resize_file("big.pcx", kFbMostPcxFileBytes);
+  EXPECT_EQ(FbPcxSize("big.pcx"), 6);
+  FbFreeBlock(window);
+}
+
+}  // namespace
+}  // namespace pcxtest

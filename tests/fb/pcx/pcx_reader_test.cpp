@@ -81,10 +81,23 @@ TEST(PcxReader, TheFieldsAProgramExplainsARefusalWith) {
   EXPECT_EQ(r.width, 320);
   EXPECT_EQ(r.height, 240);
   EXPECT_EQ(r.pixelCount, 76800u);
-  EXPECT_EQ(r.xmin, 5);
-  EXPECT_EQ(r.ymin, 7);
-  EXPECT_EQ(r.planes, 3);
-  EXPECT_EQ(r.bytesPerLine, 400);
+  EXPECT_TRUE(r.wholeHeader);
+  EXPECT_EQ(r.header.manufacturer, 0x0A);
+  EXPECT_EQ(r.header.version, 5);
+  EXPECT_EQ(r.header.encoding, 1);
+  EXPECT_EQ(r.header.bitsPerPixel, 8);
+  EXPECT_EQ(r.header.xmin, 5);
+  EXPECT_EQ(r.header.ymin, 7);
+  EXPECT_EQ(r.header.xmax, 319);
+  EXPECT_EQ(r.header.ymax, 239);
+  EXPECT_EQ(r.header.planes, 3);
+  EXPECT_EQ(r.header.bytesPerLine, 400);
+  // A short file's fields past its end read as 0.
+  const PcxReading cut = FbReadPcx(file.data(), 10);
+  EXPECT_FALSE(cut.wholeHeader);
+  EXPECT_EQ(cut.header.xmax, 319);
+  EXPECT_EQ(cut.header.ymax, 0);
+  EXPECT_EQ(cut.header.planes, 0);
 }
 
 TEST(PcxReader, ThePaletteIsTheLast768BytesAfterTheMarkerWhateverTheHeader) {

@@ -88,6 +88,12 @@ TEST(FolderOfFile, TheFileOwnFolderByItsFullPath) {
   EXPECT_EQ(platform::FolderOfFile("./pictures/../ab.pcx"), full);
   EXPECT_EQ(platform::FolderOfFile("/usr/share/games/ab.pcx"), "/usr/share/games");
   EXPECT_EQ(platform::FolderOfFile("/ab.pcx"), "/");
+  // A folder given: the same rule.
+  EXPECT_EQ(platform::FolderNamed(""), full);
+  EXPECT_EQ(platform::FolderNamed("games/"), full + "/games");
+  EXPECT_EQ(platform::FolderNamed("/var/games"), "/var/games");
+  // A name that would write to the terminal is quoted, as every name in a message is.
+  EXPECT_EQ(platform::FolderNamed("/g\x1b]0;owned\a"), "'/g\\x1B]0;owned\\x07'");
 }
 
 }  // namespace

@@ -125,5 +125,58 @@ TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
   }
 }
 
+// The manual page without its markup: font changes, escapes and the line breaks of the source
+// gone, so that a phrase is found however the page sets it.
+std::string PlainText(const std::string& page) {
+  std::string plain;
+  std::istringstream in(page);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".", 0) == 0) {
+      const size_t space = line.find(' ');
+      if (space == std::string::npos) continue;
+      line = line.substr(space + 1);
+    }
+    for (size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    std::erase(line, '"');
+    plain += line + " ";
+  }
+  std::string single;
+  for (char c : plain)
+    if (c != ' ' || single.empty() || single.back() != ' ') single += c;
+  return single;
+}
+
+// What --help tells beyond the options, the manual page tells too: each fbtool command, and the
+// game's keys in the window, on a pad and in a replay, and what status 2 covers.
+TEST_F(FrontDoor, ManPagesTellWhatHelpTells) {
+  const std::string fbtoolHelp = RunProgram(GR_FBTOOL, {"--help"}).out;
+  const std::string fbtoolPage = PlainText(Slurp(std::string(GR_BINARY_DIR) + "/man/fbtool.1"));
+  std::istringstream commands(fbtoolHelp.substr(0, fbtoolHelp.find("\nOptions:\n")));
+  int listed = 0;
+  bool inside = false;
+  for (std::string line; std::getline(commands, line);) {
+    if (line == "Commands:") inside = true;
+    if (!inside || line.rfind("  ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string command, argument;
+    words >> command >> argument;
+    ++listed;
+    EXPECT_NE(fbtoolPage.find(command + " " + argument), std::string::npos) << "fbtool(1) lacks: " << line;
+  }
+  EXPECT_GE(listed, 8) << fbtoolHelp;
+  EXPECT_NE(fbtoolPage.find("info FILE.fli"), std::string::npos) << "fbtool(1) tells info of PCX files only";
+
+  const std::string gameHelp = RunProgram(GR_GIFTRELAY, {"--help"}).out;
+  const std::string gamePage = PlainText(Slurp(std::string(GR_BINARY_DIR) + "/man/giftrelay.6"));
+  for (const char* told :
+       {"F12", "Alt+Enter", "Space pauses", "1 2 4 8", "Start", "Back", "enkka.rec", "--replay-record"}) {
+    ASSERT_NE(gameHelp.find(told), std::string::npos) << "--help no longer tells " << told;
+    EXPECT_NE(gamePage.find(told), std::string::npos) << "giftrelay(6) lacks: " << told;
+  }
+  const std::string usage = gamePage.substr(gamePage.find("EXIT STATUS"));
+  for (const char* refused : {"unknown version", "#replay= link"})
+    EXPECT_NE(usage.find(refused), std::string::npos) << "status 2 leaves out: " << refused;
+}
+
 }  // namespace
 }  // namespace fbtool_test

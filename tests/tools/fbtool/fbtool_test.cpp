@@ -279,6 +279,12 @@ TEST_F(Fbtool, EnlargeShowsAScreenshotAsTheWindowDoes) {
   EXPECT_FALSE(std::filesystem::exists(Path("bigger.png")));
   const Result missing = Run({"enlarge", Path("none.png"), Path("bigger.png")});
   EXPECT_EQ(missing.err, "fbtool: " + Path("none.png") + ": cannot open: No such file or directory\n");
+  // A file far larger than any screenshot is not read at all.
+  WriteFile(Path("huge.png"), {});
+  std::filesystem::resize_file(Path("huge.png"), 20'000'000);
+  const Result huge = Run({"enlarge", Path("huge.png"), Path("bigger.png")});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.err, "fbtool: " + Path("huge.png") + ": too large (20000000 bytes, at most 16777216)\n");
 }
 
 // A PNG that cannot be written is named once, with the reason.
