@@ -252,6 +252,18 @@ test('after a game every button fits the width on one line at every size, phones
     } else {
       assert.ok(inRow.includes('Watch it') && inRow.includes('Download GIF'), name);
     }
+    // The link shown to copy by hand takes no room from the picture either.
+    await page.evaluate(() => {
+      Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText: () => Promise.reject(new Error('refused')) } });
+    });
+    if (await page.$eval('#share-game', (b) => b.offsetParent === null)) await page.click('#more');
+    await page.click('#share-game');
+    await page.waitForSelector('#share-link', { visible: true });
+    const shared = await box(page, '#screen');
+    assert.deepEqual([shared.w, shared.h], [before.w, before.h], `${name}: the picture keeps its size with the link shown`);
+    const field = await box(page, '#share-link');
+    assert.ok(field.l >= 0 && field.r <= viewport.width && field.b <= viewport.height, `${name}: the link's box on the screen`);
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), viewport.width, `${name}: the page keeps its width with the link`);
     await page.close();
   }
 });
@@ -290,7 +302,7 @@ test('keys typed into the share link\'s box are the box\'s, never the game\'s', 
   await page.click('#share-game');
   await page.waitForFunction(() => document.activeElement.id === 'share-link');
   const before = (await traceLines(page)).length;
-  for (const key of ['KeyE', 'KeyU', 'KeyD', 'ArrowLeft', 'Escape', 'Space']) {
+  for (const key of ['KeyE', 'KeyU', 'KeyD', 'ArrowLeft', 'Space', 'Escape']) {
     await page.keyboard.press(key);
     await pause(150);
   }
@@ -298,6 +310,9 @@ test('keys typed into the share link\'s box are the box\'s, never the game\'s', 
   const after = (await traceLines(page)).slice(before);
   assert.ok(after.length > 30 && after.every((l) => l.state === 'MenuFrame'), 'the menu went on');
   assert.deepEqual(after.filter((l) => l.key !== ''), [], 'the menu read none of the keys');
+  // Escape closed the box, and the game has its keys again.
+  assert.equal(await page.$eval('#share-box', (b) => b.hidden), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   await page.close();
 });
 

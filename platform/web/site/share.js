@@ -90,11 +90,23 @@
     });
   });
 
+  // The box is one of the page's panels: Escape, or a key of the game, closes it.
+  if (page.panels) {
+    page.panels.push({
+      element: box,
+      open: function () { return !box.hidden; },
+      close: function () { box.hidden = true; },
+      covers: function () { return !box.hidden; },
+    });
+  }
+
   function showNote(text, withLink) {
     note.textContent = text;
     field.hidden = !withLink;
     if (withLink) field.value = link;
     box.hidden = false;
+    var bar = document.getElementById('bar');
+    box.style.bottom = Math.max(0, window.innerHeight - bar.getBoundingClientRect().top) + 'px';
     if (withLink) {
       field.focus();
       field.select();
