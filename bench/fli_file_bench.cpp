@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/bench_animation.h"
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "platform/dos/dos_files.h"
 #include "tests/fb/extra/fli_writer.h"
+#include "tests/fb/extra/sample_animations.h"
 #include "tests/support/headless_library.h"
 #include "tests/support/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_animation.h"
+#include "tests/fb/extra/sample_animations.h"
 #include "tests/support/temp_folder.h"
 
 // The peer's FLI player asks the timer module for a tick at the animation's speed when it opens

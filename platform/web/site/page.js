@@ -377,12 +377,15 @@
     button.addEventListener('click', function () { canvas.focus(); });
   });
 
-  // Tab is always the page's; Enter and Space are a focused control's.
+  // Tab is always the page's; Enter and Space are a focused control's; every key is a text
+  // field's, and a panel's that keeps its keys (data-own-keys).
   function keyForControl(code) {
     if (code === 'Tab') return true;
     var a = document.activeElement;
-    // Whatever is typed into a text field is the field's: never a key of the game.
-    if (a && (a.isContentEditable || a.matches('textarea, select, input:not([type=button]):not([type=checkbox]):not([type=radio])'))) return true;
+    // Whatever is typed into a text field is the field's, and a panel that keeps its own keys
+    // (data-own-keys) has them: never keys of the game.
+    if (a && (a.isContentEditable || a.matches('textarea, select, input:not([type=button]):not([type=checkbox]):not([type=radio])') ||
+        a.closest('[data-own-keys]'))) return true;
     var control = a && a !== canvas && a !== body && a.matches('button, a, input, select, textarea');
     return !!control && (code === 'Enter' || code === 'NumpadEnter' || code === 'Space');
   }

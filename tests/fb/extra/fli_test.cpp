@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench_animation.h"
 #include "fb/fb_state.h"
 #include "tests/fb/extra/fli_writer.h"
 #include "tests/fb/extra/open_library.h"
+#include "tests/fb/extra/sample_animations.h"
 #include "tests/support/pixel_hash.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The animations the FLI-per-frame benchmarks play, ours and the peer library's alike.
+// The animations the FLI benchmarks play, ours and the peer library's alike, and the tests hold
+// frame by frame: made here with the writer of the tests.
 #pragma once
 #include "tests/fb/extra/fli_writer.h"
 
