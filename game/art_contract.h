@@ -42,3 +42,11 @@ constexpr int kSnowColours = 61;
 constexpr uint8_t kMapWhite = 255;
 constexpr int16_t kMarkerBandLeft = 120;
 constexpr int16_t kMarkerBandRight = 199;
+// The map's frame takes its outermost kMapFrameWidth rows and columns: markers are shown
+// inside it (moved in where the spot they were put on lies under the frame), and so is the
+// count written beside the title, in kMapCountColour with a shadow in kMapCountShadow.
+constexpr int16_t kMapFrameWidth = 4;
+constexpr int16_t kMapCountLeft = 23;
+constexpr int16_t kMapCountTop = 53;
+constexpr uint8_t kMapCountColour = 253;
+constexpr uint8_t kMapCountShadow = 251;

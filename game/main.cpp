@@ -6,6 +6,7 @@
 #include "game/data_folder.h"
 #include "game/options.h"
 #include "game/run_game.h"
+#include "game/table_standing.h"
 #include "platform/command_line/options.h"
 #include "platform/machine/user_data_folder.h"
 #include "platform/run/quit_signal.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         BuildPictureFolder(std::filesystem::read_symlink("/proc/self/exe", ec));
     if (!built.empty()) parsed.options.pictureFolders = {".", built.string()};
   }
+  if (parsed.options.standingUrl.empty()) parsed.options.standingUrl = ConfiguredRecordsUrl();
   platform::InstallQuitSignals();
   parsed.options.host.windowTitle = "Gift Relay";
   return RunGame(parsed.options);

@@ -9,6 +9,7 @@
 #include "game/numbers.h"
 #include "game/scene.h"
 #include "game/screen.h"
+#include "game/table_standing.h"
 #include "game/trace.h"
 #include "host/keys_clock.h"
 
@@ -58,7 +59,7 @@ State AfterKey() {
     return State::Shutdown;
   }
   if (G.KeyText == "E") {
-    ShowMap(G.Record);
+    ShowMap(G.Record, StandingNote(G.Record));
     G.MenuStartTime = host::SecondsTimer();
   }
   if (IdleSeconds() > kIdleSeconds || G.KeyText == "D") {

@@ -4,6 +4,7 @@
 #include "fb/version.h"
 #include "game/keys_help.h"
 #include "game/numbers.h"
+#include "game/record_table.h"
 #include "game/run_game.h"
 #include "platform/command_line/quoted_field.h"
 #include "platform/run/replay_limits.h"
@@ -19,6 +20,24 @@ std::string SetReplaySpeed(GameOptions* o, const std::string& value) {
     }
   }
   return "expected 1, 2, 4, 8 or 16, got '" + value + "'";
+}
+
+std::string SetRecordsLimit(GameOptions* o, const std::string& value) {
+  for (int n = 1; n <= 100; ++n)
+    if (value == std::to_string(n)) {
+      o->recordsLimit = n;
+      o->recordsLimitGiven = true;
+      return "";
+    }
+  return "expected a number from 1 to 100, got " + platform::QuotedField(value);
+}
+
+std::string SetUrl(std::string* target, const std::string& value) {
+  table::TableUrl url;
+  std::string error;
+  if (!table::ParseTableUrl(value, &url, &error)) return error;
+  *target = value;
+  return "";
 }
 
 // "RETRACE" (within a run's day) or "game N" (N from 1): where --gif-from or --gif-to is.
@@ -69,11 +88,30 @@ platform::OptionTable GameOptionTable(GameOptions* o) {
        [o](const std::string& v) { return SetGifPlace(&o->gifFrom, v); }},
       {"--gif-to", "N|'game N'", "with --gif: end the GIF at retrace N, or after the map of game N",
        [o](const std::string& v) { return SetGifPlace(&o->gifTo, v); }},
+      {"--submit", "URL", "send a game (FILE or LINK, default enkka.rec) to the record table at URL",
+       [o](const std::string& v) { return SetUrl(&o->submitUrl, v); }},
+      {"--name", "NAME", "with --submit: the name the entry goes under", platform::SetsName(&o->submitName)},
+      {"--records", "URL", "print the best entries of the record table at URL, each with its link",
+       [o](const std::string& v) { return SetUrl(&o->recordsUrl, v); }},
+      {"--limit", "N", "with --records: how many entries (1 to 100, default 10)",
+       [o](const std::string& v) { return SetRecordsLimit(o, v); }},
+      {"--records-url", "URL", "the record table the record map says the record's rank on",
+       [o](const std::string& v) { return SetUrl(&o->standingUrl, v); }},
   };
 }
 
 // The options that only go with others.
-std::string Conflicts(const GameOptions& o) {
+std::string Conflicts(GameOptions& o, const std::vector<std::string>& rest) {
+  if (!o.submitUrl.empty() && !o.recordsUrl.empty()) return "--submit and --records: give one of them";
+  if (o.submitUrl.empty() && !o.submitName.empty()) return "--name: only with --submit";
+  if (o.recordsUrl.empty() && o.recordsLimitGiven) return "--limit: only with --records";
+  if (!o.submitUrl.empty()) {
+    // One game at most: a second argument is a mistake.
+    if (rest.size() > 1) return platform::UnexpectedArgument({rest.begin() + 1, rest.end()});
+    if (rest.size() == 1) o.submitGame = rest[0];
+  } else if (const std::string unexpected = platform::UnexpectedArgument(rest); !unexpected.empty()) {
+    return unexpected;
+  }
   const bool replay = !o.replay.empty() || o.replayRecord;
   if (!o.replay.empty() && o.replayRecord) return "--replay and --replay-record: give one of them";
   if (replay && !o.host.keysFile.empty())
@@ -94,9 +132,12 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
   platform::ProgramCommandLine program;
   program.name = "giftrelay";
   program.version = giftrelay::kVersion;
-  program.usage = "[options]";
+  program.usage =
+      "[options]\n       giftrelay --submit URL [--name NAME] [FILE | LINK]\n       giftrelay --records URL "
+      "[--limit N]";
   program.about = "Plays Gift Relay in a window, or headless with --headless.\n";
   program.options = GameOptionTable(options);
+  program.arguments = platform::ProgramArguments::kPlain;
   program.helpAfterOptions = GameKeysHelp();
   program.exitStatuses = {
       {platform::kExitOk,
@@ -120,7 +161,7 @@ platform::ProgramCommandLine GameCommandLine(GameOptions* options) {
   };
   program.check = [options](const platform::ParseResult& parsed) {
     options->host = parsed.options;
-    return Conflicts(*options);
+    return Conflicts(*options, parsed.rest);
   };
   return program;
 }

@@ -28,6 +28,14 @@ struct GameOptions {
   // The stretch of the run the GIF shows, set as the replay is prepared: retraces from
   // `gifFromRetrace` up to `gifToRetrace` (-1: the run's end).
   int64_t gifFromRetrace = 0, gifToRetrace = -1;
+  // The shared record table (a giftrelay-server): nothing is sent anywhere unless one is named.
+  std::string submitUrl;   // --submit URL: send a game to the table and end
+  std::string submitName;  // --name NAME
+  std::string submitGame;  // the FILE or LINK after --submit; empty: the record's game
+  std::string recordsUrl;  // --records URL: print the table and end
+  int recordsLimit = 10;   // --limit N
+  bool recordsLimitGiven = false;
+  std::string standingUrl;  // --records-url URL, or the config file's: the map says the record's rank
 };
 
 // What a run ended with, for a caller that wants to know (a replay's summary).

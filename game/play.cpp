@@ -132,7 +132,7 @@ State GameStart() {
     gLastPlayedGameStart = host::RetracesSoFar();
     gPlayedGames.push_back({gLastPlayedGameStart, -1, 0, 0});
   }
-  host::NoteGameStarts();
+  host::NoteGameStarts(G.DemoMode == 0);
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
   MoveElf(0);

@@ -9,9 +9,12 @@
 #include "game/play.h"
 #include "game/record.h"
 #include "game/record_file.h"
+#include "game/record_table.h"
 #include "game/replay_setup.h"
 #include "game/run_game.h"
 #include "game/states.h"
+#include "game/table_commands.h"
+#include "game/table_standing.h"
 #include "game/trace.h"
 #include "host/replay.h"
 #include "platform/command_line/options.h"
@@ -22,7 +25,11 @@
 int RunGame(const GameOptions& given, RunOutcome* outcome) {
   GameOptions options = given;
   if (!options.share.empty()) return PrintShareLink(options);
+  if (!options.submitUrl.empty()) return SubmitFromCommandLine(options);
+  if (!options.recordsUrl.empty()) return table::PrintRecords(options.recordsUrl, options.recordsLimit);
   if (const int status = PrepareReplay(&options); status != platform::kExitOk) return status;
+  // Only a game played in a window asks the table where its record stands.
+  if (!options.host.headless && options.host.replayScript.empty()) StartStandingFetch(options.standingUrl);
   GifWriter gif;
   if (!options.gifFile.empty()) {
     gif.SetStretch(options.gifFromRetrace, options.gifToRetrace);

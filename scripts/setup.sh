@@ -10,7 +10,7 @@ set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev libgif-dev dpkg-dev file
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpq-dev)
-test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils postgresql curl systemd)
+test_packages=(clang clang-format libclang-rt-14-dev libfuzzer-14-dev imagemagick python3-pil ffmpeg lintian desktop-file-utils appstream xvfb xdotool x11-utils postgresql haproxy nginx-light curl systemd strace openssl)
 # The browser build and its tests in a real browser (npm only where no Node.js of its own
 # brought one).
 web_packages=(emscripten chromium)

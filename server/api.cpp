@@ -89,8 +89,10 @@ bool CursorFrom(const std::string& text, OrderKey* key) {
 
 std::string ClientAddress(const httplib::Request& req, bool trustProxy) {
   if (trustProxy && req.has_header("X-Forwarded-For")) {
-    // The proxy in front adds the address it saw last; what comes before it the client wrote.
-    std::string forwarded = req.get_header_value("X-Forwarded-For");
+    // The proxy in front adds the address it saw last, at the end of the header or as a header
+    // line of its own after the others; what comes before it the client wrote.
+    std::string forwarded =
+        req.get_header_value("X-Forwarded-For", req.get_header_value_count("X-Forwarded-For") - 1);
     const size_t comma = forwarded.rfind(',');
     if (comma != std::string::npos) forwarded = forwarded.substr(comma + 1);
     const size_t first = forwarded.find_first_not_of(" \t");
@@ -290,6 +292,12 @@ void AddApiRoutes(httplib::Server& http, Api& api) {
     if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz")
       res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+    // The page asks its site's records.json which table to show; served from here, the table is
+    // the page's own origin.
+    if (req.path == "/records.json") {
+      res.set_header("X-Gift-Relay-Table", "/api/v1");
+      res.set_header("Cache-Control", "no-cache");
+    }
     if (!origin.empty() && req.path.rfind("/api/", 0) == 0) {
       res.set_header("Access-Control-Allow-Origin", origin);
       res.set_header("Vary", "Origin");

@@ -177,8 +177,16 @@ class PostgresStorage : public Storage {
   }
   void Release(Connection* connection) {
     if (!connection->Sound()) {
+      // The server went away (a restart, a failover): the idle connections went with it.
+      std::vector<Connection*> lost;
+      {
+        std::lock_guard lock(mutex_);
+        lost.swap(idle_);
+        open_ -= lost.size() + 1;
+        returned_.notify_all();
+      }
       delete connection;
-      Lost();
+      for (Connection* idle : lost) delete idle;
       return;
     }
     std::lock_guard lock(mutex_);
@@ -190,16 +198,25 @@ class PostgresStorage : public Storage {
     --open_;
     returned_.notify_one();
   }
+  // Runs `work` on a connection. When a statement fails because the connection was lost, the
+  // work is done once more on a new one, so that a restart of the database costs no request.
+  // An insert that committed just before its answer was lost then finds its own row, a duplicate.
   template <typename Work>
   auto Use(Work&& work) {
-    Connection* connection = Acquire();
-    try {
-      auto result = work(*connection);
-      Release(connection);
-      return result;
-    } catch (...) {
-      Release(connection);
-      throw;
+    for (int attempt = 0;; ++attempt) {
+      Connection* connection = Acquire();
+      try {
+        auto result = work(*connection);
+        Release(connection);
+        return result;
+      } catch (const StorageError&) {
+        const bool lost = !connection->Sound();
+        Release(connection);
+        if (!lost || attempt > 0) throw;
+      } catch (...) {
+        Release(connection);
+        throw;
+      }
     }
   }
 

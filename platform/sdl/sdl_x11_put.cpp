@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/sdl_x11.h"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -130,6 +132,9 @@ void X11Put::Send(const uint32_t* pixels, int pitch, int w, int h, const SDL_Rec
   if (!image) return;
   const GC gc = DefaultGC(display, screen_);
   for (int i = 0; i < count; ++i) {
+    // A connection found dead while the requests went out takes no more of them: Xlib's
+    // buffer is no longer there to put them in.
+    if (!X11ConnectionLost().empty()) break;
     const SDL_Rect& r = rects[i];
     XPutImage(display, window_, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
               static_cast<unsigned>(r.h));

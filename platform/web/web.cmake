@@ -53,6 +53,9 @@ set(GR_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 # The game with the page's encoders: the page's GIF encoder, and no packer of links.
 file(GLOB game_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp
      ${PROJECT_SOURCE_DIR}/platform/web/encoders/*.cpp)
+# The page talks to a record table itself: the game's HTTP client gives way to one that sends nothing.
+list(FILTER game_srcs EXCLUDE REGEX ".*/game/record_table\\.cpp$")
+list(APPEND game_srcs ${PROJECT_SOURCE_DIR}/game/web/record_table_page.cpp)
 add_executable(giftrelay ${game_srcs})
 target_include_directories(giftrelay PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(giftrelay PRIVATE framebuffer)
@@ -75,6 +78,11 @@ giftrelay_add_web_page(giftrelay FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR
                        DATA ${web_data_files})
 giftrelay_add_web_page(fbtool FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/demo.html
                        DATA ${web_data_files})
+# The game's own files beside the pages' shared ones: its replays and sharing, its manifest and
+# the service worker that keeps the site offline.
+foreach(file replay.js share.js records.js records.css sw.js manifest.webmanifest)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${file} ${GR_SITE_DIR}/${file} COPYONLY)
+endforeach()
 # The page's GIF encoder (gifenc, from npm: platform/web/package.json, installed by
 # scripts/setup.sh --web), put into the site as it is, with its source map and licence; nothing is fetched when
 # the page runs.
@@ -86,6 +94,13 @@ configure_file(${gifenc_dir}/dist/gifenc.esm.js ${GR_SITE_DIR}/gifenc.esm.js COP
 # Its last line names its source map; with the map beside it a browser's tools find it.
 configure_file(${gifenc_dir}/dist/gifenc.esm.js.map ${GR_SITE_DIR}/gifenc.esm.js.map COPYONLY)
 configure_file(${gifenc_dir}/LICENSE.md ${GR_SITE_DIR}/gifenc.LICENSE.md COPYONLY)
+# The record table the page shows, if any (the page's own origin wins when giftrelay-server serves
+# it, ?records=URL in the address wins over both). Empty by default: no table, nothing sent.
+set(GR_RECORDS_URL "" CACHE STRING "The record table's URL written into the site's records.json")
+if(GR_RECORDS_URL MATCHES "[\" <>\\]" OR NOT (GR_RECORDS_URL STREQUAL "" OR GR_RECORDS_URL MATCHES "^https?://[^/]"))
+  message(FATAL_ERROR "GR_RECORDS_URL: expected an http:// or https:// URL, got '${GR_RECORDS_URL}'")
+endif()
+file(CONFIGURE OUTPUT ${GR_SITE_DIR}/records.json CONTENT "{\"url\": \"${GR_RECORDS_URL}\"}\n")
 foreach(size 32 48 128 256)
   configure_file(${GR_ICON_DIR}/${size}x${size}/apps/giftrelay.png ${GR_SITE_DIR}/icons/${size}.png COPYONLY)
 endforeach()

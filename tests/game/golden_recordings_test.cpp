@@ -56,10 +56,10 @@ struct Golden {
 
 // clang-format off
 const Golden kGoldens[] = {
-    {"short_game.keys", {400, 700, 1000, 1300}, 0, 718, 0xa7bd81a522521180ull, {0x031cf492220fb114ull, 0xfb4c5f05bbe43814ull, 0x799768c22f6a0d0full, 0x1c59b90cf6dd51acull}, {0, 0}},
-    {"level_ten.keys", {1000, 5000, 10000, 15000, 16300}, 0, 15759, 0x02716a1625feb8fdull, {0xb5a7eae673af5741ull, 0xb32d5ce073f1b650ull, 0x8b8f30720222c002ull, 0xbe5227f06d52150cull, 0x84028e61f8ee73bfull}, {48, 0}},
+    {"short_game.keys", {400, 700, 1000, 1300}, 0, 718, 0xa7bd81a522521180ull, {0x031cf492220fb114ull, 0xfb4c5f05bbe43814ull, 0x799768c22f6a0d0full, 0x2b8bff16c1272488ull}, {0, 0}},
+    {"level_ten.keys", {1000, 5000, 10000, 15000, 16300}, 0, 15759, 0x02716a1625feb8fdull, {0xb5a7eae673af5741ull, 0xb32d5ce073f1b650ull, 0x8b8f30720222c002ull, 0xbe5227f06d52150cull, 0x00e06a9a60345023ull}, {48, 0}},
     {"demo_ended_by_key.keys", {800, 2000, 3200}, 0, 2750, 0x8aff53679c8c3beeull, {0xf1313246aa129036ull, 0x608bdaa58914c840ull, 0xc82894eb5a48222cull}, {0, 0}},
-    {"two_games.keys", {600, 1100, 1900, 2450}, 0, 1191, 0xd72ebe6556c12044ull, {0x4bd3dbe5e8faba94ull, 0x3d283b5b9e883c19ull, 0x3f4944069ca09a98ull, 0x99cc93797cfab811ull}, {0, 0}},
+    {"two_games.keys", {600, 1100, 1900, 2450}, 0, 1191, 0xd72ebe6556c12044ull, {0x4bd3dbe5e8faba94ull, 0x3d283b5b9e883c19ull, 0x3f4944069ca09a98ull, 0x992b7b1d85503b01ull}, {0, 0}},
 };
 // clang-format on
 

@@ -2,7 +2,10 @@
 // demo's skip and the bound on the search.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "game/art_contract.h"
 #include "game/globals.h"
 #include "game/map.h"
 #include "host/keys_clock.h"
@@ -109,6 +112,74 @@ TEST_F(MapTest, WithoutWhiteTheSearchGivesUpAndGoesOnToTheWait) {
   EXPECT_EQ(RandomsTaken(2), 2L * kMaxMarkerDraws);
   EXPECT_EQ(Machine().FramesWritten() - flips, 2);
   EXPECT_EQ(host::PollKey(), "l");
+}
+
+// The map's land runs under its frame, as on the game's own map: white everywhere but the
+// frame's two lines at rows 1 and 3 and their mirror at the bottom. Spots are accepted under the
+// frame, yet what the screen shows keeps the frame clear, and the count is written in the
+// digits of the built font. On a map whose only land lies in the rows of the count, not far
+// from it, writing the count leaves the markers beside it as they are.
+TEST_F(MapTest, MarkersAreShownInsideTheFrameAndTheCountIsWritten) {
+  std::ifstream fontFile(std::string(GR_BINARY_DIR) + "/pictures/font8x8.fnt", std::ios::binary);
+  const std::vector<uint8_t> font{std::istreambuf_iterator<char>(fontFile), {}};
+  ASSERT_EQ(font.size(), 1792u) << "the built font is needed";
+  const auto underFrame = [](int, int y) { return y != 1 && y != 3 && y != 196 && y != 198; };
+  const auto besideCount = [](int x, int y) { return x < 150 && y >= kMapCountTop && y < kMapCountTop + 9; };
+  const struct {
+    const char* map;
+    bool (*white)(int x, int y);
+    int16_t count;
+  } cases[] = {{"under the frame", underFrame, 0},
+               {"under the frame", underFrame, 7},
+               {"under the frame", underFrame, 107},
+               {"beside the count", besideCount, 12}};
+  const auto inCountRows = [](int y) { return y >= kMapCountTop && y < kMapCountTop + 9; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + ", " + std::to_string(c.count));
+    // The screen as the map's wait for a key ends, taken as the key that ends it comes in.
+    std::vector<uint8_t> shown(320 * 200);
+    bool taken = false;
+    platform::HostOptions options;
+    options.headless = true;
+    FbResetProgram(options);
+    platform::ScriptedKey key;
+    ASSERT_TRUE(platform::KeyFromName("x", &key));
+    key.retrace = 100000;
+    StartOn(std::make_unique<platform::HeadlessMachine>(
+        options, std::vector<platform::ScriptedKey>{key}, [&](int64_t, const platform::InputEvent& event) {
+          if (taken || event.kind != platform::InputEvent::Kind::kTyped) return;
+          taken = true;
+          std::copy(platform::Current().Frame(), platform::Current().Frame() + shown.size(), shown.begin());
+        }));
+    // A 7 x 7 small gift, so that a marker at a spot in the top or bottom four rows reaches the frame.
+    G.SpriteSeg[kSmallGiftSprite] = MakeBlock(7, 7, kSmallGiftColour);
+    WriteMap(c.white);
+    host::SeedRandom(8);
+    ShowMap(c.count);
+    ASSERT_TRUE(taken);
+    int outside = 0, markers = 0, besideTheCount = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = kMarkerBandLeft - 4; x <= kMarkerBandRight + 4; ++x) {
+        const bool marker = shown[y * 320 + x] == kSmallGiftColour;
+        markers += marker;
+        besideTheCount += marker && inCountRows(y);
+        outside += marker && (y < kMapFrameWidth || y >= 200 - kMapFrameWidth);
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(markers > 0, c.count > 0);
+    if (c.white == +besideCount) { EXPECT_GT(besideTheCount, 0); }
+    // The digits of the count, one 8 x 8 cell each, in the count's colour, and nothing after.
+    const std::string digits = std::to_string(c.count);
+    int wrong = 0;
+    for (size_t i = 0; i < digits.size() + 1; ++i)
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+          const int x = kMapCountLeft + 8 * static_cast<int>(i) + column, y = kMapCountTop + row;
+          const bool set = i < digits.size() && (font[(digits[i] - 32) * 8 + row] & (0x80 >> column)) != 0;
+          wrong += (shown[y * 320 + x] == kMapCountColour) != set;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the count not as the font draws " << digits;
+  }
 }
 
 TEST_F(MapTest, AMissingMapEndsInTextModeNamingFileAndFolder) {

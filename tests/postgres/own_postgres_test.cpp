@@ -107,6 +107,18 @@ TEST(OwnPostgres, StoppedWithItsFixture) {
   EXPECT_NE(PQping(url.c_str()), PQPING_OK);
 }
 
+// Started on a thread that then ends, the server would end with it: it is refused there, in
+// one line, rather than lost under the test.
+TEST(OwnPostgres, StartsOnTheMainThreadOnly) {
+  std::string error;
+  std::thread([&] {
+    OwnPostgres postgres;
+    EXPECT_FALSE(postgres.Ready());
+    error = postgres.Error();
+  }).join();
+  EXPECT_NE(error.find("main thread"), std::string::npos) << error;
+}
+
 // A test process killed outright runs no destructor: its server ends all the same, and the next
 // fixture removes the folder it left.
 TEST(OwnPostgres, EndsWithATestProcessThatIsKilled) {

@@ -213,6 +213,13 @@ TEST_P(AttackerTest, BehindAProxyTheForwardedAddressIsLimited) {
   EXPECT_EQ(post("10.0.0.1").status, 429);
   // What a client writes before the proxy's address is no address of its own.
   EXPECT_EQ(post("10.9.9.9, 10.0.0.1").status, 429);
+  // Nor is a header line of its own before the one the proxy adds (as haproxy's forwardfor does).
+  EXPECT_EQ(ServerProcess::Read(
+                server.Client()->Post("/api/v1/entries",
+                                      {{"X-Forwarded-For", "10.7.7.7"}, {"X-Forwarded-For", "10.0.0.1"}},
+                                      body, "application/json"))
+                .status,
+            429);
   EXPECT_NE(post("10.0.0.2").status, 429);
 }
 

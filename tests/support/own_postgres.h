@@ -60,6 +60,12 @@ class OwnPostgres {
 
   // Makes the cluster and starts its server; Ready() says whether it answers, and Error() why not.
   OwnPostgres() {
+    // The server ends with the thread that starts it: a thread of the test's that ends would
+    // take it along unseen.
+    if (::gettid() != ::getpid()) {
+      error_ = "the tests' PostgreSQL is started on the test's main thread only";
+      return;
+    }
     RemoveFoldersOfDeadTests();
     if (!MakeFolder()) return;
     std::ofstream(folder_ / "test.pid") << ::getpid() << "\n";
@@ -77,16 +83,8 @@ class OwnPostgres {
       error_ = "initdb failed (status " + std::to_string(status) + "): " + Tail(folder_ / "initdb.log");
       return;
     }
-    // Nothing over TCP; durability traded for speed, the cluster being thrown away.
-    postmaster_ = RunAsServerUser(
-        {bin + "/postgres", "-D", data, "-k", folder_.path(), "-c", "listen_addresses=", "-c", "fsync=off",
-         "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "max_connections=300"},
-        folder_ / "postgres.log", true);
-    if (postmaster_ < 0) {
-      error_ = "cannot start postgres";
-      return;
-    }
-    WaitUntilReady();
+    bin_ = bin;
+    StartServer();
   }
   ~OwnPostgres() {
     // A forked child of the test that ends through exit() leaves the server to its parent.
@@ -133,6 +131,16 @@ class OwnPostgres {
     return done;
   }
 
+  // Stops the server and starts it again on the same cluster, as an administrator's restart
+  // does: every connection is lost, the data stays. False (with Error() set) when it does not
+  // come back.
+  bool Restart() {
+    Stop();
+    error_.clear();
+    StartServer();
+    return Ready();
+  }
+
   // Stops the server in order (its clients are disconnected) and waits for it to end.
   void Stop() {
     if (postmaster_ <= 0 || ::getpid() != owner_) return;
@@ -150,6 +158,19 @@ class OwnPostgres {
   }
 
  private:
+  void StartServer() {
+    // Nothing over TCP; durability traded for speed, the cluster being thrown away.
+    postmaster_ = RunAsServerUser({bin_ + "/postgres", "-D", folder_ / "data", "-k", folder_.path(), "-c",
+                                   "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off",
+                                   "-c", "full_page_writes=off", "-c", "max_connections=300"},
+                                  folder_ / "postgres.log", true);
+    if (postmaster_ < 0) {
+      error_ = "cannot start postgres";
+      return;
+    }
+    WaitUntilReady();
+  }
+
   // Whether every folder above `path` lets others through, as the server's user must pass.
   static bool OthersCanEnter(std::filesystem::path path) {
     for (path = path.parent_path(); !path.empty(); path = path.parent_path()) {
@@ -199,7 +220,7 @@ class OwnPostgres {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(121);
     // Nothing else of the test's: a pipe or a listening socket held by the server would outlive it.
@@ -272,6 +293,7 @@ class OwnPostgres {
   FolderPath folder_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  std::string bin_;  // the folder of the server's programs
   pid_t owner_ = ::getpid();
   pid_t postmaster_ = -1;
   std::string error_;

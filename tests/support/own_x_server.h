@@ -2,6 +2,7 @@
 // tools a test drives it with are installed.
 #pragma once
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,9 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
-#include <thread>
 
 namespace testsupport {
 
@@ -22,15 +21,11 @@ inline bool HaveTool(const std::string& tool) {
 
 class OwnXServer {
  public:
-  // Starts one with a screen of `screen` (WIDTHxHEIGHTxDEPTH). Other X servers on the machine
-  // may share the socket namespace while their lock files are out of sight, so a display number
-  // is taken only once the server there is known to be this one: it answers with the resolution
-  // it was started with. Display() is empty when none could be started.
+  // Starts one with a screen of `screen` (WIDTHxHEIGHTxDEPTH). The server picks a free display
+  // number itself and says which once it takes connections (-displayfd), so that tests started
+  // at the same moment never share one. Display() is empty when none could be started.
   explicit OwnXServer(const std::string& screen = "1280x1024x24") {
-    for (int attempt = 0; attempt < 8 && display_.empty(); ++attempt) {
-      const int number = 300 + static_cast<int>((::getpid() * 13 + attempt * 97 + std::time(nullptr)) % 600);
-      Start(screen, number, 61 + (number * 7 + attempt) % 120);
-    }
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) Start(screen);
   }
   ~OwnXServer() { Stop(); }
   OwnXServer(const OwnXServer&) = delete;
@@ -44,33 +39,40 @@ class OwnXServer {
   void Stop() { End(SIGTERM); }
 
  private:
-  void Start(const std::string& screen, int number, int dpi) {
-    const std::string display = ":" + std::to_string(number), resolution = std::to_string(dpi);
+  void Start(const std::string& screen) {
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed from outside takes its server along
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);
+      ::fcntl(told[1], F_SETFD, 0);  // kept open across exec, for the server to write to
+      const std::string fd = std::to_string(told[1]);
       // -noreset: the server would start afresh when its first client leaves, and turn the
       // next one away meanwhile.
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-dpi", resolution.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    if (pid_ < 0) return;
-    const std::string ask = "xdpyinfo -display " + display + " 2>/dev/null | grep -q 'resolution: *" +
-                            resolution + "x" + resolution + " dots'";
-    for (int tries = 0; tries < 100; ++tries) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // the number was taken
-        pid_ = -1;
-        return;
+    ::close(told[1]);
+    std::string number;
+    if (pid_ > 0) {
+      // The number and a newline, once the server listens; nothing if it ends first.
+      const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      pollfd wait{told[0], POLLIN, 0};
+      while (std::chrono::steady_clock::now() < give && ::poll(&wait, 1, 100) >= 0) {
+        if (!(wait.revents & (POLLIN | POLLHUP))) continue;
+        char c = 0;
+        if (::read(told[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
       }
-      if (std::system(ask.c_str()) == 0) {
-        display_ = display;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(told[0]);
+    if (pid_ > 0 && !number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+      display_ = ":" + number;
+      return;
     }
     Stop();
   }

@@ -394,7 +394,8 @@ Canvas DrawMap() {
   Compass(c, 266, 152);
   ScaleBar(c, 246, 178);
   Cartouche(c);
-  // A double frame round the whole chart.
+  // A double frame round the whole chart, inside the border the game keeps its markers out of.
+  static_assert(3 < kMapFrameWidth);
   for (int k : {1, 3}) {
     uint8_t col = k == 1 ? kGold[9] : kGold[5];
     c.HLine(k, 319 - k, k, col);

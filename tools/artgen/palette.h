@@ -43,9 +43,9 @@ constexpr Ramp kViolet{187, 16};
 constexpr Ramp kAurora{203, 16};  // northern-lights green to teal
 constexpr Ramp kOrange{219, 16};
 constexpr Ramp kPink{235, 16};
-constexpr uint8_t kBlack = 251;
+constexpr uint8_t kBlack = kMapCountShadow;
 constexpr uint8_t kInk = 252;  // outlines: very dark violet
-constexpr uint8_t kCream = 253;
+constexpr uint8_t kCream = kMapCountColour;
 constexpr uint8_t kStarYellow = 254;
 
 // Grey `level` (0 = black .. 60 = brightest) as an index of the game's grey scale.

@@ -110,7 +110,14 @@ class SdlBareXTest : public testing::Test {
   // A few tenths of a second of retraces: the server's events are handled, the picture drawn.
   void Settle() {
     const int64_t start = machine_->Ticks();
-    while (machine_->Ticks() - start < kTicksPerSecond / 3) machine_->WaitRetraceStart();
+    while (machine_->Ticks() - start < kTicksPerSecond / 3) {
+      // Asked to end (the X server went away), the machine's waits no longer wait.
+      if (machine_->QuitRequested()) {
+        ADD_FAILURE() << "the machine was asked to end: " << DisplayLoss();
+        return;
+      }
+      machine_->WaitRetraceStart();
+    }
   }
 
   void Xdotool(const std::string& args) {
