@@ -153,7 +153,7 @@ State GameStart() {
 
 State PlayFrame() {
   if (G.Paused == 0) MoveGifts();
-  G.KeyText = host::PollKey();
+  G.KeyText = FbReadKey();
   if (G.DemoMode != 0) {
     if (!G.KeyText.empty() || gDemoFramesShown >= kDemoRetraces) {
       // Any key ends a demo at once, and so does its time running out; this frame is not shown.
