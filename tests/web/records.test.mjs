@@ -113,6 +113,9 @@ async function playAGame(page, offered = '#submit-game') {
     await pause(200);
   }
   await page.keyboard.press('Escape');
+  // In the button row, or in its "More" menu where the row has no room for it.
+  await page.waitForFunction((s) => document.querySelector(s) && !document.querySelector(s).hidden, { timeout: 30000 }, offered);
+  if (await page.$eval(offered, (b) => b.offsetParent === null)) await page.click('#more');
   await page.waitForSelector(offered, { visible: true, timeout: 30000 });
 }
 

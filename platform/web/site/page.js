@@ -7,6 +7,8 @@
 //
 // Other scripts loaded after this one may add to the page through window.giftRelayPage:
 //   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
+//                             (one of class game-button goes into the row's "More" menu when
+//                             the row has no room for it on one line)
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
 //   onGameEnd(hook)           hook(recording, start, number) after each game the player played:
@@ -520,9 +522,10 @@
     buttonRow.appendChild(moreButton);
     document.body.appendChild(moreMenu);
   }
-  // The page's own buttons stay in the row; every other is the menu's when need be.
+  // The buttons a game's end brings (class game-button) are the menu's when need be; the
+  // page's own stay in the row.
   function movable(button) {
-    return button !== moreButton && button.id !== 'help-button' && button.id !== 'fullscreen';
+    return button !== moreButton && button.classList.contains('game-button');
   }
   function openMore(open) {
     moreMenu.hidden = !open;
