@@ -299,3 +299,29 @@ test('on a phone the table and its buttons are 48 px targets and the panel fits 
   }
   await stopTable(table);
 });
+
+test('on a phone, after a game, every button of the page is on the screen and a 48 px target', async () => {
+  // After a game the row gains Share, Watch, GIF and Submit: more than a phone's width.
+  const table = await startTable(['--site', site]);
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const page = await freshPage({ ...viewport, hasTouch: true, isMobile: true });
+    await started(page, table.url + '/index.html');
+    await page.waitForSelector('#help-close', { visible: true });
+    const where = `at ${viewport.width} x ${viewport.height}`;
+    const help = await page.$eval('#help-close', (b) => { const r = b.getBoundingClientRect(); return [r.width, r.height]; });
+    assert.ok(help[0] >= 48 && help[1] >= 48, `How to play's Close: ${help[0]} x ${help[1]} ${where}`);
+    await page.tap('#help-close');
+    await playAGame(page);
+    const buttons = await page.evaluate(() => [...document.querySelectorAll('#bar button')]
+      .filter((b) => b.offsetParent !== null)
+      .map((b) => { const r = b.getBoundingClientRect(); return [b.textContent, r.width, r.height, r.left, r.right]; }));
+    assert.ok(buttons.some(([label]) => label === 'Submit to the table'), JSON.stringify(buttons));
+    for (const [label, w, h, left, right] of buttons) {
+      assert.ok(w >= 48 && h >= 48, `${label}: ${w} x ${h} ${where}`);
+      assert.ok(left >= -0.5 && right <= viewport.width + 0.5, `${label} from ${left} to ${right}, off the screen ${where}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  await stopTable(table);
+});
