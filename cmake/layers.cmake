@@ -3,11 +3,22 @@
 # machine that is not headless: the SDL window natively, the page in the browser.
 # Each folder is one room: a folder inside one is a room of its own (the page's entry point,
 # platform/web/entry/, is compiled into each page's program, not into the page's machine).
+# Each layer sees only its own top folder and those of the layers it links (through a folder
+# in the build holding one link to it), so that an include up the layers fails to compile.
 function(gr_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${ARGN})
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-                                            $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
+  string(REGEX REPLACE "/.*" "" top "${ARGV1}")
+  set(root ${PROJECT_BINARY_DIR}/layer-roots/${top})
+  if(NOT EXISTS ${root}/${top})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${top} ${root}/${top} SYMBOLIC)
+  endif()
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${root}>)
+  if(top STREQUAL "fb")
+    # The library's version header, made by the build.
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
+  endif()
 endfunction()
 
 gr_library(platform_dos platform/dos/*.cpp)

@@ -11,7 +11,6 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/keys_clock.h"
 
 namespace {
 
@@ -165,7 +164,7 @@ void ShowMap(int16_t count, const std::string& note) {
     }
     // What is left in the back buffer is what the screen shows.
     shown.Show(0, 0, false, count, note);
-    host::SleepOrKey(0);
+    FbSleep(0);
     StopIfQuitAsked();
   }
   FadeOutScreen();

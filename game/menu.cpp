@@ -87,7 +87,7 @@ State MenuFrame() {
   host::AtRest("the game is at the menu");
   Parade();
   Snowfall();
-  G.KeyText = host::UpperCase(host::PollKey());
+  G.KeyText = host::UpperCase(FbReadKey());
   // The frame in which the key was read is shown before the key acts.
   FbWaitRetrace();
   FbFlip();

@@ -132,7 +132,7 @@ State GameStart() {
     gLastPlayedGameStart = host::RetracesSoFar();
     gPlayedGames.push_back({gLastPlayedGameStart, -1, 0, 0});
   }
-  host::NoteGameStarts();
+  host::NoteGameStarts(G.DemoMode == 0);
   LoadFullScreen(kPlayPicture);
   // Erases where the last game left the elf, on the fresh picture, then draws it in lane 0.
   MoveElf(0);
@@ -153,7 +153,7 @@ State GameStart() {
 
 State PlayFrame() {
   if (G.Paused == 0) MoveGifts();
-  G.KeyText = host::PollKey();
+  G.KeyText = FbReadKey();
   if (G.DemoMode != 0) {
     if (!G.KeyText.empty() || gDemoFramesShown >= kDemoRetraces) {
       // Any key ends a demo at once, and so does its time running out; this frame is not shown.

@@ -138,7 +138,8 @@ bool EncodeShareCode(const std::string& recording, std::string* code, std::strin
   return true;
 }
 
-bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error) {
+bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error,
+                     size_t mostUnpackedBytes) {
   if (!platform::PacksBytes(false, error)) return false;
   auto fail = [error](const std::string& why) {
     *error = "the replay link " + why;
@@ -158,7 +159,7 @@ bool DecodeShareCode(const std::string& code, std::string* recording, std::strin
   }
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!platform::UnpackBytes(packed, platform::kMostRecordingBytes, &bytes, &why)) return fail(why);
+  if (!platform::UnpackBytes(packed, mostUnpackedBytes, &bytes, &why)) return fail(why);
   size_t at = 0;
   uint64_t hundredths = 0, record = 0, count = 0;
   if (!GetVarint(bytes, &at, &hundredths) || !GetVarint(bytes, &at, &record) ||

@@ -8,7 +8,10 @@
 // varint. A code once shared must decode to the same recording in every later version: the
 // table and the layout of version 1 never change.
 #pragma once
+#include <cstddef>
 #include <string>
+
+#include "platform/run/replay_limits.h"
 
 constexpr const char* kShareFragment = "#replay=";
 
@@ -17,8 +20,10 @@ constexpr const char* kShareFragment = "#replay=";
 bool EncodeShareCode(const std::string& recording, std::string* code, std::string* error);
 // The recording's text (with its version, start time and record lines) from a code; false
 // with one line in `error` when the code is cut, malformed or of a version this build does not
-// know.
-bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error);
+// know. Its packed bytes may unpack to `mostUnpackedBytes` at most: a reader that trusts a code
+// less than the game does (one a stranger sent to a server) asks for less.
+bool DecodeShareCode(const std::string& code, std::string* recording, std::string* error,
+                     size_t mostUnpackedBytes = platform::kMostRecordingBytes);
 // The code of a link ("https://.../index.html#replay=CODE") or fragment ("#replay=CODE");
 // false when `text` is neither.
 bool ShareCodeOf(const std::string& text, std::string* code);

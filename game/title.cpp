@@ -5,7 +5,6 @@
 #include "game/globals.h"
 #include "game/pictures.h"
 #include "game/screen.h"
-#include "host/keys_clock.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ State Title() {
   FadeOutScreen();
   FbFlip();
   FadeInScreen();
-  host::SleepOrKey(2);  // a key ends the title early and stays queued for the menu
+  FbSleep(2);  // a key ends the title early and stays queued for the menu
   StopIfQuitAsked();
   FadeOutScreen();
   LoadFullScreen(kMenuPicture);

@@ -5,6 +5,7 @@
 
 namespace host {
 
+// Programs read keys and wait through the library (FbReadKey, FbSleep), which comes here.
 // Keys. "" when none is waiting; otherwise 1 character, or "\0" + scan code for extended keys.
 std::string PollKey();
 std::string UpperCase(const std::string& s);

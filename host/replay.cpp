@@ -28,8 +28,8 @@ void OfferPlayedGame(const std::string& recording) {
   if (platform::HasCurrent()) platform::Current().OfferPlayedGame(recording);
 }
 
-void NoteGameStarts() {
-  if (platform::HasCurrent()) platform::Current().MarkGameStart();
+void NoteGameStarts(bool playersGame) {
+  if (platform::HasCurrent()) platform::Current().MarkGameStart(playersGame);
 }
 
 }  // namespace host

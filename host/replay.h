@@ -12,8 +12,8 @@ bool Replaying();
 std::optional<int16_t> ReplayRecord();
 // Notes the record the run starts with in the recording being made (none: nothing).
 void NoteRecordInRecording(int16_t record);
-// The program's game starts: where a replay begins to show the run.
-void NoteGameStarts();
+// The program's game starts (the player's, or a demo): where a replay begins to show the run.
+void NoteGameStarts(bool playersGame);
 // The run so far as a recording (every run keeps one), and the retraces it has lasted.
 std::string RecordingSoFar();
 int64_t RetracesSoFar();

@@ -122,9 +122,11 @@ web_consumer() {  # the example as a page: the same statuses, messages and scree
     cmake --build "$work/web" -j"${GR_JOBS:-6}" >>"$work/web.log" 2>&1 ||
     { cat "$work/web.log" >&2; echo "web: the page did not build" >&2; exit 1; }
   local page=$work/web/fb-hello-web
-  for file in index.html page.js page.css fb-hello.js fb-hello.wasm data.js data.data; do
-    [ -f "$page/$file" ] || { echo "web: the page's folder has no $file" >&2; exit 1; }
-  done
+  # The program's own page and the library's script and style: none of the game's files.
+  local files
+  files=$(cd "$page" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+  [ "$files" = "data.data data.js fb-hello.js fb-hello.wasm files.json index.html page.css page.js " ] ||
+    { echo "web: the page's folder holds $files" >&2; exit 1; }
   cp "$font" "$work/native/"
   # name | keys | screenshots | run limit: a key ends the greeting early, a limit stops it.
   local cases=("typed|60 x|1,10,59|" "limit|||5" "whole second||30,69|")
@@ -157,6 +159,12 @@ web_consumer() {  # the example as a page: the same statuses, messages and scree
     done
     echo "web: $name: the page ended as the native run, status $status${shots:+, screenshots $shots byte for byte}"
   done
+  # A visit asks for nothing the folder does not hold, under the program's own name.
+  [ ! -s "$work/case-typed/page/failed.txt" ] ||
+    { echo "web: the page asked for what is not there: $(tr '\n' ' ' <"$work/case-typed/page/failed.txt")" >&2; exit 1; }
+  [ "$(cat "$work/case-typed/page/title.txt")" = "Hello, frame buffer" ] ||
+    { echo "web: the page is called '$(cat "$work/case-typed/page/title.txt")'" >&2; exit 1; }
+  echo "web: the page has its program's name, and every request of a visit is answered"
   # What a visitor sees half way through the greeting's second: the box, drawn on the canvas.
   GR_CANVAS_AT=500 node "$src/tests/web/page_run.mjs" "$page" "" "$work/visit" >/dev/null ||
     { echo "web: the page did not finish a visit" >&2; exit 1; }
@@ -226,6 +234,22 @@ CMAKE
     cmake --build "$work/pages" -j"${GR_JOBS:-6}" --target hello-touch hello-own hello-bare >>"$work/pages.log" 2>&1 ||
     { cat "$work/pages.log" >&2; echo "web: the two pages did not build" >&2; exit 1; }
   local site=$work/pages/site
+  # The list of the folder follows every file's content, whatever the build remade: here only
+  # the data package, when a file joins the data folder.
+  local version
+  version=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["version"])' "$site/files.json")
+  echo "one more file" >"$p/fonts/extra.txt"
+  cmake --build "$work/pages" -j"${GR_JOBS:-6}" >>"$work/pages.log" 2>&1 ||
+    { cat "$work/pages.log" >&2; echo "web: the pages did not build again" >&2; exit 1; }
+  python3 - "$site" "$version" <<'PY' || exit 1
+import json, os, sys
+site, old = sys.argv[1:]
+listed = json.load(open(os.path.join(site, "files.json")))
+if listed["version"] == old or listed["files"]["data.data"] != os.path.getsize(os.path.join(site, "data.data")):
+    sys.exit("web: files.json did not follow the new data package")
+PY
+  rm "$p/fonts/extra.txt"
+  echo "web: a data file added makes a new version of the folder's list"
   for want in '<title>Touch &amp; go</title>' 'data-program="hello-touch" data-args="-C /data fonts/font8x8.fnt"' \
               '<button type="button" data-code="KeyX" data-key="x">X</button>' '<button type="button" data-code="Escape" data-key="Escape">Esc</button>' \
               '<button type="button" data-code="Space" data-key=" ">Space</button>'; do

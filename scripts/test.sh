@@ -21,7 +21,7 @@ skip_reasons build
 
 echo "== the browser build in headless Chromium"
 GR_JOBS="$jobs" GR_WERROR="$werror" scripts/web.sh
-node --test tests/web/web.test.mjs tests/web/replay.test.mjs tests/web/server.test.mjs tests/web/records.test.mjs
+node --test tests/web/web.test.mjs tests/web/replay.test.mjs tests/web/server.test.mjs tests/web/records.test.mjs tests/web/visit.test.mjs
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitizers -DGR_WERROR="$werror" >/dev/null

@@ -13,4 +13,5 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DGR_WERROR="${GR_
   -DGR_PICTURE_DIR="$PWD/build/pictures" \
   -DGR_ICON_DIR="$PWD/build/icons" >/dev/null
 cmake --build build-web -j"$jobs"
-echo "site: build-web/site ($(du -sb build-web/site | cut -f1) bytes); serve it with: python3 -m http.server -d build-web/site"
+scripts/site_size.py build-web/site
+echo "serve it with: python3 -m http.server -d build-web/site"

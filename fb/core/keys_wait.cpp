@@ -1,4 +1,5 @@
-// Typed keys and waiting for programs on the library, so that they need no other layer.
+// Typed keys and waiting: the one way a program on the library, the game included, reads keys
+// and waits; the host's services below are its only road to the machine.
 #include "fb/fb.h"
 #include "fb/fb_internal.h"
 #include "host/keys_clock.h"

@@ -48,8 +48,8 @@ bool PacksBytes(bool making, std::string* error);
 // The zlib stream of `bytes` at the tightest level; false when it cannot be made.
 bool PackBytes(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* packed);
 // What a whole zlib stream unpacks to, no more than `most` bytes; false with why in `error`, to
-// follow "the replay link ": "cannot be unpacked", or "is cut or damaged" for a stream that is
-// cut, damaged, followed by other bytes or larger than `most`.
+// follow "the replay link ": "cannot be unpacked", "unpacks to more than `most` bytes", or "is
+// cut or damaged" for a stream that is cut, damaged or followed by other bytes.
 bool UnpackBytes(const std::vector<uint8_t>& packed, size_t most, std::vector<uint8_t>* bytes,
                  std::string* error);
 

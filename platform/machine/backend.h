@@ -89,6 +89,9 @@ class Backend {
   virtual void CheckDisplay() {}
   // The program's first game starts: the part of a run that a replay shows begins here.
   virtual void StartShowing() {}
+  // A game starts at `retrace`, the player's (`playersGame`) or a demo; a page learns where
+  // each game of a run starts from it, and whether a game of the player's is under way.
+  virtual void GameStarts(int64_t /*retrace*/, bool /*playersGame*/) {}
   // A game the player played has ended; `recording` replays the run up to it and a little
   // beyond. A page offers to share it and to watch it.
   virtual void GameEnded(const std::string& /*recording*/) {}

@@ -43,7 +43,8 @@ Machine::Machine(const HostOptions& options, std::unique_ptr<Backend> backend, I
   TakeInput();
 }
 
-void Machine::MarkGameStart() {
+void Machine::MarkGameStart(bool playersGame) {
+  backend_->GameStarts(Retraces(), playersGame);
   if (gameStarted_ || Retraces() < options_.replayShowsFrom) return;
   gameStarted_ = true;
   if (showing_) return;

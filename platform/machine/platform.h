@@ -137,8 +137,8 @@ class Machine {
 
   // The program says a game starts now: a replay shows the run from its first game (later calls
   // do nothing), or from the first at or after HostOptions::replayShowsFrom, unless it is shown
-  // from the start.
-  void MarkGameStart();
+  // from the start. `playersGame`: the player's, not a demo.
+  void MarkGameStart(bool playersGame);
   bool Showing() const { return showing_; }
   // The run so far as a recording, as --record would have written it: the machine keeps one
   // of every run, so that a game can be kept after it was played.

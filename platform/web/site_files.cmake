@@ -1,7 +1,10 @@
 # Writes SITE_DIR/files.json: every file of the site folder (but the list itself and the
-# service worker, which the browser fetches on its own) with its size, and the build's version,
-# a hash of them all. The page's loading bar and the service worker's cache read it.
-# Run as: cmake -DSITE_DIR=... -P site_files.cmake
+# service worker, which the browser fetches on its own) with its size, the build's version, a
+# hash of them all, and "later": the files a service worker caches only once they are asked
+# for (LATER, names split by |: the other pages' files; and source maps and licences, which
+# no page loads). The page's loading bar and the service worker's cache read it.
+# Run as: cmake -DSITE_DIR=... [-DLATER=a|b] -P site_files.cmake
+cmake_policy(SET CMP0057 NEW)
 file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
 list(SORT files)
 set(entries "")
@@ -18,9 +21,19 @@ foreach(name IN LISTS files)
   endif()
   string(APPEND entries "    \"${name}\": ${size}")
 endforeach()
+string(REPLACE "|" ";" later "${LATER}")
+set(later_entries "")
+foreach(name IN LISTS files)
+  if(name IN_LIST later OR name MATCHES "\\.map$" OR name MATCHES "LICENSE")
+    if(later_entries)
+      string(APPEND later_entries ", ")
+    endif()
+    string(APPEND later_entries "\"${name}\"")
+  endif()
+endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 version)
-set(text "{\n  \"version\": \"${version}\",\n  \"files\": {\n${entries}\n  }\n}\n")
+set(text "{\n  \"version\": \"${version}\",\n  \"files\": {\n${entries}\n  },\n  \"later\": [${later_entries}]\n}\n")
 # Written only when it changes, so that an unchanged build stays unchanged.
 if(EXISTS ${SITE_DIR}/files.json)
   file(READ ${SITE_DIR}/files.json old)

@@ -78,6 +78,11 @@ giftrelay_add_web_page(giftrelay FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR
                        DATA ${web_data_files})
 giftrelay_add_web_page(fbtool FOLDER ${GR_SITE_DIR} PAGE ${PROJECT_SOURCE_DIR}/platform/web/site/demo.html
                        DATA ${web_data_files})
+# The game's own files beside the pages' shared ones: its replays and sharing, its manifest and
+# the service worker that keeps the site offline.
+foreach(file replay.js share.js records.js records.css sw.js manifest.webmanifest)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/web/site/${file} ${GR_SITE_DIR}/${file} COPYONLY)
+endforeach()
 # The page's GIF encoder (gifenc, from npm: platform/web/package.json, installed by
 # scripts/setup.sh --web), put into the site as it is, with its source map and licence; nothing is fetched when
 # the page runs.

@@ -31,6 +31,14 @@ mergeInto(LibraryManager.library, {
   gr_web_shows_from: function (retrace) {
     if (Module['showsFrom']) Module['showsFrom'](retrace);
   },
+  // A game starts at `retrace`: the player's (`playersGame`) or a demo.
+  gr_web_game_starts: function (retrace, playersGame) {
+    if (Module['gameStarts']) Module['gameStarts'](retrace, playersGame !== 0);
+  },
+  // The headless machine of a page has come to `retrace`.
+  gr_web_run_progress: function (retrace) {
+    if (Module['runProgress']) Module['runProgress'](retrace);
+  },
   // Whether a program that ended with `status` starts again at its title.
   gr_web_run_again: function (status) {
     return Module['runAgain'](status) ? 1 : 0;

@@ -35,6 +35,7 @@ double gr_web_time_of_day();
 void gr_web_toggle_fullscreen();
 void gr_web_paused(int paused);
 void gr_web_game_ended(const char* recording);
+void gr_web_game_starts(double retrace, int playersGame);
 }
 
 namespace platform::web {
@@ -119,6 +120,11 @@ class WebBackend : public Backend {
   void ShowStatus(const std::string& status) override { gr_web_paused(status.empty() ? 0 : 1); }
   // The page offers the game to share and to watch.
   void GameEnded(const std::string& recording) override { gr_web_game_ended(recording.c_str()); }
+  // Where the game that ends next started (its link and GIF open there), and whether the
+  // player's game is under way (a page hidden meanwhile pauses it).
+  void GameStarts(int64_t retrace, bool playersGame) override {
+    gr_web_game_starts(static_cast<double>(retrace), playersGame ? 1 : 0);
+  }
 
  private:
   // The page is told only when display memory or the colours differ from what it was last

@@ -10,8 +10,8 @@
 #     [PAGE file.html])           a page of one's own instead of the plain one
 #
 # The folder holds the page (index.html, or the PAGE's own name), the page's script and style
-# (every file of site/ but its HTML pages), the program's .js and .wasm, and data.js with
-# data.data. Pages in one folder share that data package, so they name the same DATA. The page
+# (page.js and page.css of site/), the program's .js and .wasm, data.js with data.data, and
+# files.json, the list of the folder's files. Pages in one folder share that data package, so they name the same DATA. The page
 # takes the game page's test mode: ?keys=...&start-time=...&screenshots=...&max-retraces=...
 # run the headless machine and end with window.giftRelay.
 #
@@ -135,24 +135,39 @@ function(giftrelay_add_web_page target)
   gr_web_touch_buttons(GR_PAGE_TOUCH ${page_TOUCH_KEYS})
   configure_file(${page_file} ${folder}/${page_name} @ONLY)
 
-  # What every page in the folder shares, once: the page's script, style and every other file
-  # of site/ but its HTML pages, which belong to the pages that name them.
+  # What every page in the folder shares, once: the page's script and style. The game's own
+  # files (its replays, manifest, service worker) are its site's, not every program's.
   get_property(copied GLOBAL PROPERTY gr_web_files:${folder} SET)
   if(NOT copied)
     set_property(GLOBAL PROPERTY gr_web_files:${folder} TRUE)
-    file(GLOB_RECURSE shared RELATIVE ${gr_web_dir}/site CONFIGURE_DEPENDS ${gr_web_dir}/site/*)
-    list(FILTER shared EXCLUDE REGEX "\\.html$")
-    foreach(file ${shared})
+    foreach(file page.js page.css)
       configure_file(${gr_web_dir}/site/${file} ${folder}/${file} COPYONLY)
     endforeach()
   endif()
 
   # The folder's list of its files, their sizes and its version (files.json), for the page's
-  # loading bar and its service worker's cache: made anew whenever a program of the folder is
-  # (its data package is made before it), so the list holds everything built so far.
+  # loading bar and its service worker's cache: made anew at every build, once every program
+  # and data package of the folder is built, so that the version follows every file's content
+  # whatever the build remade. Written only when it changes. The files of pages other than
+  # index.html are listed as "later": a service worker fetches them when they are opened.
+  get_property(lister GLOBAL PROPERTY gr_web_lister:${folder})
+  if(NOT lister)
+    set(lister ${target}_web_files)
+    set_property(GLOBAL PROPERTY gr_web_lister:${folder} ${lister})
+    add_custom_target(${lister} ALL
+      COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder}
+              "-DLATER=$<JOIN:$<TARGET_PROPERTY:${lister},GR_WEB_LATER>,|>" -P ${gr_web_dir}/site_files.cmake
+      COMMENT "Listing the files of ${folder}"
+      VERBATIM)
+  endif()
+  add_dependencies(${lister} ${target})
+  if(NOT page_name STREQUAL "index.html")
+    set_property(TARGET ${lister} APPEND PROPERTY GR_WEB_LATER ${page_name} ${program}.js ${program}.wasm)
+  endif()
+  # A build of the program alone lists the folder too.
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder} -P ${gr_web_dir}/site_files.cmake
-    COMMENT "Listing the files of ${folder}"
+    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${folder}
+            "-DLATER=$<JOIN:$<TARGET_PROPERTY:${lister},GR_WEB_LATER>,|>" -P ${gr_web_dir}/site_files.cmake
     VERBATIM)
 
   # The data package, once a folder: the pages in it share it.

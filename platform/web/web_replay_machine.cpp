@@ -11,6 +11,7 @@
 #include "platform/web/web_machines.h"
 
 EM_JS(double, gr_replay_pace, (), { return Module['replayPace'] ? Module['replayPace']() : 1; });
+EM_JS(double, gr_replay_shows_from, (), { return Module['replayShowsFrom'] || 0; });
 
 extern "C" {
 void gr_web_show(const uint8_t* frame, const uint8_t* colours, int picture);  // web_library.js
@@ -28,6 +29,8 @@ class WebReplayBackend : public ScriptedBackend {
   using ScriptedBackend::ScriptedBackend;
 
   void Present(const uint8_t* frame, const uint8_t* colours, bool picture, const FrameChanges&) override {
+    // The program leaves the picture as it ends; a replay that is over keeps its last one.
+    if (!picture && picture_) return;
     frame_ = frame;
     colours_ = colours;
     picture_ = picture;
@@ -95,9 +98,15 @@ class WebReplayBackend : public ScriptedBackend {
 
 }  // namespace
 
+void OpenReplayAtPagesGame(HostOptions* options) {
+  const double from = gr_replay_shows_from();
+  if (!options->replayScript.empty() && from > 0) options->replayShowsFrom = static_cast<int64_t>(from);
+}
+
 std::unique_ptr<Machine> CreateWebReplayMachine(const HostOptions& options, std::string* error) {
   ScriptedRun run;
   if (!PrepareScriptedRun(options, &run, error)) return nullptr;
+  OpenReplayAtPagesGame(&run.options);
   return std::make_unique<Machine>(
       run.options, std::make_unique<WebReplayBackend>(run.options.startTime, std::move(run.keys)),
       std::move(run.observer));

@@ -6,7 +6,9 @@
 #include "platform/web/web_machines.h"
 
 extern "C" {
-void gr_web_shows_from(double retrace);  // web_library.js
+void gr_web_shows_from(double retrace);                    // web_library.js
+void gr_web_game_starts(double retrace, int playersGame);  // web_library.js
+void gr_web_run_progress(double retrace);                  // web_library.js
 }
 
 namespace platform::web {
@@ -19,13 +21,19 @@ class YieldingHeadlessBackend : public ScriptedBackend {
  public:
   using ScriptedBackend::ScriptedBackend;
 
-  // A replay run here tells the page where the part it shows starts, for its length.
+  // A replay run here tells the page where the part it shows starts, for its length, and
+  // where each game starts, for the game it opens at.
   void StartShowing() override { gr_web_shows_from(static_cast<double>(Now() / kTicksPerRetrace)); }
+  void GameStarts(int64_t retrace, bool playersGame) override {
+    gr_web_game_starts(static_cast<double>(retrace), playersGame ? 1 : 0);
+  }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     ScriptedBackend::SleepUntil(ticks, wakeOnInput);
     double now = emscripten_get_now();
     if (now - lastPause_ < kRunMillisecondsBetweenPauses) return;
+    // How far the run has come, for a page that waits on it.
+    gr_web_run_progress(static_cast<double>(Now() / kTicksPerRetrace));
     emscripten_sleep(0);
     lastPause_ = emscripten_get_now();
   }
@@ -39,6 +47,7 @@ class YieldingHeadlessBackend : public ScriptedBackend {
 std::unique_ptr<Machine> CreateYieldingHeadlessMachine(const HostOptions& options, std::string* error) {
   ScriptedRun run;
   if (!PrepareScriptedRun(options, &run, error)) return nullptr;
+  OpenReplayAtPagesGame(&run.options);
   return std::make_unique<Machine>(
       run.options, std::make_unique<YieldingHeadlessBackend>(run.options.startTime, std::move(run.keys)),
       std::move(run.observer));

@@ -9,30 +9,19 @@
 // Print them again only for a change that is meant to change how old recordings play: that is
 // a break of every recording and link shared until then.
 //
-// The game to level 10 was played by a steering helper below (DISABLED_PlaysTheGameToLevelTen),
-// run once with --gtest_also_run_disabled_tests; it is kept to show how that file was made.
+// The game to level 10 was played by a steering helper, tests/fixtures/recordings/make_recordings.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fb/machine.h"
-#include "fb/program.h"
-#include "game/geometry.h"
-#include "game/globals.h"
-#include "game/options.h"
-#include "game/play.h"
-#include "game/run_game.h"
-#include "game/states.h"
-#include "platform/run/key_script.h"
-#include "platform/run/recorder.h"
-#include "platform/run/run_clock.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/pixel_hash.h"
 
 #include "tests/support/png_reader.h"
@@ -88,22 +77,16 @@ struct Played {
 Played Play(const std::string& recording, const std::vector<int64_t>& shotRetraces) {
   testpics::TempDir dir;
   EXPECT_TRUE(testpics::PutPictureSet(dir.path())) << "the built pictures are needed";
-  std::vector<std::string> args = {"giftrelay", "--headless",        "-C",     dir.path(),
-                                   "--trace",   dir / "trace.jsonl", "--keys", recording};
+  std::vector<std::string> args = {"--headless",        "-C",     dir.path(), "--trace",
+                                   dir / "trace.jsonl", "--keys", recording};
   for (size_t i = 0; i < shotRetraces.size(); ++i)
     args.push_back("--screenshot=" + std::to_string(shotRetraces[i]) + ":" +
                    dir / ("shot" + std::to_string(i) + ".png"));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
   Played played;
-  if (!parsed.error.empty()) {
-    ADD_FAILURE() << parsed.error;
-    return played;
-  }
-  ::testing::internal::CaptureStderr();
-  played.status = RunGame(parsed.options);
-  played.err = ::testing::internal::GetCapturedStderr();
+  const testsupport::GameRun run = testsupport::RunGameInProcess({args});
+  if (run.status == platform::kExitUsage) return played;
+  played.status = run.status;
+  played.err = run.err;
   played.trace = testpics::ReadText(dir / "trace.jsonl");
   for (char c : played.trace) played.traceLines += c == '\n';
   for (size_t i = 0; i < shotRetraces.size(); ++i)
@@ -189,150 +172,5 @@ TEST(GoldenRecordings, TheRecordingsPlayWhatTheirNamesSay) {
     EXPECT_EQ(played.status, platform::kExitOk);
   }
 }
-
-// A machine whose keys come from a steering helper that looks at the game as it runs: it
-// starts a game, moves the elf under the lowest falling gift one lane a frame, ends the game a
-// few deliveries into level 10 (or once it has delivered the game's aim), and from its map starts
-// the next game of `aims`, or closes the map and leaves from the menu. The machine's recorder writes the
-// keys it took, as --record does in a window.
-class SteeringBackend : public platform::Backend {
- public:
-  // An aim of -1: a few deliveries into level 10.
-  explicit SteeringBackend(double startTime, std::vector<int> aims = {-1})
-      : startTime_(startTime), aims_(std::move(aims)) {}
-  void Present(const uint8_t*, const uint8_t*, bool, const platform::FrameChanges&) override {}
-  int64_t Now() override { return ticks_; }
-  double TimeOfDay(int64_t ticks) override { return platform::RunTimeOfDay(startTime_, ticks); }
-  void SleepUntil(int64_t ticks, bool wakeOnInput) override {
-    if (wakeOnInput && !pending_.empty()) return;
-    if (wakeOnInput && plannedAt_ >= 0) ticks = std::min(ticks, plannedAt_ * platform::kTicksPerRetrace);
-    ticks_ = std::max(ticks_, ticks);
-  }
-  std::optional<platform::InputEvent> NextEvent() override {
-    const int64_t retrace = ticks_ / platform::kTicksPerRetrace;
-    if (retrace != decided_) {
-      decided_ = retrace;
-      Decide(retrace);
-    }
-    if (pending_.empty()) return std::nullopt;
-    platform::InputEvent event = pending_.front();
-    pending_.pop_front();
-    return event;
-  }
-  bool QuitRequested() override { return false; }
-  void MovePointer(int16_t, int16_t) override {}
-
- private:
-  void Type(const char* name) {
-    platform::ScriptedKey key;
-    ASSERT_TRUE(platform::KeyFromName(name, &key)) << name;
-    pending_.push_back(platform::InputEvent::Typed(key.typed));
-    auto send = [&](uint8_t code) {
-      if (key.extended) pending_.push_back(platform::InputEvent::Scan(0xE0));
-      pending_.push_back(platform::InputEvent::Scan(code));
-    };
-    send(key.scanCode);
-    send(static_cast<uint8_t>(key.scanCode | 0x80));
-  }
-
-  void Decide(int64_t retrace) {
-    switch (phase_) {
-      case 0:
-        if (retrace >= 50) {
-          Type("u");
-          phase_ = 1;
-        }
-        return;
-      case 1:
-        if (PlayerGameUnderWay()) phase_ = 2;
-        return;
-      case 2: {
-        if (!PlayerGameUnderWay()) {
-          phase_ = 3;
-          plannedAt_ = retrace + 300;
-          return;
-        }
-        // One key a frame shown, so that no key waits in the queue for a later frame.
-        const int frames = platform::Current().FramesWritten();
-        if (frames == framesAtKey_) return;
-        framesAtKey_ = frames;
-        const int aim = aims_[game_];
-        if ((aim < 0 ? G.Level >= 10 && G.Delivered >= 48 : G.Delivered >= aim) && !escaped_) {
-          Type("Esc");
-          escaped_ = true;
-          return;
-        }
-        double lowest = 0;
-        int targetX = -1;
-        for (int slot = 0; slot < kPlaySlots; ++slot) {
-          const Gift& g = G.Gifts[slot];
-          if (g.kind != 0 && g.y > lowest && g.x > kStretchStartX && g.x < kStretchEndX && g.vy >= 0) {
-            lowest = g.y;
-            targetX = static_cast<int>(g.x);
-          }
-        }
-        if (targetX < 0) return;
-        const int target = std::clamp((targetX - kElfX0) / kLaneWidth, 0, static_cast<int>(kLastLane));
-        if (target > G.ElfLane) Type("Right");
-        if (target < G.ElfLane) Type("Left");
-        return;
-      }
-      case 3:
-        if (retrace >= plannedAt_) {
-          plannedAt_ = -1;
-          // From the map, "u" starts the next game as it does from the menu.
-          if (++game_ < aims_.size()) {
-            Type("u");
-            phase_ = 1;
-            escaped_ = false;
-            return;
-          }
-          Type("l");
-          phase_ = 4;
-        }
-        return;
-    }
-  }
-
-  double startTime_;
-  std::vector<int> aims_;
-  size_t game_ = 0;
-  int64_t ticks_ = 0, decided_ = -1, plannedAt_ = -1;
-  std::deque<platform::InputEvent> pending_;
-  int phase_ = 0, framesAtKey_ = -1;
-  bool escaped_ = false;
-};
-
-// Makes the recording `name` with the steering helper playing games to `aims`.
-void SteerToFixture(const std::string& name, std::vector<int> aims) {
-  testpics::TempDir dir;
-  ASSERT_TRUE(testpics::PutPictureSet(dir.path()));
-  platform::HostOptions options;
-  options.headless = true;
-  options.directory = dir.path();
-  const std::string out = FixturePath(name);
-  const int status = FbRunProgram(
-      "giftrelay", options,
-      [&]() -> int {
-        FbResetProgram(options);
-        std::string error;
-        platform::Machine::InputObserver recorder = platform::StartRecording(out, options.startTime, &error);
-        EXPECT_TRUE(recorder) << error;
-        platform::SetCurrent(std::make_unique<platform::Machine>(
-            options, std::make_unique<SteeringBackend>(options.startTime, aims), std::move(recorder)));
-        ResetGame();
-        struct Stop {
-          ~Stop() { FbStopMachine(); }
-        } stop;
-        RunStates();
-      },
-      FbMachineStart::kByTheBody);
-  EXPECT_EQ(status, platform::kExitOk);
-}
-
-TEST(GoldenRecordings, DISABLED_PlaysTheGameToLevelTen) { SteerToFixture("level_ten.keys", {-1}); }
-
-// Two games that each set a record: the second's is the one a record's game opens at.
-TEST(GoldenRecordings, DISABLED_PlaysTwoRecordGames) { SteerToFixture("two_records.keys", {3, 8}); }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#include "game/options.h"
 #include "game/run_game.h"
 #include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/sdl_events.h"
 
 namespace {
@@ -39,13 +39,7 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 int Play(const std::vector<std::string>& options) {
-  std::vector<std::string> args = {"giftrelay"};
-  args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(parsed.error, "");
-  return RunGame(parsed.options);
+  return testsupport::RunGameInProcess({options, false}).status;
 }
 
 std::vector<std::string> RunOptions(const testpics::TempDir& dir) {

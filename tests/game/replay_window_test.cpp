@@ -10,12 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/options.h"
-#include "game/run_game.h"
 #include "platform/command_line/options.h"
 #include "platform/sdl/sdl_replay.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/sdl_events.h"
 
 namespace {
@@ -25,12 +24,8 @@ std::string Fixture(const std::string& name) {
 }
 
 int Play(const testpics::TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), {"giftrelay", "-C", dir.path(), "--trace", dir / "trace.jsonl"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(parsed.error, "");
-  return RunGame(parsed.options);
+  args.insert(args.begin(), {"-C", dir.path(), "--trace", dir / "trace.jsonl"});
+  return testsupport::RunGameInProcess({args, false}).status;
 }
 
 std::vector<std::string> Shots(const testpics::TempDir& dir) {

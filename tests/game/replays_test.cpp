@@ -22,12 +22,12 @@
 #include "game/best_game.h"
 #include "game/gif_frames.h"
 #include "game/gif_writer.h"
-#include "game/options.h"
 #include "game/run_game.h"
 #include "game/share_code.h"
 #include "platform/command_line/options.h"
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/pixel_hash.h"
 
 #include "tests/support/png_reader.h"
@@ -56,21 +56,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Runs the game in-process in `dir` with these arguments (after "giftrelay -C dir").
 Ran RunIn(const testpics::TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), {"giftrelay", "-C", dir.path()});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
+  args.insert(args.begin(), {"-C", dir.path()});
+  const testsupport::GameRun run = testsupport::RunGameInProcess({args, true, true});
   Ran ran;
-  if (!parsed.error.empty()) {
-    ran.status = platform::kExitUsage;
-    ran.err = parsed.error;
-    return ran;
-  }
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  ran.status = RunGame(parsed.options);
-  ran.err = ::testing::internal::GetCapturedStderr();
-  ran.out = ::testing::internal::GetCapturedStdout();
+  ran.status = run.status;
+  ran.err = run.err;
+  ran.out = run.out;
   if (testpics::Exists(dir / "trace.jsonl")) ran.trace = Lines(testpics::ReadText(dir / "trace.jsonl"));
   return ran;
 }

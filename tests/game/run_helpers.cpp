@@ -5,8 +5,7 @@
 
 #include <fstream>
 
-#include "game/options.h"
-#include "game/run_game.h"
+#include "tests/support/game_in_process.h"
 #include "tests/support/run_program.h"
 
 namespace e2e {
@@ -37,18 +36,11 @@ std::vector<std::string> ArgsFor(const testpics::TempDir& dir, const RunSetup& s
 
 RunResult RunInProcess(const testpics::TempDir& dir, const RunSetup& setup) {
   std::vector<std::string> args = ArgsFor(dir, setup);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const GameArguments parsed = ParseGameArguments(static_cast<int>(argv.size()), argv.data());
+  const testsupport::GameRun run = testsupport::RunGameInProcess({{args.begin() + 1, args.end()}});
   RunResult result;
-  if (!parsed.error.empty()) {
-    ADD_FAILURE() << parsed.error;
-    return result;
-  }
-  ::testing::internal::CaptureStderr();
-  result.status = RunGame(parsed.options);
-  result.err = ::testing::internal::GetCapturedStderr();
-  result.trace = ReadLines(dir / "trace.jsonl");
+  result.status = run.status;
+  result.err = run.err;
+  if (run.status != platform::kExitUsage) result.trace = ReadLines(dir / "trace.jsonl");
   return result;
 }
 

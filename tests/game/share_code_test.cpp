@@ -177,6 +177,29 @@ TEST(ShareCode, ACodePastTheLimitsOfARunIsRefused) {
   }
 }
 
+// A few bytes of code may unpack to megabytes: the unpacking stops at the cap its reader sets
+// (the game's, or a lower one such as a server's) and says so, never growing past it.
+TEST(ShareCode, ACodeThatUnpacksPastItsReadersCapIsRefusedAsSuch) {
+  const std::string bomb = CodeOfBytes(std::vector<uint64_t>(platform::kMostRecordingBytes + 1, 0));
+  const std::string good = Encoded(Fixture("short_game.keys"));
+  const struct {
+    std::string code;
+    size_t most;
+    std::string error;
+  } cases[] = {
+      {bomb, platform::kMostRecordingBytes, "the replay link unpacks to more than 8388608 bytes"},
+      {good, 16, "the replay link unpacks to more than 16 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::string decoded = "untouched", error;
+    EXPECT_FALSE(DecodeShareCode(c.code, &decoded, &error, c.most)) << c.most;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(decoded, "untouched");
+  }
+  std::string decoded, error;
+  EXPECT_TRUE(DecodeShareCode(good, &decoded, &error, 4096)) << error;
+}
+
 TEST(ShareCode, TheCodeIsFoundInALinkOrAFragment) {
   struct Case {
     const char* text;

@@ -1,6 +1,8 @@
 // Runs a page folder made by giftrelay_add_web_page in headless Chromium, in the page's test
 // mode, and writes what the run ended with into OUTDIR: status (the exit status), message.txt
-// (the page's message lines), trace.jsonl and shot-N.png for each screenshot asked for.
+// (the page's message lines), trace.jsonl and shot-N.png for each screenshot asked for, and
+// what the visitor's browser saw of the page: title.txt (its title) and failed.txt (every
+// request that failed or was refused, one a line).
 //   node page_run.mjs FOLDER 'keys=...&screenshots=N,N&max-retraces=N' OUTDIR [PAGE.html]
 // The query is the page's, URL-encoded as it would be in the address; an empty one is a visit
 // in real time. With GR_CANVAS_AT=MS, canvas.png is what the page's canvas showed MS
@@ -34,6 +36,9 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 760 });
   page.on('pageerror', (e) => console.error(`page_run: page error: ${e.message}`));
+  const refused = [];
+  page.on('response', (r) => { if (r.status() >= 400) refused.push(`${r.status()} ${new URL(r.url()).pathname}`); });
+  page.on('requestfailed', (r) => refused.push(`failed ${new URL(r.url()).pathname}`));
   await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}?${query}`);
   fs.mkdirSync(outdir, { recursive: true });
   if (process.env.GR_CANVAS_AT) {
@@ -45,6 +50,8 @@ try {
   const result = await page.evaluate(() => window.giftRelay);
   const message = await page.$eval('#message', (e) => e.innerText.trim());
   fs.writeFileSync(path.join(outdir, 'status'), `${result.status}\n`);
+  fs.writeFileSync(path.join(outdir, 'title.txt'), `${await page.title()}\n`);
+  fs.writeFileSync(path.join(outdir, 'failed.txt'), refused.map((l) => l + '\n').join(''));
   fs.writeFileSync(path.join(outdir, 'message.txt'), message === '' ? '' : `${message}\n`);
   fs.writeFileSync(path.join(outdir, 'trace.jsonl'), result.trace.map((l) => l + '\n').join(''));
   for (const [n, url] of Object.entries(result.screenshots)) {

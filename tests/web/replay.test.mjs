@@ -47,7 +47,8 @@ async function freshPage() {
   return page;
 }
 
-// The native headless replay of a recording: its trace, and what it ended with.
+// The native headless replay of a recording (a file, or a link): its trace, and for a file,
+// what the page says of it (`summary`) and the first retrace the page shows (`origin`).
 function nativeReplay(recording) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-replay-'));
   temporary.push(dir);
@@ -56,24 +57,42 @@ function nativeReplay(recording) {
     { encoding: 'utf8' });
   const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n');
   trace.pop();
-  const last = JSON.parse(trace[trace.length - 1]);
-  return { status: run.status, trace, summary: { status: run.status, delivered: last.delivered, level: last.level, retraces: last.retrace } };
+  if (!fs.existsSync(recording)) return { status: run.status, trace };
+  const origin = nativeOpening(dir, ['--replay', recording], trace);
+  return { status: run.status, trace, summary: { status: run.status, ...openedGame(trace, origin), retraces: JSON.parse(trace.at(-1)).retrace },
+    origin };
+}
+
+// The player's games of a run, from its trace: how many.
+const gamesPlayed = (trace) => trace.map((l) => JSON.parse(l))
+  .filter((l, i, all) => l.state === 'PlayFrame' && l.demo === 0 && (i === 0 || all[i - 1].state !== 'PlayFrame')).length;
+
+// The first retrace a page shows of a run (`watch`: the native options that replay it, in
+// `dir`): the start of the last game the player played in it, where the native GIF of that
+// game starts.
+function nativeOpening(dir, watch, trace) {
+  const game = `game ${gamesPlayed(trace)}`;
+  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif', '--gif-from', game, '--gif-to', game],
+    { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+}
+
+// The gifts and level of the game a replay opens at, at its last frame: the player's game
+// whose frames come first from `origin` on.
+function openedGame(trace, origin) {
+  const lines = trace.map((l) => JSON.parse(l));
+  let at = lines.findIndex((l) => l.retrace >= origin && l.state === 'PlayFrame');
+  while (at + 1 < lines.length && lines[at + 1].state === 'PlayFrame') at++;
+  return { delivered: lines[at].delivered, level: lines[at].level };
 }
 
 // What the page says of a replay: its gifts, level and the time of the part it shows, from the
-// retrace the native GIF of it starts at (the first game's first frame) to the run's end.
-// `recording`: a recording, or a folder to watch the record's game of (--replay-record).
+// retrace the native record game's GIF starts at (the game it opens at's first frame) to the
+// run's end. `recording`: a recording, or a folder to watch the record's game of.
 function nativeSummaryLine(recording, summary) {
-  let dir = recording, watch = ['--replay-record'];
-  if (!fs.statSync(recording).isDirectory()) {
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-native-gif-'));
-    temporary.push(dir);
-    for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
-    watch = ['--replay', recording];
-  }
-  const run = spawnSync(native, ['--headless', '-C', dir, ...watch, '--gif', 'run.gif'], { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
-  const from = gifFrames(new Uint8Array(fs.readFileSync(path.join(dir, 'run.gif')))).origin;
+  const from = fs.statSync(recording).isDirectory() ? nativeOpening(recording, ['--replay-record'], nativeRecordReplay(recording).trace)
+    : nativeReplay(recording).origin;
   const seconds = Math.round((summary.retraces - from) / 70.086);
   const time = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
   return `Replay: ${summary.delivered} gift${summary.delivered === 1 ? '' : 's'} delivered, level ${summary.level}, ${time}`;
@@ -157,8 +176,17 @@ test('a link that is cut, damaged or of an unknown version is one line, then the
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The buttons a game's end brings: in the button row, or where the row has no room for them,
+// in its "More" menu, opened.
+async function showGameButtons(page) {
+  await page.waitForFunction(() => !document.getElementById('share-game').hidden, { timeout: 30000 });
+  if (await page.$eval('#share-game', (b) => b.offsetParent === null)) await page.click('#more');
+  await page.waitForSelector('#share-game', { visible: true });
+}
+
 // What the page's "Share this game" shows once the clipboard has answered.
 async function shareShown(page) {
+  await showGameButtons(page);
   await page.click('#share-game');
   await page.waitForSelector('#share-link', { visible: true });
   return page.evaluate(() => ({ note: document.getElementById('share-note').textContent,
@@ -255,7 +283,7 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   // The game's end as the machine tells it, with a recording made in the window.
   const recording = fs.readFileSync(path.join(recordings, 'window_game.keys'), 'utf8');
   await page.evaluate((text) => window.Module.gameEnded(text), recording);
-  await page.waitForSelector('#share-game', { visible: true });
+  await showGameButtons(page);
   const sizes = await page.evaluate(() => {
     const size = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
     return { pad: size(document.querySelector('.pad button')),
@@ -270,6 +298,7 @@ test('on a touch screen the game buttons are as large as the touch controls, and
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-game-gif-'));
   temporary.push(dir);
   await downloadsInto(page, dir);
+  await showGameButtons(page);
   await page.click('#gif-game');
   const gif = gifFrames(new Uint8Array(await downloaded(dir, 'giftrelay-replay.gif', 120000)));
   for (const f of fs.readdirSync(pictures)) fs.copyFileSync(path.join(pictures, f), path.join(dir, f));
@@ -393,7 +422,7 @@ test('"Download GIF" makes in the page, on the headless machine, the GIF the nat
   // The native GIF, the trace of the run and screenshots at two neighbouring retraces here and
   // there: only every second retrace is held.
   const shots = [];
-  for (let r = 420; r < 1500; r += 97) shots.push(r, r + 1);
+  for (let r = 420; r < 1500; r += 61) shots.push(r, r + 1);
   const run = spawnSync(native, ['--headless', '-C', dir, '--replay', recording, '--gif', 'native.gif',
     '--trace', 'trace.jsonl', ...shots.flatMap((r) => ['--screenshot', `${r}:shot-${r}.png`])], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
@@ -435,6 +464,9 @@ test('"Download GIF" makes in the page, on the headless machine, the GIF the nat
   const seconds = gif.hundredths / 100;
   assert.ok(seconds >= (mapClosed - gif.origin) / 70.086 && seconds < (end - gif.origin) / 70.086,
     `${seconds} s from retrace ${gif.origin}: the map closes at ${mapClosed}, the run ends at ${end}`);
+  // It plays at the game's own speed: its delays add up to the retraces its frames span.
+  const spanned = (gif.frames.at(-1).retrace + 2 - gif.origin) / 70.086;
+  assert.ok(Math.abs(seconds - spanned) <= spanned * 0.01, `${seconds} s for ${spanned} s`);
   let compared = 0;
   for (const r of shots) {
     if ((r - gif.origin) % 2 !== 0 || r >= mapClosed) continue;

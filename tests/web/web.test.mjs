@@ -288,7 +288,8 @@ test('without peli.pcx in the data the page shows the program\'s one-line error'
     await page.waitForFunction(() => window.giftRelay !== undefined, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.giftRelay.status), 1);
     const text = await page.$eval('#message', (e) => e.innerText.trim());
-    assert.equal(text, 'giftrelay: picture peli.pcx in /game is missing');
+    // The page's folder for the program is its own business: the line names the file.
+    assert.equal(text, 'giftrelay: picture peli.pcx is missing');
     await page.close();
   } finally {
     brokenServer.close();
@@ -678,7 +679,10 @@ test('after one visit the site starts with the network off, and a new build repl
   const version = () => JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8')).version;
   await page.goto(base + 'index.html');
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
-  const files = Object.keys(JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8')).files).length;
+  // What the game's page needs, and the folder's address and list: the other pages' files
+  // come when they are opened.
+  const listed = JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8'));
+  const files = Object.keys(listed.files).length - listed.later.length;
   assert.deepEqual(await cached(), [[version(), files + 2]]);
 
   offlineServer.closeAllConnections();
@@ -689,7 +693,8 @@ test('after one visit the site starts with the network off, and a new build repl
 
   // A new build on the same address: its files are cached at the next visit, the old go.
   fs.appendFileSync(path.join(copy, 'page.css'), '\n/* a new build */\n');
-  execFileSync('cmake', [`-DSITE_DIR=${copy}`, '-P', path.join(root, 'platform/web/site_files.cmake')]);
+  execFileSync('cmake', [`-DSITE_DIR=${copy}`, `-DLATER=${listed.later.join('|')}`, '-P',
+    path.join(root, 'platform/web/site_files.cmake')]);
   offlineServer = await new Promise((resolve) => {
     const s = http.createServer((req, res) => serveFile(copy, req, res));
     s.listen(port, '127.0.0.1', () => resolve(s));

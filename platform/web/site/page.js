@@ -9,12 +9,17 @@
 //   addButton(label, action)  a button in the page's button row; focus then goes back to the picture
 //   beforeRun(hook)           hook(args, FS) before every run; returns the arguments to run with
 //   onRunEnd(hook)            hook({status, trace}) after every run
-//   onGameEnd(hook)           hook(recording) after each game the player played: the text of a
-//                             recording that replays the run up to it
+//   onGameEnd(hook)           hook(recording, start, number) after each game the player played:
+//                             the text of a recording that replays the run up to it, the
+//                             retrace the game started at, which game of the run it is (from 1)
+//   recordGameText()          the record's game kept in storage, as text ('' without one)
+//   panels                    {element, open(), close(), covers()} of each panel over or beside
+//                             the picture
 //   onRecordGame(hook)        hook(bytes, stored) when the record's game (data-record-game) is
 //                             known: at the start and when another tab kept one (stored: from
 //                             storage), and each time the program here keeps a new one
 //   say(line)                 one line on the page
+//   tell(text)                what a screen reader hears of the game's state (#state)
 //   runAgain                  false: a run that ends well does not start again at the title
 //   draws, runs, display      pictures drawn, runs ended, where the display's memory is
 (function () {
@@ -43,6 +48,14 @@
     onGameEnd: function (hook) { gameEndHooks.push(hook); },
     onRecordGame: function (hook) { recordGameHooks.push(hook); },
     say: function (line) { say(line); },
+    // A watched replay is over: the canvas stays on its last picture before any fade.
+    showSteady: function () {
+      if (!steady) return;
+      display = page.display = { frame: 0, colours: 0, picture: true, copy: steady };
+      changed = true;
+      requestPaint();
+    },
+    recordGameText: function () { return storedGame ? new TextDecoder().decode(storedGame) : ''; },
   };
   var recordGameHooks = [];
   var gameEndHooks = [];
@@ -162,11 +175,35 @@
 
   // Cached by the build's version: after one visit the site starts without the network, and a
   // new build's files replace the old at the next visit. Only over HTTPS or on localhost.
+  // A page keeps its site offline when it names its service worker (data-offline). A visit
+  // that started with an older version's files says when the new version is ready.
   function keepOffline(version) {
-    if (!version || !('serviceWorker' in navigator) || !window.isSecureContext) return;
-    navigator.serviceWorker.register('sw.js?v=' + encodeURIComponent(version)).catch(function (e) {
+    var worker = body.dataset.offline;
+    if (!worker || !version || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    var running = navigator.serviceWorker.controller;
+    var runningVersion = running ? new URL(running.scriptURL).searchParams.get('v') : null;
+    if (running && runningVersion !== version) {
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        var now = navigator.serviceWorker.controller;
+        if (now && new URL(now.scriptURL).searchParams.get('v') === version) newVersionReady();
+      });
+    }
+    navigator.serviceWorker.register(worker + '?v=' + encodeURIComponent(version)).catch(function (e) {
       console.warn('the site will not work offline:', e.message);
     });
+  }
+
+  function newVersionReady() {
+    if (document.getElementById('new-version')) return;
+    var line = document.createElement('div');
+    line.id = 'new-version';
+    line.appendChild(document.createTextNode('A new version is ready \u2014 '));
+    var reload = document.createElement('button');
+    reload.type = 'button';
+    reload.textContent = 'reload';
+    reload.addEventListener('click', function () { location.reload(); });
+    line.appendChild(reload);
+    message.appendChild(line);
   }
 
   // --- the clock -----------------------------------------------------------------------------
@@ -178,6 +215,9 @@
     var now = performance.now();
     if (document.hidden) {
       if (hiddenSince === null) hiddenSince = now;
+      // A game left behind a hidden page comes back paused: its pause key, read the moment the
+      // page is shown again, is part of the game as any key.
+      if (playing && !testMode && pausedNote && pausedNote.hidden) tap('KeyP', 'p');
     } else if (hiddenSince !== null) {
       hiddenTotal += now - hiddenSince;
       hiddenSince = null;
@@ -222,8 +262,32 @@
     requestPaint();
   });
 
+  // A watched replay's program goes, memory and all, the moment its run is over: the picture it
+  // ends on is copied as it is shown, so that it stays.
+  // A run that ends by leaving the program fades its picture out first: the picture it stays on
+  // is the last one shown before a fade (the same pixels, the colours darker each time).
+  var keepsCopy = !!(replay && replay.watching() && !replay.hidden());
+  var copy = keepsCopy ? new Uint8Array(64000 + 768) : null;
+  var steady = keepsCopy ? new Uint8Array(64000 + 768) : null;
+  var copyBrightness = 0;
+  function brightness(bytes) {
+    var sum = 0;
+    for (var i = 64000; i < 64000 + 768; i++) sum += bytes[i];
+    return sum;
+  }
   function show(frame, colours, picture) {
     display = page.display = { frame: frame, colours: colours, picture: picture };
+    if (copy && picture && Module.HEAPU8) {
+      var pixels = Module.HEAPU8.subarray(frame, frame + 64000);
+      var samePixels = true;
+      for (var i = 0; i < 64000 && samePixels; i++) samePixels = copy[i] === pixels[i];
+      copy.set(pixels);
+      copy.set(Module.HEAPU8.subarray(colours, colours + 768), 64000);
+      var now = brightness(copy);
+      if (!samePixels || now >= copyBrightness) steady.set(copy);
+      copyBrightness = now;
+      display.copy = copy;
+    }
     changed = true;
     requestPaint();
   }
@@ -245,8 +309,8 @@
     changed = false;
     lastPaint = performance.now();
     if (display.picture && Module.HEAPU8) {
-      var heap = Module.HEAPU8;
-      var f = display.frame, c = display.colours;
+      var heap = display.copy || Module.HEAPU8;
+      var f = display.copy ? 0 : display.frame, c = display.copy ? 64000 : display.colours;
       var recoloured = !drawnAny;
       for (var i = 0; i < 256; i++) {
         var r = heap[c + i * 3] & 63, g = heap[c + i * 3 + 1] & 63, b = heap[c + i * 3 + 2] & 63;
@@ -279,13 +343,17 @@
   // The largest 4:3 box that fits the stage, on whole device pixels. A page of one's own
   // without a stage sizes its canvas itself.
   var stage = document.getElementById('stage');
+  var kWholeScaleKeeps = 0.875;
   function fitCanvas() {
     if (!stage) return;
     var ratio = window.devicePixelRatio || 1;
-    var w = Math.min(stage.clientWidth, stage.clientHeight * 4 / 3);
-    var h = w * 3 / 4;
-    canvas.style.width = Math.floor(w * ratio) / ratio + 'px';
-    canvas.style.height = Math.floor(h * ratio) / ratio + 'px';
+    var w = Math.min(stage.clientWidth, stage.clientHeight * 4 / 3) * ratio;
+    // A whole number of screen pixels to a game pixel's width, as the window scales, where
+    // that loses little of the box; sharp blocks of either width otherwise.
+    var whole = Math.floor(w / 320);
+    if (whole >= 1 && whole * 320 >= w * kWholeScaleKeeps) w = whole * 320;
+    canvas.style.width = Math.floor(w) / ratio + 'px';
+    canvas.style.height = Math.floor(w * 3 / 4) / ratio + 'px';
   }
   if (window.ResizeObserver && stage) new ResizeObserver(fitCanvas).observe(stage);
   window.addEventListener('resize', fitCanvas);
@@ -314,7 +382,10 @@
   function keyForControl(code) {
     if (code === 'Tab') return true;
     var a = document.activeElement;
-    if (a && (a.matches('input[type=text], input:not([type]), textarea') || a.closest('[data-own-keys]'))) return true;
+    // Whatever is typed into a text field is the field's, and a panel that keeps its own keys
+    // (data-own-keys) has them: never keys of the game.
+    if (a && (a.isContentEditable || a.matches('textarea, select, input:not([type=button]):not([type=checkbox]):not([type=radio])') ||
+        a.closest('[data-own-keys]'))) return true;
     var control = a && a !== canvas && a !== body && a.matches('button, a, input, select, textarea');
     return !!control && (code === 'Enter' || code === 'NumpadEnter' || code === 'Space');
   }
@@ -373,6 +444,8 @@
   });
 
   // --- How to play: shown on a first visit ----------------------------------------------------
+  // Panels over or beside the picture (How to play, menus): {element, open(), close(), covers()}.
+  var panels = page.panels = [];
   var help = document.getElementById('help');
   var helpButton = document.getElementById('help-button');
   function showHelp(shown) {
@@ -382,20 +455,151 @@
   }
   if (help) {
     var seenKey = 'help-seen:' + location.pathname;
-    var seen = true;
+    // Without storage every visit is as good as the first.
+    var seen = false;
     try {
       seen = localStorage.getItem(seenKey) === '1';
       localStorage.setItem(seenKey, '1');
-    } catch (e) { /* no storage: no first visit to tell */ }
+    } catch (e) { /* no storage: shown, as on a first visit */ }
     showHelp(!seen && !testMode);
     if (helpButton) helpButton.addEventListener('click', function () { showHelp(help.hidden); });
     var helpClose = document.getElementById('help-close');
     if (helpClose) helpClose.addEventListener('click', function () { showHelp(false); canvas.focus(); });
+    panels.push({
+      element: help,
+      open: function () { return !help.hidden; },
+      close: function () { showHelp(false); },
+      // On a short screen the panel lies over the picture.
+      covers: function () { return !help.hidden && getComputedStyle(help).position === 'fixed'; },
+    });
   }
+
+  // A panel that lies over the picture takes the game's keys before the game does: the first
+  // closes it (Escape too), so that no game goes on under it and Escape over it ends none. So
+  // does Escape with the focus inside a panel. A panel beside the picture leaves them be.
+  var swallowed = {};
+  window.addEventListener('keydown', function (e) {
+    var a = document.activeElement;
+    var open = panels.filter(function (p) {
+      return p.open() && (p.covers() || (e.code === 'Escape' && p.element && p.element.contains(a)));
+    });
+    if (open.length === 0) return;
+    if (e.code !== 'Escape' && keyForControl(e.code)) return;
+    open.forEach(function (p) { p.close(); });
+    swallowed[e.code] = true;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    // Focus inside a panel that closed goes back to the picture.
+    a = document.activeElement;
+    if (!a || a === body || a.offsetParent === null) canvas.focus();
+  }, true);
+  window.addEventListener('keyup', function (e) {
+    if (!swallowed[e.code]) return;
+    delete swallowed[e.code];
+    e.preventDefault();
+    e.stopImmediatePropagation();
+  }, true);
+
+  // --- the button row: what does not fit goes into a menu -------------------------------------
+  // The row stays one line inside the page's width, and no taller than with its own buttons
+  // alone, so that the picture keeps its size whatever buttons come: the buttons added to it
+  // (after a game, by other scripts) go into "More" where they would not fit.
+  var moreButton = document.createElement('button');
+  moreButton.type = 'button';
+  moreButton.id = 'more';
+  moreButton.textContent = 'More';
+  moreButton.hidden = true;
+  moreButton.setAttribute('aria-haspopup', 'true');
+  moreButton.setAttribute('aria-expanded', 'false');
+  moreButton.setAttribute('aria-controls', 'more-menu');
+  var moreMenu = document.createElement('div');
+  moreMenu.id = 'more-menu';
+  moreMenu.hidden = true;
+  var barElement = document.getElementById('bar');
+  if (buttonRow) {
+    buttonRow.appendChild(moreButton);
+    document.body.appendChild(moreMenu);
+  }
+  // The page's own buttons stay in the row; every other is the menu's when need be.
+  function movable(button) {
+    return button !== moreButton && button.id !== 'help-button' && button.id !== 'fullscreen';
+  }
+  function openMore(open) {
+    moreMenu.hidden = !open;
+    moreButton.setAttribute('aria-expanded', String(open));
+    if (open) {
+      // Under the row where there is room for it (a phone held upright), else over the page
+      // above the row.
+      var row = buttonRow.getBoundingClientRect();
+      var bar = barElement.getBoundingClientRect();
+      moreMenu.style.top = moreMenu.style.bottom = '';
+      if (window.innerHeight - row.bottom >= moreMenu.offsetHeight + 8) moreMenu.style.top = row.bottom + 4 + 'px';
+      else moreMenu.style.bottom = Math.max(0, window.innerHeight - bar.top) + 'px';
+      var first = moreMenu.querySelector('button:not([hidden])');
+      if (first) first.focus();
+    }
+  }
+  moreButton.addEventListener('click', function (e) {
+    e.stopPropagation();
+    openMore(moreMenu.hidden);
+  });
+  moreMenu.addEventListener('click', function (e) {
+    if (e.target.closest('button')) openMore(false);
+  });
+  document.addEventListener('pointerdown', function (e) {
+    if (!moreMenu.hidden && !moreMenu.contains(e.target) && e.target !== moreButton) openMore(false);
+  });
+  var fitting = false;
+  function rowFits(baseHeight) {
+    if (barElement.offsetHeight > baseHeight + 1) return false;
+    if (buttonRow.scrollWidth > buttonRow.clientWidth + 1) return false;
+    return document.documentElement.scrollWidth <= window.innerWidth;
+  }
+  function fitButtons() {
+    if (!buttonRow || fitting) return;
+    fitting = true;
+    var all = Array.prototype.filter.call(buttonRow.children, movable).concat(Array.prototype.slice.call(moreMenu.children));
+    var shown = all.filter(function (b) { return !b.hidden; });
+    all.forEach(function (b) { moreMenu.appendChild(b); });
+    moreButton.hidden = shown.length === 0;
+    var baseHeight = barElement.offsetHeight;
+    if (shown.length > 0) {
+      moreButton.hidden = true;
+      all.forEach(function (b) { buttonRow.insertBefore(b, moreButton); });
+      if (!rowFits(baseHeight)) {
+        all.forEach(function (b) { moreMenu.appendChild(b); });
+        moreButton.hidden = false;
+      }
+    }
+    if (moreButton.hidden) openMore(false);
+    if (rowObserver) rowObserver.takeRecords();
+    fitting = false;
+  }
+  var rowObserver = window.MutationObserver && buttonRow ? new MutationObserver(fitButtons) : null;
+  if (rowObserver) {
+    rowObserver.observe(buttonRow, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+    rowObserver.observe(moreMenu, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+  }
+  window.addEventListener('resize', fitButtons);
+  page.fitButtons = fitButtons;
+  panels.push({
+    element: moreMenu,
+    open: function () { return !moreMenu.hidden; },
+    close: function () { openMore(false); },
+    covers: function () { return !moreMenu.hidden; },
+  });
 
   // --- paused --------------------------------------------------------------------------------
   var pausedNote = document.getElementById('paused');
-  function showPaused(paused) { if (pausedNote) pausedNote.hidden = !paused; }
+  function showPaused(paused) {
+    if (pausedNote) pausedNote.hidden = !paused;
+    if (playing) tell(paused ? 'Paused' : 'Playing');
+  }
+
+  // --- what a screen reader hears: the game's state, as it changes ----------------------------
+  var stateLine = document.getElementById('state');
+  function tell(text) { if (stateLine && stateLine.textContent !== text) stateLine.textContent = text; }
+  page.tell = tell;
 
   // --- the record ----------------------------------------------------------------------------
   // Kept in the browser's IndexedDB, one entry per site folder and file. A save reads the stored
@@ -423,7 +627,10 @@
     var n = recordValue(bytes);
     var text = (n === 1 ? recordNote.dataset.one : recordNote.dataset.many) || 'Record: {n}';
     recordNote.textContent = text.replace('{n}', String(n)) + (database ? '' : ' (not kept)');
+    if (n !== toldRecord && toldRecord !== null) tell('A new record: ' + recordNote.textContent.replace(/^[^:]*: /, ''));
+    toldRecord = n;
   }
+  var toldRecord = null;
 
   function openDatabase() {
     return new Promise(function (resolve) {
@@ -443,7 +650,12 @@
 
   function readStored(key) {
     return new Promise(function (resolve) {
-      var request = database.transaction('files').objectStore('files').get(key || recordKey);
+      var request;
+      try {
+        request = database.transaction('files').objectStore('files').get(key || recordKey);
+      } catch (e) {
+        return resolve(null);
+      }
       request.onsuccess = function () { resolve(request.result ? new Uint8Array(request.result) : null); };
       request.onerror = function (e) { e.preventDefault(); resolve(null); };
     });
@@ -496,10 +708,21 @@
   }
 
   // The program wrote its record file (or may have): keep it unless storage holds a higher one.
+  // The program writes the record and then the record's game in one go, without giving the
+  // browser its turn between them: both are read once it has, and stored together.
   var readingFiles = false;
+  var flushPending = false;
   function recordWritten() {
     // Reading the files closes them too, which calls here again.
-    if (!recordFile || readingFiles) return;
+    if (!recordFile || readingFiles || flushPending) return;
+    flushPending = true;
+    Promise.resolve().then(function () {
+      flushPending = false;
+      storeFiles();
+    });
+  }
+
+  function storeFiles() {
     readingFiles = true;
     var bytes, game;
     try {
@@ -512,20 +735,39 @@
     bytes = new Uint8Array(bytes);
     if (game) game = new Uint8Array(game);
     showRecord(bytes);
-    if (!database) return;
+    if (!database) {
+      if (storageGone) storageLost(bytes);
+      return;
+    }
     storedBytes = bytes;
     if (game) storedGame = game;
     saves = saves.then(function () { return save(bytes, game); });
   }
 
+  // Storage went (cleared, deleted, full): the record stands in this page's memory only.
+  var storageGone = false;
+  function storageLost(files) {
+    storageGone = true;
+    if (database) {
+      try { database.close(); } catch (e) { /* closed already */ }
+    }
+    database = null;
+    say('The record could not be kept in this browser: it stands only until this page is closed.');
+    showRecord(files || fileBytes());
+  }
+
+  // The record's game is stored only with the record it set: when this save raises the stored
+  // record (or the stored record has no game yet). A game that did not set the stored record
+  // (another tab's record came meanwhile) never takes the place of the one that did.
   function save(bytes, game) {
     return new Promise(function (resolve) {
       var kept = bytes;
+      var keptGame = false;
       var transaction;
       try {
         transaction = database.transaction('files', 'readwrite');
       } catch (e) {
-        say('The record could not be stored: ' + e.message);
+        storageLost(bytes);
         return resolve();
       }
       var store = transaction.objectStore('files');
@@ -535,9 +777,16 @@
         var stored = get.result ? new Uint8Array(get.result) : null;
         if (stored && recordValue(stored) > recordValue(bytes)) {
           kept = stored;
-        } else {
-          store.put(bytes.buffer.slice(0), recordKey);
-          if (game) store.put(game.buffer.slice(0), gameKey);
+          return;
+        }
+        var raised = !stored || recordValue(bytes) > recordValue(stored);
+        if (raised || !sameBytes(stored, bytes)) store.put(bytes.buffer.slice(0), recordKey);
+        if (game && getGame) {
+          getGame.onsuccess = function () {
+            if (!raised && getGame.result) return;
+            store.put(game.buffer.slice(0), gameKey);
+            keptGame = true;
+          };
         }
       };
       transaction.oncomplete = function () {
@@ -552,14 +801,23 @@
           }
         } else {
           if (channel) channel.postMessage(recordKey);
-          tellRecordGame(game, false);
+          if (keptGame) {
+            tellRecordGame(game, false);
+          } else if (game && getGame && getGame.result) {
+            // The stored record was set by another game: its game stands, here too.
+            storedGame = new Uint8Array(getGame.result);
+            if (!sameBytes(storedGame, game)) {
+              putFile(storedGame, gameFile);
+              tellRecordGame(storedGame, true);
+            }
+          }
         }
         showRecord(kept);
         resolve();
       };
       transaction.onerror = transaction.onabort = function (e) {
         if (e && e.preventDefault) e.preventDefault();
-        say('The record could not be stored: ' + ((transaction.error && transaction.error.message) || 'storage refused it'));
+        storageLost(bytes);
         resolve();
       };
     });
@@ -589,6 +847,14 @@
     if (!recordFile) return Promise.resolve();
     return openDatabase().then(function (db) {
       database = db;
+      // Site data cleared or the database deleted: this connection is of no more use.
+      if (db) {
+        db.onclose = db.onversionchange = function () {
+          try { db.close(); } catch (e) { /* closed already */ }
+          if (database === db) database = null;
+          storageGone = true;
+        };
+      }
       if (!db) {
         showRecord(null);
         say((recordNote && recordNote.dataset.unkept) || 'This browser keeps nothing for this page: the record will not be kept.');
@@ -687,6 +953,9 @@
   // A run ended. One that ended well starts again at its title, unless this is the test mode.
   function runEnded(status) {
     page.runs++;
+    tell('The title');
+    gamesThisRun = 0;
+    playing = false;
     recordWritten();
     if (replay && replay.finished(status, Module.FS)) return false;
     var again = page.runAgain && status === 0;
@@ -721,7 +990,12 @@
     printErr: function (line) {
       // How to ask the program for help is no help on a page.
       if (/^Try '.*--help'/.test(line)) return;
-      console.warn(line);
+      // The program's folder is the page's own business: a message names the file only.
+      line = line.replace(/ in \/game(?=[ :,.)]|$)/g, '').replace(/\/game\//g, '');
+      // A link's keys are the page's file to the program; to a visitor they are the link's.
+      line = line.replace(/\/test\/replay\.keys:\d+: /g, 'the replay link: ').replace(/\/test\/replay\.keys/g, 'the replay link');
+      // A hidden frame's run (a replay's first pass, a check) hands its lines to the page.
+      if (!(replay && replay.hidden())) console.warn(line);
       say(line);
     },
     preRun: [function () { if (replay) replay.preRun(Module, say); }],
@@ -742,10 +1016,24 @@
     toggleFullscreen: toggleFullscreen,
     showPaused: showPaused,
     runAgain: runEnded,
-    gameEnded: function (recording) { gameEndHooks.forEach(function (hook) { hook(recording); }); },
+    // The game that just ended started at the last game start before it.
+    gameStarts: function (retrace, playersGame) {
+      lastGameStart = retrace;
+      playing = playersGame;
+      tell(playersGame ? 'Playing' : 'Demo');
+    },
+    gameEnded: function (recording) {
+      playing = false;
+      tell('Game over: the map of the gifts delivered');
+      gamesThisRun++;
+      gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart, gamesThisRun); });
+    },
     readTrace: function () { return readTrace(); },
   };
   var Module = window.Module;
+  var lastGameStart = 0;
+  var gamesThisRun = 0;   // the player's games of this run of the program, ended so far
+  var playing = false;    // a game of the player's is under way
 
   Promise.all([siteFiles(), prepareRecord()]).then(function (got) {
     var list = got[0];

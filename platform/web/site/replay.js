@@ -20,6 +20,10 @@
   var kRecordGame = {};  // `recording` for the record's game: the program reads it itself
   // A hidden frame's check of the record's game, before the page offers it.
   var recordCheck = params.has('record-check');
+  // Where a replay opens (the retrace its game starts at), as the page that made the frame chose.
+  var opensAtGiven = Number(params.get('opens-at')) || 0;
+  // Which of the player's games of the run that is (from 1), for the GIF's stretch.
+  var gameGiven = Number(params.get('game')) || 0;
   var recording = null;
   var summary = null;  // window.giftRelay.replay: {status, delivered, level, retraces}
   var told = null;     // what the first pass told, with where the part shown starts
@@ -99,6 +103,8 @@
   function decode(code) {
     return Promise.resolve().then(function () {
       if (code === '') fail('is empty');
+      // A code starts with its version, a digit: anything else is no code of any version.
+      if (!/^[0-9]/.test(code)) throw new Error('This is not a replay link.');
       if (code[0] !== '1') fail("is of version '" + code[0] + "', which this build does not know (it plays version 1)");
       return inflate(fromBase64Url(code.substring(1)));
     }).then(recordingOf);
@@ -158,23 +164,63 @@
   // The replay a fragment names (#replay=CODE, #replay-record) run on the headless machine in a
   // hidden frame (`mode`: replay-pass, replay-gif or record-check), as fast as the page allows;
   // what it posts back under `key`.
-  function runHidden(mode, hash, key) {
+  // `progress(retrace)` hears how far the run has come; `cancel` (when given) is set to a
+  // function that ends the run at once, which then gives {cancelled: true}.
+  function runHidden(mode, hash, key, progress, cancel) {
     return new Promise(function (done) {
       var frame = document.createElement('iframe');
       frame.hidden = true;
       frame.setAttribute('aria-hidden', 'true');
       frame.src = 'index.html?' + mode + hash;
-      window.addEventListener('message', function heard(e) {
-        if (e.source !== frame.contentWindow || !e.data || !e.data[key]) return;
+      function end(result) {
         window.removeEventListener('message', heard);
         frame.remove();
-        done(e.data[key]);
-      });
+        done(result);
+      }
+      function heard(e) {
+        if (e.source !== frame.contentWindow || !e.data) return;
+        if (e.data.giftRelayProgress !== undefined && progress) progress(e.data.giftRelayProgress);
+        if (e.data[key]) end(e.data[key]);
+      }
+      window.addEventListener('message', heard);
+      if (cancel) cancel.now = function () { end({ cancelled: true }); };
       document.body.appendChild(frame);
     });
   }
 
-  function runFirstPass() { return runHidden('replay-pass', location.hash, 'giftRelayReplay'); }
+  // The last retrace a recording names: where its run ends.
+  function lastRetrace(text) {
+    var m = /(\d+) [^\n]*\n?$/.exec(text);
+    return m ? Number(m[1]) : 0;
+  }
+
+  // The first pass, with its progress on the loading bar and Escape to cancel it.
+  function runFirstPass(text) {
+    var loading = document.getElementById('loading');
+    var bar = document.getElementById('loading-bar');
+    var note = document.createElement('p');
+    note.id = 'replay-progress';
+    note.textContent = 'Reading the replay\u2026 (Esc cancels)';
+    if (loading) loading.appendChild(note);
+    var end = lastRetrace(text);
+    var cancel = {};
+    function onKey(e) {
+      if (e.code !== 'Escape' || !cancel.now) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      cancel.now();
+    }
+    window.addEventListener('keydown', onKey, true);
+    return runHidden('replay-pass', location.hash, 'giftRelayReplay', function (retrace) {
+      var part = end > 0 ? Math.min(1, retrace / end) : 0;
+      if (bar) bar.value = part;
+      note.textContent = 'Reading the replay: ' + Math.floor(part * 100) + ' % (Esc cancels)';
+    }, cancel).then(function (result) {
+      window.removeEventListener('keydown', onKey, true);
+      note.remove();
+      return result;
+    });
+  }
 
   // --- the GIF ------------------------------------------------------------------------------------
   // In the GIF's frame, the program's --gif writes through these with gifenc (see the README's
@@ -218,7 +264,13 @@
   }
 
   // The GIF of the replay a fragment names, made on the headless machine: {status, bytes}.
-  function makeGif(hash) { return runHidden('replay-gif', hash, 'giftRelayGif'); }
+  // `hash` is #replay=CODE or #replay-record, with the game the GIF holds before it
+  // (opens-at=RETRACE&game=N#replay=CODE: where the game starts, and which of the player's
+  // games of the run it is) when the page chose one.
+  function makeGif(hash) {
+    var at = /^(opens-at=\d+&game=\d+)(#.*)$/.exec(hash);
+    return at ? runHidden('replay-gif&' + at[1], at[2], 'giftRelayGif') : runHidden('replay-gif', hash, 'giftRelayGif');
+  }
 
   // A button that makes the GIF of the replay `hash()` names and hands it to the browser as a
   // download.
@@ -254,12 +306,14 @@
   // What the replay will show: its time is that of the part it shows, from the first game's
   // first frame to the end.
   function describe(result) {
-    var seconds = Math.round((result.retraces - (result.shownFrom || 0)) / 70.086);
+    var seconds = Math.round((result.retraces - (result.opensAt || result.shownFrom || 0)) / 70.086);
     var time = seconds >= 60 ? Math.floor(seconds / 60) + ' min ' + (seconds % 60) + ' s' : seconds + ' s';
     return result.delivered + (result.delivered === 1 ? ' gift' : ' gifts') + ' delivered, level ' + result.level + ', ' + time;
   }
 
   // --- the controls while it plays ------------------------------------------------------------
+  // Space pauses and plays, 1, 2, 4 and 8 set the speed, as in the window's replay.
+  var controls = null;
   function showControls(say) {
     var bar = document.getElementById('bar');
     var box = document.createElement('div');
@@ -271,29 +325,63 @@
       box.appendChild(b);
       return b;
     }
-    var play = button('Pause', function (b) {
-      paused = !paused;
-      b.textContent = paused ? 'Play' : 'Pause';
-    });
+    var play = button('Pause', function () { setPaused(!paused); });
     play.id = 'replay-play';
-    [1, 2, 4, 8].forEach(function (speed) {
-      var b = button(speed + '\u00d7', function () {
-        pace = speed;
-        box.querySelectorAll('.speed').forEach(function (o) { o.setAttribute('aria-pressed', String(o === b)); });
-      });
+    function setPaused(now) {
+      paused = now;
+      play.textContent = paused ? 'Play' : 'Pause';
+    }
+    var speeds = [1, 2, 4, 8].map(function (speed) {
+      var b = button(speed + '\u00d7', function () { setPace(speed); });
       b.className = 'speed';
       b.dataset.speed = speed;
       b.setAttribute('aria-pressed', String(speed === 1));
+      return b;
     });
+    function setPace(speed) {
+      pace = speed;
+      speeds.forEach(function (o) { o.setAttribute('aria-pressed', String(Number(o.dataset.speed) === speed)); });
+    }
+    var over = document.createElement('span');
+    over.id = 'replay-over';
+    over.textContent = 'Replay over \u2014';
+    over.hidden = true;
+    box.appendChild(over);
     button('Restart', function () { location.reload(); }).id = 'replay-restart';
-    var gif = gifButton('Download GIF', function () { return location.hash; }, say);
+    var gif = gifButton('Download GIF', function () { return gifHash(); }, say);
     gif.id = 'replay-gif';
     box.appendChild(gif);
     button('Play yourself', function () { location.href = location.pathname; }).id = 'replay-yourself';
     bar.insertBefore(box, bar.firstChild);
-    // The replay takes no keys: the game's touch buttons and the hint give way to these controls.
+    // The replay takes no keys of the game: the game's touch buttons and the hint give way to
+    // these controls.
     document.body.classList.add('replaying');
     say('Replay: ' + describe(told));
+    if (window.giftRelayPage) window.giftRelayPage.tell('Replay: ' + describe(told));
+    window.addEventListener('keydown', function (e) {
+      if (e.ctrlKey || e.altKey || e.metaKey || e.repeat || !over.hidden) return;
+      var a = document.activeElement;
+      if (a && a !== document.body && a.id !== 'screen' && a.matches('button, a, input, select, textarea')) return;
+      var speed = { Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8, Numpad1: 1, Numpad2: 2, Numpad4: 4, Numpad8: 8 }[e.code];
+      if (e.code === 'Space') setPaused(!paused);
+      else if (speed) setPace(speed);
+      else return;
+      e.preventDefault();
+    });
+    controls = {
+      // The run ended: its last picture stays, with what can be done next.
+      over: function () {
+        play.hidden = true;
+        speeds.forEach(function (b) { b.hidden = true; });
+        over.hidden = false;
+        if (window.giftRelayPage) window.giftRelayPage.tell('Replay over');
+      },
+    };
+  }
+
+  // The GIF of what this page replays, from where it opens.
+  function gifHash() {
+    return (told && told.opensAt ? 'opens-at=' + told.opensAt + '&game=' + told.game : '') + location.hash;
   }
 
   function publish() {
@@ -303,6 +391,27 @@
 
   // --- the hooks page.js calls ------------------------------------------------------------------
   var passDone = false;
+  var ended = false;      // a watched replay has come to its end
+  var gameStarts = [];    // the first pass: the retrace each game of the run starts at
+  // The last game the player played in a run (not a demo), from where it starts (`starts`: the
+  // retraces the games start at) to its last frame, and which of the player's games it is:
+  // {start, end, number}; null without one.
+  function openedGame(lines, starts) {
+    var played = [];
+    starts.forEach(function (start) {
+      var at = 0;
+      while (at < lines.length && lines[at].retrace < start) at++;
+      while (at < lines.length && lines[at].state !== 'PlayFrame') at++;
+      if (at === lines.length || lines[at].demo !== 0) return;
+      var end = at;
+      while (end + 1 < lines.length && lines[end + 1].state === 'PlayFrame') end++;
+      played.push({ start: start, end: lines[end] });
+    });
+    if (played.length === 0) return null;
+    var last = played[played.length - 1];
+    last.number = played.length;
+    return last;
+  }
   var shownFrom = 0;  // the first pass: the retrace the part a replay shows starts at
   // What the page said in a hidden frame: the program's lines.
   function saidHere() {
@@ -318,15 +427,39 @@
       // keeps with the record.
       (found ? decode(found[1]) : Promise.resolve(kRecordGame)).then(function (text) {
         recording = text;
+        if (opensAtGiven) Module.replayShowsFrom = opensAtGiven;
         if (gifPass) {
           return import('./gifenc.esm.js').then(function (gifenc) { gifEncoderFor(gifenc.GIFEncoder, Module); });
         }
         if (firstPass) {
           Module.showsFrom = function (retrace) { shownFrom = retrace; };
+          Module.gameStarts = function (retrace) {
+            // A record's game is checked in a run of its own first: its games start anew.
+            if (gameStarts.length && retrace <= gameStarts[gameStarts.length - 1]) gameStarts = [];
+            gameStarts.push(retrace);
+          };
+          var lastSent = 0;
+          Module.runProgress = function (retrace) {
+            var now = performance.now();
+            if (now - lastSent < 100) return;
+            lastSent = now;
+            parent.postMessage({ giftRelayProgress: retrace }, '*');
+          };
           return;
         }
-        return runFirstPass().then(function (result) {
+        var page = window.giftRelayPage;
+        var text = recording === kRecordGame ? (page && page.recordGameText && page.recordGameText()) || '' : recording;
+        return runFirstPass(text).then(function (result) {
+          if (result.cancelled) {
+            say('The replay was cancelled.');
+            summary = { status: 2, delivered: 0, level: 0, retraces: 0 };
+            publish();
+            recording = null;
+            return;
+          }
           told = result;
+          // Watched, it opens at the game the pass found: the last the player played in it.
+          if (result.opensAt) Module.replayShowsFrom = result.opensAt;
           summary = { status: result.status, delivered: result.delivered, level: result.level, retraces: result.retraces };
           publish();
           if (result.status !== 0) {
@@ -359,7 +492,9 @@
         FS.writeFile('/test/replay.keys', recording);
         replaying = ['--replay', '/test/replay.keys'];
       }
-      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif']);
+      // The game the page chose, from its start to the close of its map.
+      var stretch = gameGiven ? ['--gif-from', 'game ' + gameGiven, '--gif-to', 'game ' + gameGiven] : [];
+      if (gifPass) return ['--headless', '-C', '/game'].concat(replaying, ['--gif', '/test/replay.gif'], stretch);
       if (firstPass) return ['--headless', '-C', '/game'].concat(replaying, ['--trace', '/test/pass.jsonl']);
       return args.concat(replaying);
     },
@@ -380,26 +515,39 @@
       }
       if (firstPass) {
         passDone = true;
-        var last = null;
+        var lines = [];
         if (FS.analyzePath('/test/pass.jsonl').exists) {
-          var lines = FS.readFile('/test/pass.jsonl', { encoding: 'utf8' }).split('\n').filter(Boolean);
-          if (lines.length) last = JSON.parse(lines[lines.length - 1]);
+          lines = FS.readFile('/test/pass.jsonl', { encoding: 'utf8' }).split('\n').filter(Boolean).map(JSON.parse);
         }
+        var last = lines.length ? lines[lines.length - 1] : null;
+        var opened = openedGame(lines, gameStarts);
+        var game = opened ? opened.end : last;
         parent.postMessage({ giftRelayReplay: {
           status: status,
-          delivered: last ? last.delivered : 0,
-          level: last ? last.level : 0,
+          delivered: game ? game.delivered : 0,
+          level: game ? game.level : 0,
           retraces: last ? last.retrace : 0,
           shownFrom: shownFrom,
+          opensAt: opened ? opened.start : 0,
+          game: opened ? opened.number : 0,
           said: status === 0 ? [] : saidHere(),
         } }, '*');
         return true;
       }
       // A watched replay ends on its last frame, with the controls to watch it again or play.
-      if (recording !== null && window.giftRelayPage) window.giftRelayPage.runAgain = false;
+      if (recording !== null && window.giftRelayPage) {
+        window.giftRelayPage.runAgain = false;
+        ended = true;
+        if (controls) controls.over();
+        window.giftRelayPage.showSteady();
+      }
       return false;
     },
     publish: function () { if (summary) publish(); },
+    // A run in a hidden frame, whose lines the page it serves says.
+    hidden: function () { return firstPass || recordCheck; },
+    // The watched replay has ended: its last picture stays.
+    over: function () { return ended; },
     // For share.js: a recording's text as a link's code, and whether this page is a replay (or
     // a run in a hidden frame), which offers nothing to share.
     encode: encode,

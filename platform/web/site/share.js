@@ -13,9 +13,10 @@
   var made = Promise.resolve();
 
   var code = null;   // its code
+  var gifOf = '';    // the game its GIF holds: the game just played
   var shareButton = page.addButton('Share this game', share);
   var watchButton = page.addButton('Watch it', watch);
-  var gifButton = replay.gifButton('Download GIF', function () { return code && '#replay=' + code; },
+  var gifButton = replay.gifButton('Download GIF', function () { return code && gifOf + '#replay=' + code; },
     function (line) { showNote(line, false); });
   page.buttons.appendChild(gifButton);
   gifButton.id = 'gif-game';
@@ -75,9 +76,10 @@
 
   function linkFor(code) { return location.href.replace(/[?#].*$/, '') + '#replay=' + code; }
 
-  page.onGameEnd(function (recording) {
+  page.onGameEnd(function (recording, start, number) {
     made = replay.encode(recording).then(function (made) {
       code = made;
+      gifOf = number ? 'opens-at=' + start + '&game=' + number : '';
       link = linkFor(code);
       page.sharedLink = link;
       shareButton.hidden = watchButton.hidden = gifButton.hidden = false;
@@ -88,11 +90,23 @@
     });
   });
 
+  // The box is one of the page's panels: Escape, or a key of the game, closes it.
+  if (page.panels) {
+    page.panels.push({
+      element: box,
+      open: function () { return !box.hidden; },
+      close: function () { box.hidden = true; },
+      covers: function () { return !box.hidden; },
+    });
+  }
+
   function showNote(text, withLink) {
     note.textContent = text;
     field.hidden = !withLink;
     if (withLink) field.value = link;
     box.hidden = false;
+    var bar = document.getElementById('bar');
+    box.style.bottom = Math.max(0, window.innerHeight - bar.getBoundingClientRect().top) + 'px';
     if (withLink) {
       field.focus();
       field.select();

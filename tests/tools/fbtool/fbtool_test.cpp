@@ -11,6 +11,10 @@
 #include "tests/support/pcx_fixture_table.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/tools/fbtool/fbtool_run.h"
+#include "tools/fbtool/animation_commands.h"
+#include "tools/fbtool/commands.h"
+#include "tools/fbtool/picture_commands.h"
+#include "tools/fbtool/showcase_commands.h"
 
 namespace {
 
@@ -326,8 +330,6 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
       {{"--bogus", "info", "a.pcx"}, 2, "", "fbtool: unknown option '--bogus'"},
       {{"--trace", "t.jsonl", "info", "a.pcx"}, 2, "", "fbtool: unknown option '--trace'"},
       {{"-C", "/nonexistent-dir", "info", "a.pcx"}, 1, "", "fbtool: -C /nonexistent-dir: "},
-      {{"--help"}, 0, "  topng FILE.pcx OUT.png", ""},
-      {{"--help"}, 0, "  view FILE.pcx", ""},
       {{"--help"}, 0, "--screenshot N:FILE.png", ""},
       {{"topng", "--help"}, 0, "usage: fbtool topng FILE.pcx OUT.png\n", ""},
       {{"view", "-h"}, 0, "--headless", ""},
@@ -361,11 +363,7 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
        "",
        "fbtool: too many arguments for 'demo'\nusage: fbtool demo [FONT]\n"},
       {{"play", "--help"}, 0, "usage: fbtool play FILE.fli [--loop]\n", ""},
-      {{"--help"}, 0, "  frames FILE.fli OUTDIR", ""},
-      {{"--help"}, 0, "  text FONT \"TEXT\" OUT.png", ""},
-      {{"--help"}, 0, "  demo [FONT]", ""},
       {{"--version"}, 0, "fbtool " GR_VERSION "\n", ""},
-      {{"--help"}, 0, "  enlarge SHOT.png OUT.png [WIDTHxHEIGHT]", ""},
       {{"enlarge", "a.png"},
        2,
        "",
@@ -383,6 +381,15 @@ TEST_F(Fbtool, UsageErrorsAndHelp) {
     EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     if (c.status == 0) { EXPECT_EQ(r.err, ""); }
+  }
+  // The help's list of commands holds every command the tool runs, with its usage.
+  const Result help = Run({"--help"});
+  for (auto commands : {PictureCommands, AnimationCommands, ShowcaseCommands}) {
+    for (const FbtoolCommand& c : commands()) {
+      EXPECT_NE(help.out.find(std::string("\n  ") + c.name + " " + c.usage + " "), std::string::npos)
+          << c.name << " is not listed in:\n"
+          << help.out;
+    }
   }
 }
 
