@@ -301,7 +301,7 @@ test('on a phone the table and its buttons are 48 px targets and the panel fits 
 });
 
 test('on a phone, after a game, every button of the page is on the screen and a 48 px target', async () => {
-  // After a game the row gains Share, Watch, GIF and Submit: more than a phone's width.
+  // After a game the page gains Share, Watch, GIF and Submit: more than a phone's row holds.
   const table = await startTable(['--site', site]);
   for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
     const page = await freshPage({ ...viewport, hasTouch: true, isMobile: true });
@@ -311,8 +311,11 @@ test('on a phone, after a game, every button of the page is on the screen and a 
     const help = await page.$eval('#help-close', (b) => { const r = b.getBoundingClientRect(); return [r.width, r.height]; });
     assert.ok(help[0] >= 48 && help[1] >= 48, `How to play's Close: ${help[0]} x ${help[1]} ${where}`);
     await page.tap('#help-close');
-    await playAGame(page);
-    const buttons = await page.evaluate(() => [...document.querySelectorAll('#bar button')]
+    // Submit shows in the row, or under More where the row has no room; More is opened so
+    // that its buttons are measured too.
+    await playAGame(page, '#submit-game, #more');
+    if (await page.$eval('#more', (b) => b.offsetParent !== null)) await page.tap('#more');
+    const buttons = await page.evaluate(() => [...document.querySelectorAll('#bar button, #more-menu button')]
       .filter((b) => b.offsetParent !== null)
       .map((b) => { const r = b.getBoundingClientRect(); return [b.textContent, r.width, r.height, r.left, r.right]; }));
     assert.ok(buttons.some(([label]) => label === 'Submit to the table'), JSON.stringify(buttons));
