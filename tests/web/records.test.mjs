@@ -103,7 +103,7 @@ async function started(page, url) {
 
 // A short game played with the keyboard: a new game, a few moves, Escape; the page offers it
 // (`offered`: the button that shows then).
-async function playAGame(page, offered = '#submit-game') {
+async function playAGame(page, offered = '#submit-game, #more') {
   await page.focus('#screen');
   await pause(1500);
   await page.keyboard.press('u');
@@ -117,6 +117,12 @@ async function playAGame(page, offered = '#submit-game') {
 }
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
+// Presses a button of the page's row, opening More first when the row had no room for it.
+async function pressRowButton(page, selector) {
+  if (!(await page.$eval(selector, (b) => b.offsetParent !== null))) await page.click('#more');
+  await page.click(selector);
+}
 
 test('served by giftrelay-server: a game played here goes on the table at its rank, is watched from it and removed', async () => {
   const table = await startTable(['--site', site]);
@@ -136,7 +142,7 @@ test('served by giftrelay-server: a game played here goes on the table at its ra
 
   // A name the table would refuse is one line, before anything is sent; then a name it takes,
   // with a quote in it.
-  await page.click('#submit-game');
+  await pressRowButton(page, '#submit-game');
   await page.type('#submit-name', 'x<b>');
   const sent = page.requests.length;
   await page.click('#submit-send');
@@ -154,7 +160,7 @@ test('served by giftrelay-server: a game played here goes on the table at its ra
   assert.match(await text(page, '#submit-result'), /^This game is already on the table, at rank 2: /);
 
   // The table: both entries in order, the name as text; the player's own below with its rank.
-  await page.click('#records-button');
+  await pressRowButton(page, '#records-button');
   await page.waitForFunction(() => document.querySelectorAll('#records-top tbody tr').length === 2);
   await page.waitForSelector('#records-own tbody tr', { visible: true });
   const rows = await page.$$eval('#records-top tbody tr', (trs) => trs.map((tr) =>
@@ -214,7 +220,7 @@ test('a table that is down or busy is one line, and the game plays on', async ()
       await started(page, c.page);
       await page.waitForSelector('#records-button', { visible: true });
       await playAGame(page);
-      await page.click('#submit-game');
+      await pressRowButton(page, '#submit-game');
       await page.type('#submit-name', 'Aino');
       await page.click('#submit-send');
       await page.waitForFunction((line) => document.getElementById('submit-result').textContent === line,
