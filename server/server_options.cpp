@@ -101,6 +101,8 @@ platform::ProgramCommandLine ServerCommandLine(ServerOptions* options) {
       "Keeps Gift Relay's shared record table: every entry is a recording the server has played\n"
       "through itself. Serves the table's API under /api/v1 and the game's web site.\n";
   program.options = ServerOptionTable(options);
+  // It runs no machine of its own: which one, how the headless one is driven and -C are not its.
+  program.hostOptions = platform::HostOptionNames(std::in_place);
   program.exitStatuses = {
       {platform::kExitOk, "stopped by SIGINT or SIGTERM"},
       {platform::kExitStartFailure,

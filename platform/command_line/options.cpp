@@ -99,8 +99,12 @@ OptionTable HostOptionTable(HostOptions* o) {
   };
 }
 
-OptionTable WholeTable(HostOptions* host, const OptionTable& programOptions) {
-  OptionTable all = HostOptionTable(host);
+OptionTable WholeTable(HostOptions* host, const OptionTable& programOptions, const HostOptionNames& taken) {
+  OptionTable all;
+  for (Option& o : HostOptionTable(host)) {
+    if (!taken || std::find(taken->begin(), taken->end(), o.name) != taken->end())
+      all.push_back(std::move(o));
+  }
   all.insert(all.end(), programOptions.begin(), programOptions.end());
   all.push_back({"--help", "", "show this help", SetsFlag(&host->help), "-h"});
   all.push_back({"--version", "", "show the version", SetsFlag(&host->version)});
@@ -147,9 +151,10 @@ bool ParseTimeOfDay(const std::string& text, double* seconds) {
   return true;
 }
 
-ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions) {
+ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions,
+                         const HostOptionNames& hostOptions) {
   ParseResult result;
-  const OptionTable table = WholeTable(&result.options, programOptions);
+  const OptionTable table = WholeTable(&result.options, programOptions, hostOptions);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") {
@@ -201,10 +206,10 @@ ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOption
 
 ParseResult ParseHostOptions(int argc, char** argv) { return ParseOptions(argc, argv, {}); }
 
-std::string OptionsHelp(const OptionTable& programOptions) {
+std::string OptionsHelp(const OptionTable& programOptions, const HostOptionNames& hostOptions) {
   HostOptions unused;
   std::string help = "Options:\n";
-  for (const Option& o : WholeTable(&unused, programOptions)) {
+  for (const Option& o : WholeTable(&unused, programOptions, hostOptions)) {
     std::string left = (o.alias.empty() ? "" : o.alias + ", ") + o.name;
     if (!o.value.empty()) left += " " + o.value;
     left.resize(std::max<size_t>(left.size() + 1, 25), ' ');
@@ -224,7 +229,7 @@ std::string UnexpectedArgument(const std::vector<std::string>& rest) {
 }
 
 ParseResult ParseCommandLine(int argc, char** argv, const ProgramCommandLine& program) {
-  ParseResult result = ParseOptions(argc, argv, program.options);
+  ParseResult result = ParseOptions(argc, argv, program.options, program.hostOptions);
   if (!result.error.empty()) return result;
   if (result.options.version) {
     // The version goes alone, so that nothing else on the line is silently left undone.
@@ -260,7 +265,7 @@ ParseResult ParseCommandLine(int argc, char** argv, const ProgramCommandLine& pr
 
 std::string ProgramHelp(const ProgramCommandLine& program) {
   std::string help = "Usage: " + program.name + " " + program.usage + "\n" + program.about + "\n" +
-                     program.helpBeforeOptions + OptionsHelp(program.options);
+                     program.helpBeforeOptions + OptionsHelp(program.options, program.hostOptions);
   if (!program.helpAfterOptions.empty()) help += "\n" + program.helpAfterOptions;
   return help;
 }
@@ -289,7 +294,7 @@ std::string Roff(const std::string& text) {
 std::string ManPageSections(const ProgramCommandLine& program) {
   HostOptions unused;
   std::string page = ".SH OPTIONS\n";
-  for (const Option& o : WholeTable(&unused, program.options)) {
+  for (const Option& o : WholeTable(&unused, program.options, program.hostOptions)) {
     const std::string names = (o.alias.empty() ? "" : Roff(o.alias) + " \", \" ") + Roff(o.name);
     page += ".TP\n";
     if (o.value.empty()) {

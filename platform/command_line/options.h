@@ -81,13 +81,18 @@ struct ParseResult {
   std::string error;              // non-empty: one line saying what is wrong
 };
 
-// Takes the host options and the program's own (`programOptions`, whose setters write where
-// the program wants them) out of argv; everything else is left in `rest` for the program.
-// A `--` ends option parsing.
-ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions);
+// The host options a program takes, by name ("--headless", "-C"); no value: every one. --help
+// and --version are every program's.
+using HostOptionNames = std::optional<std::vector<std::string>>;
+
+// Takes the host options (those of `hostOptions`) and the program's own (`programOptions`,
+// whose setters write where the program wants them) out of argv; everything else is left in
+// `rest` for the program. A `--` ends option parsing.
+ParseResult ParseOptions(int argc, char** argv, const OptionTable& programOptions,
+                         const HostOptionNames& hostOptions = std::nullopt);
 ParseResult ParseHostOptions(int argc, char** argv);
-// The lines of --help for the host options and the program's own, --help last.
-std::string OptionsHelp(const OptionTable& programOptions);
+// The lines of --help for the host options it takes and the program's own, --help last.
+std::string OptionsHelp(const OptionTable& programOptions, const HostOptionNames& hostOptions = std::nullopt);
 std::string HostOptionsHelp();
 
 // For a program that takes no plain arguments: the usage error for the first of `rest`
@@ -107,6 +112,9 @@ struct ProgramCommandLine {
   std::string usage;    // what follows "Usage: NAME " in --help ("[options] FONT")
   std::string about;    // the lines under the usage line, each ending in a newline
   OptionTable options;  // the program's own, listed after the host options
+  // The host options it takes; a program that runs no machine (a server) takes none, and they
+  // are unknown options to it, absent from its --help and manual page.
+  HostOptionNames hostOptions;
   ProgramArguments arguments = ProgramArguments::kNone;
   std::string helpBeforeOptions;  // e.g. a list of commands, ending in a blank line
   std::string helpAfterOptions;   // e.g. the keys, after a blank line

@@ -64,6 +64,40 @@ TEST(ServerCommandLine, WhatItCannotStartWithIsOneLineAndStatusOne) {
   }
 }
 
+// The server runs no machine: the options that choose one or drive the headless one, and -C,
+// are none of its, so its help does not list them and it refuses them as unknown.
+TEST(ServerCommandLine, TheHostOptionsAreNotItsOwn) {
+  const testsupport::ProgramResult help =
+      testsupport::RunProgram(testsupport::ProgramCall(GR_SERVER, {"--help"}));
+  EXPECT_EQ(help.status, 0);
+  for (const char* own : {"  --listen ", "  --db ", "  -h, --help ", "  --version "})
+    EXPECT_NE(help.out.find(own), std::string::npos) << own << "\n" << help.out;
+  const struct {
+    std::vector<std::string> args;
+    const char* option;
+  } cases[] = {
+      {{"--headless"}, "--headless"},
+      {{"--scale", "2"}, "--scale"},
+      {{"--fullscreen"}, "--fullscreen"},
+      {{"--keys", "keys.txt"}, "--keys"},
+      {{"--screenshot", "5:x.png"}, "--screenshot"},
+      {{"--max-retraces", "9"}, "--max-retraces"},
+      {{"-C", "/tmp"}, "-C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    EXPECT_EQ(help.out.find("  " + std::string(c.option) + " "), std::string::npos) << help.out;
+    // Pictures that are not there, so that a server that took the option would end at once.
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--pictures", "/nonexistent-pictures"});
+    const testsupport::ProgramResult refused =
+        testsupport::RunProgram(testsupport::ProgramCall(GR_SERVER, args));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "giftrelay-server: unknown option '" + std::string(c.option) +
+                               "'\nTry 'giftrelay-server --help'.\n");
+  }
+}
+
 TEST(ServerCommandLine, UntoldItKeepsItsTableInTheDataFolder) {
   testsupport::TempFolder data("gr_server_data_");
   testsupport::TempFolder output("gr_server_out_");

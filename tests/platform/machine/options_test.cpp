@@ -1,6 +1,7 @@
 // The shared host options: values in both spellings, what is left for the program, bad values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/command_line/options.h"
@@ -266,6 +267,63 @@ TEST(CommandLine, LeavesEachKindOfProgramItsOwnArguments) {
     const ParseResult r = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), program);
     EXPECT_EQ(r.error, c.error) << c.args.back();
     if (c.error.empty()) { EXPECT_EQ(r.rest, c.rest) << c.args.back(); }
+  }
+}
+
+// A program says which host options it takes: the others are unknown to it and missing from
+// its help and manual page; its own options, --help and --version stay.
+TEST(CommandLine, AProgramTakesOnlyTheHostOptionsItNames) {
+  bool own = false;
+  struct Case {
+    const char* what;
+    HostOptionNames taken;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<std::string> none;
+  const Case cases[] = {
+      {"every one, untold", std::nullopt, {"--headless", "--scale", "2", "-C", "d", "--own"}, ""},
+      {"none", none, {"--own"}, ""},
+      {"none", none, {"--headless"}, "unknown option '--headless'"},
+      {"none", none, {"--scale", "2"}, "unknown option '--scale'"},
+      {"none", none, {"--fullscreen", "--own"}, "unknown option '--fullscreen'"},
+      {"none", none, {"-C", "d"}, "unknown option '-C'"},
+      {"none", none, {"--keys=k.txt"}, "unknown option '--keys=k.txt'"},
+      {"-C only", std::vector<std::string>{"-C"}, {"-C", "d", "--own"}, ""},
+      {"-C only", std::vector<std::string>{"-C"}, {"-C", "d", "--square"}, "unknown option '--square'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.args.front());
+    ProgramCommandLine program;
+    program.name = "prog";
+    program.options = {{"--own", "", "the program's own", SetsFlag(&own)}};
+    program.hostOptions = c.taken;
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const ParseResult r = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), program);
+    EXPECT_EQ(r.error, c.error);
+    if (c.error.empty()) { EXPECT_TRUE(r.rest.empty()); }
+    // What the help and the manual page list is what the parser takes.
+    const std::string help = ProgramHelp(program), page = ManPageSections(program);
+    const struct {
+      const char* name;
+      const char* inPage;  // its line in the manual page
+    } hosts[] = {
+        {"--headless", ".B \\-\\-headless\n"},     {"--scale", ".BI \\-\\-scale \" N\"\n"},
+        {"--fullscreen", ".B \\-\\-fullscreen\n"}, {"-C", ".BI \\-C \" DIR\"\n"},
+        {"--keys", ".BI \\-\\-keys \" FILE\"\n"},  {"--square", ".B \\-\\-square\n"},
+    };
+    for (const auto& host : hosts) {
+      const bool takes = !c.taken || std::find(c.taken->begin(), c.taken->end(), host.name) != c.taken->end();
+      EXPECT_EQ(help.find("  " + std::string(host.name) + " ") != std::string::npos, takes)
+          << host.name << "\n"
+          << help;
+      EXPECT_EQ(page.find(host.inPage) != std::string::npos, takes) << host.name << "\n" << page;
+    }
+    for (const char* always : {"  --own ", "  -h, --help ", "  --version "})
+      EXPECT_NE(help.find(always), std::string::npos) << always << "\n" << help;
   }
 }
 

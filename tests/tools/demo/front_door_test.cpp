@@ -16,10 +16,11 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
   const struct {
     const char* name;
     const char* path;
-  } programs[] = {{"giftrelay", GR_GIFTRELAY},
-                  {"fbtool", GR_FBTOOL},
-                  {"fade-demo", GR_FADE_DEMO},
-                  {"giftrelay-server", GR_SERVER}};
+    bool hostOptions;  // it takes the options of the machine it runs on; the server runs none
+  } programs[] = {{"giftrelay", GR_GIFTRELAY, true},
+                  {"fbtool", GR_FBTOOL, true},
+                  {"fade-demo", GR_FADE_DEMO, true},
+                  {"giftrelay-server", GR_SERVER, false}};
   for (const auto& p : programs) {
     SCOPED_TRACE(p.name);
     const std::string name = p.name, tryHelp = "Try '" + name + " --help'.\n";
@@ -32,7 +33,10 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
         {{"--headless", "--scale", "0"},
          2,
          "",
-         name + ": --scale: expected 1 to 16 times, got '0'\n" + tryHelp},
+         name +
+             (p.hostOptions ? ": --scale: expected 1 to 16 times, got '0'\n"
+                            : ": unknown option '--headless'\n") +
+             tryHelp},
         {{"--help=yes"}, 2, "", name + ": --help: takes no value\n" + tryHelp},
         {{"--version"}, 0, name + " " GR_VERSION "\n", ""},
         {{"--version", "extra"}, 2, "", name + ": --version: unexpected argument 'extra'\n" + tryHelp},
@@ -50,8 +54,9 @@ TEST_F(FrontDoor, EveryProgramAnswersAlike) {
     }
     const std::string help = RunProgram(p.path, {"--help"}).out;
     EXPECT_EQ(help.rfind("Usage: " + name + " [options]", 0), 0u) << help;
-    for (const char* row : {"  --headless ", "  -h, --help ", "  --version "})
+    for (const char* row : {"  -h, --help ", "  --version "})
       EXPECT_NE(help.find(row), std::string::npos) << row;
+    EXPECT_EQ(help.find("  --headless ") != std::string::npos, p.hostOptions) << help;
   }
 }
 
@@ -92,9 +97,16 @@ TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
     const char* path;
     const char* page;
     std::vector<std::string> statuses;
-  } programs[] = {{GR_GIFTRELAY, "giftrelay.6", {"0", "1", "2", "3", "4", "5"}},
-                  {GR_FBTOOL, "fbtool.1", {"0", "1", "2", "3"}},
-                  {GR_SERVER, "giftrelay-server.8", {"0", "1", "2"}}};
+    std::vector<std::string> needed;  // options its page lists, beside --help and --version
+  } programs[] = {{GR_GIFTRELAY,
+                   "giftrelay.6",
+                   {"0", "1", "2", "3", "4", "5"},
+                   {"--start-time HH:MM:SS.hh", "--dos-memory KB", "--xms KB"}},
+                  {GR_FBTOOL,
+                   "fbtool.1",
+                   {"0", "1", "2", "3"},
+                   {"--start-time HH:MM:SS.hh", "--dos-memory KB", "--xms KB"}},
+                  {GR_SERVER, "giftrelay-server.8", {"0", "1", "2"}, {"--listen ADDR:PORT", "--db URL"}}};
   for (const auto& p : programs) {
     SCOPED_TRACE(p.page);
     const std::string page = Slurp(std::string(GR_BINARY_DIR) + "/man/" + p.page);
@@ -110,8 +122,9 @@ TEST_F(FrontDoor, ManPagesListTheOptionsHelpLists) {
       if (lines[i] == ".TP") tags.push_back(Tag(lines[i + 1]));
     EXPECT_EQ(tags.size(), helpRows) << help;
     for (const std::string& tag : tags) EXPECT_NE(options.find("\n  " + tag + " "), std::string::npos) << tag;
-    for (const char* needed :
-         {"--help", "--version", "--start-time HH:MM:SS.hh", "--dos-memory KB", "--xms KB"})
+    std::vector<std::string> wanted = {"--help", "--version"};
+    wanted.insert(wanted.end(), p.needed.begin(), p.needed.end());
+    for (const std::string& needed : wanted)
       EXPECT_NE(std::find_if(tags.begin(), tags.end(),
                              [&](const std::string& t) { return t.find(needed) != std::string::npos; }),
                 tags.end())
