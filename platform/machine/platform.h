@@ -107,6 +107,9 @@ class Machine {
   // display memory: screenshots, traces and GIFs stay as the program drew them.
   void ShowMark(const std::string& mark);
   const std::string& Mark() const { return mark_; }
+  // The program's state in a few words, for those who cannot see the picture (a page's
+  // screen-reader line). Said again even when unchanged: the page may have said other words.
+  void Announce(const std::string& words) { backend_->Announce(words); }
 
   // A request to end the program from outside (window closed, SIGINT, SIGTERM, SIGHUP).
   bool QuitRequested();
