@@ -2,8 +2,10 @@
 // prepared once per connection.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/command_line/quoted_field.h"
 #include "server/schema.h"
@@ -29,7 +31,14 @@ class Connection {
     // Writers from other connections and processes wait their turn instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
     try {
-      Execute("PRAGMA journal_mode=WAL");
+      // Turning a new file to WAL takes it whole for a moment, and a second process doing the
+      // same at that moment is told "locked" without its busy wait: it tries again, for a while.
+      for (int attempt = 0;; ++attempt) {
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK) break;
+        const int code = sqlite3_errcode(db_) & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || attempt >= 250) Fail();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       Execute("PRAGMA synchronous=NORMAL");
     } catch (const StorageError&) {
       // A file that is no database: the connection is closed here, as no destructor will.
@@ -176,8 +185,10 @@ class SqliteStorage : public Storage {
 
   void Migrate() override {
     Use([&](Connection& db) {
-      db.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+      // Inside the write transaction: a statement that reads the schema and then writes would,
+      // in WAL mode, fail at once (no waiting) when another process migrated in between.
       return db.Writing([&] {
+        db.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         int64_t version = 0;
         {
           Connection::Query query(db, "SELECT coalesce(max(version), 0) FROM schema_version");

@@ -103,7 +103,7 @@ async function started(page, url) {
 
 // A short game played with the keyboard: a new game, a few moves, Escape; the page offers it
 // (`offered`: the button that shows then).
-async function playAGame(page, offered = '#submit-game') {
+async function playAGame(page, offered = '#submit-game, #more') {
   await page.focus('#screen');
   await pause(1500);
   await page.keyboard.press('u');
@@ -120,6 +120,12 @@ async function playAGame(page, offered = '#submit-game') {
 }
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
+// Presses a button of the page's row, opening More first when the row had no room for it.
+async function pressRowButton(page, selector) {
+  if (!(await page.$eval(selector, (b) => b.offsetParent !== null))) await page.click('#more');
+  await page.click(selector);
+}
 
 test('served by giftrelay-server: a game played here goes on the table at its rank, is watched from it and removed', async () => {
   const table = await startTable(['--site', site]);
@@ -139,7 +145,7 @@ test('served by giftrelay-server: a game played here goes on the table at its ra
 
   // A name the table would refuse is one line, before anything is sent; then a name it takes,
   // with a quote in it.
-  await page.click('#submit-game');
+  await pressRowButton(page, '#submit-game');
   await page.type('#submit-name', 'x<b>');
   const sent = page.requests.length;
   await page.click('#submit-send');
@@ -157,7 +163,7 @@ test('served by giftrelay-server: a game played here goes on the table at its ra
   assert.match(await text(page, '#submit-result'), /^This game is already on the table, at rank 2: /);
 
   // The table: both entries in order, the name as text; the player's own below with its rank.
-  await page.click('#records-button');
+  await pressRowButton(page, '#records-button');
   await page.waitForFunction(() => document.querySelectorAll('#records-top tbody tr').length === 2);
   await page.waitForSelector('#records-own tbody tr', { visible: true });
   const rows = await page.$$eval('#records-top tbody tr', (trs) => trs.map((tr) =>
@@ -217,7 +223,7 @@ test('a table that is down or busy is one line, and the game plays on', async ()
       await started(page, c.page);
       await page.waitForSelector('#records-button', { visible: true });
       await playAGame(page);
-      await page.click('#submit-game');
+      await pressRowButton(page, '#submit-game');
       await page.type('#submit-name', 'Aino');
       await page.click('#submit-send');
       await page.waitForFunction((line) => document.getElementById('submit-result').textContent === line,
@@ -298,6 +304,35 @@ test('on a phone the table and its buttons are 48 px targets and the panel fits 
       assert.ok(w >= 48 && h >= 48, `${label}: ${w} x ${h} at ${viewport.width} x ${viewport.height}`);
       assert.ok(right <= viewport.width + 0.5, `${label} inside the screen's width`);
     }
+    await page.close();
+  }
+  await stopTable(table);
+});
+
+test('on a phone, after a game, every button of the page is on the screen and a 48 px target', async () => {
+  // After a game the page gains Share, Watch, GIF and Submit: more than a phone's row holds.
+  const table = await startTable(['--site', site]);
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const page = await freshPage({ ...viewport, hasTouch: true, isMobile: true });
+    await started(page, table.url + '/index.html');
+    await page.waitForSelector('#help-close', { visible: true });
+    const where = `at ${viewport.width} x ${viewport.height}`;
+    const help = await page.$eval('#help-close', (b) => { const r = b.getBoundingClientRect(); return [r.width, r.height]; });
+    assert.ok(help[0] >= 48 && help[1] >= 48, `How to play's Close: ${help[0]} x ${help[1]} ${where}`);
+    await page.tap('#help-close');
+    // Submit shows in the row, or under More where the row has no room; More is opened so
+    // that its buttons are measured too.
+    await playAGame(page, '#submit-game, #more');
+    if (await page.$eval('#more', (b) => b.offsetParent !== null)) await page.tap('#more');
+    const buttons = await page.evaluate(() => [...document.querySelectorAll('#bar button, #more-menu button')]
+      .filter((b) => b.offsetParent !== null)
+      .map((b) => { const r = b.getBoundingClientRect(); return [b.textContent, r.width, r.height, r.left, r.right]; }));
+    assert.ok(buttons.some(([label]) => label === 'Submit to the table'), JSON.stringify(buttons));
+    for (const [label, w, h, left, right] of buttons) {
+      assert.ok(w >= 48 && h >= 48, `${label}: ${w} x ${h} ${where}`);
+      assert.ok(left >= -0.5 && right <= viewport.width + 0.5, `${label} from ${left} to ${right}, off the screen ${where}`);
+    }
+    assert.deepEqual(page.errors, []);
     await page.close();
   }
   await stopTable(table);
