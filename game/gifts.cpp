@@ -2,11 +2,13 @@
 #include "game/gifts.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/geometry.h"
 #include "game/globals.h"
 #include "game/numbers.h"
 #include "game/scene.h"
+#include "host/keys_clock.h"
 #include "host/random.h"
 
 namespace {
@@ -23,6 +25,8 @@ void Deliver(Gift& g) {
   G.Delivered = Add16(G.Delivered, 1);
   if (G.Delivered % 5 == 0 && G.Level < kMaxLevel) G.Level = Add16(G.Level, 1);
   DrawStatus();
+  if (G.DemoMode == 0)
+    host::Announce("Delivered " + std::to_string(G.Delivered) + ", level " + std::to_string(G.Level));
   g.kind = 0;
 }
 

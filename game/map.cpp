@@ -11,6 +11,7 @@
 #include "game/numbers.h"
 #include "game/pictures.h"
 #include "game/screen.h"
+#include "host/keys_clock.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ class ShownMap {
 
 void ShowMap(int16_t count, const std::string& note) {
   if (G.DemoMode == 0) {
+    host::Announce(std::to_string(std::max<int16_t>(count, 0)) + (count == 1 ? " gift" : " gifts") +
+                   " delivered; the record is " + std::to_string(G.Record));
     FadeOutScreen();
     LoadFullScreen(kMapPicture);
     ShownMap shown;

@@ -60,6 +60,7 @@ State AfterKey() {
   }
   if (G.KeyText == "E") {
     ShowMap(G.Record, StandingNote(G.Record));
+    host::Announce("Menu");
     G.MenuStartTime = host::SecondsTimer();
   }
   if (IdleSeconds() > kIdleSeconds || G.KeyText == "D") {
@@ -79,6 +80,7 @@ State MenuEnter() {
   }
   G.MenuStartTime = host::SecondsTimer();
   G.DemoMode = 0;
+  host::Announce("Menu");
   return State::MenuFrame;
 }
 

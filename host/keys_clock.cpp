@@ -26,6 +26,7 @@ float SecondsTimer() { return static_cast<float>(platform::Current().TimeOfDay()
 
 void ShowStatus(const std::string& status) { platform::Current().ShowStatus(status); }
 void ShowMark(const std::string& mark) { platform::Current().ShowMark(mark); }
+void Announce(const std::string& words) { platform::Current().Announce(words); }
 
 void SleepOrKey(int32_t seconds) {
   // A negative count waits like 0: for a key only.

@@ -28,5 +28,8 @@ void ShowStatus(const std::string& status);
 // A few words the window draws over the picture while they hold ("Paused", "Demo"; "" for
 // none). Display memory, and so every screenshot, trace and GIF, is not touched.
 void ShowMark(const std::string& mark);
+// The game's state in a few words ("Menu"), for those who cannot see the picture: a page says
+// them on its screen-reader line. Nothing drawn, traced or recorded changes.
+void Announce(const std::string& words);
 
 }  // namespace host

@@ -84,6 +84,9 @@ class Backend {
   // none; lines apart at "\n"). They are the window's own: display memory, screenshots,
   // traces and GIFs never hold them.
   virtual void ShowMark(const std::string& /*mark*/) {}
+  // The program's state in a few words ("Menu"), for those who cannot see the picture: a page
+  // says them on its screen-reader line; a window has nowhere to say them.
+  virtual void Announce(const std::string& /*words*/) {}
   // The program is ending: a display that went away unnoticed since it was last drawn on is
   // found now (NoteDisplayLoss), so that the end says so.
   virtual void CheckDisplay() {}

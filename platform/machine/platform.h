@@ -107,6 +107,13 @@ class Machine {
   // display memory: screenshots, traces and GIFs stay as the program drew them.
   void ShowMark(const std::string& mark);
   const std::string& Mark() const { return mark_; }
+  // The program's state in a few words, for those who cannot see the picture (a page's
+  // screen-reader line). Said again even when unchanged: the page may have said other words.
+  void Announce(const std::string& words) {
+    announcement_ = words;
+    backend_->Announce(words);
+  }
+  const std::string& Announcement() const { return announcement_; }
 
   // A request to end the program from outside (window closed, SIGINT, SIGTERM, SIGHUP).
   bool QuitRequested();
@@ -172,7 +179,7 @@ class Machine {
   FrameChanges displayChanges_;
   std::deque<std::string> keys_;
   bool inputEnded_ = false;
-  std::string status_, mark_;
+  std::string status_, mark_, announcement_;
   uint32_t keyboardVector_ = kBiosKeyboardVector;
   bool quitRequested_ = false;
   InputObserver observer_;

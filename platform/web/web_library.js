@@ -23,6 +23,10 @@ mergeInto(LibraryManager.library, {
   gr_web_paused: function (paused) {
     Module['showPaused'](paused !== 0);
   },
+  // The program's state in a few words, for the page's screen-reader line.
+  gr_web_announce: function (words) {
+    if (Module['announce']) Module['announce'](UTF8ToString(words));
+  },
   // A game the player played has ended; `recording` (a recording's text) replays it.
   gr_web_game_ended: function (recording) {
     if (Module['gameEnded']) Module['gameEnded'](UTF8ToString(recording));

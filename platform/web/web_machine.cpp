@@ -34,6 +34,7 @@ int gr_web_key_for_control(const char* code);
 double gr_web_time_of_day();
 void gr_web_toggle_fullscreen();
 void gr_web_paused(int paused);
+void gr_web_announce(const char* words);
 void gr_web_game_ended(const char* recording);
 void gr_web_game_starts(double retrace, int playersGame);
 }
@@ -119,6 +120,8 @@ class WebBackend : public Backend {
   // The game's one status is its pause, which the page says beside the picture.
   void ShowStatus(const std::string& status) override { gr_web_paused(status.empty() ? 0 : 1); }
   // The page offers the game to share and to watch.
+  // The page's screen-reader line says how the game stands.
+  void Announce(const std::string& words) override { gr_web_announce(words.c_str()); }
   void GameEnded(const std::string& recording) override { gr_web_game_ended(recording.c_str()); }
   // Where the game that ends next started (its link and GIF open there), and whether the
   // player's game is under way (a page hidden meanwhile pauses it).

@@ -9,6 +9,7 @@ extern "C" {
 void gr_web_shows_from(double retrace);                    // web_library.js
 void gr_web_game_starts(double retrace, int playersGame);  // web_library.js
 void gr_web_run_progress(double retrace);                  // web_library.js
+void gr_web_announce(const char* words);                   // web_library.js
 }
 
 namespace platform::web {
@@ -27,6 +28,8 @@ class YieldingHeadlessBackend : public ScriptedBackend {
   void GameStarts(int64_t retrace, bool playersGame) override {
     gr_web_game_starts(static_cast<double>(retrace), playersGame ? 1 : 0);
   }
+  // The page's screen-reader line says how the game stands, as it does for a game played here.
+  void Announce(const std::string& words) override { gr_web_announce(words.c_str()); }
 
   void SleepUntil(int64_t ticks, bool wakeOnInput) override {
     ScriptedBackend::SleepUntil(ticks, wakeOnInput);

@@ -152,6 +152,26 @@ TEST_F(GameTest, LevelRisesEveryFifthDeliveryUpToTen) {
   }
 }
 
+// Each gift of a player's game is said with the level it brings; a demo's are not.
+TEST_F(GameTest, APlayersDeliveryIsAnnouncedWithItsLevelADemosIsNot) {
+  const struct {
+    int16_t demo, deliveredBefore, levelBefore;
+    const char* said;
+  } cases[] = {{0, 0, 1, "Delivered 1, level 1"},
+               {0, 4, 1, "Delivered 5, level 2"},
+               {0, 49, 10, "Delivered 50, level 10"},
+               {1, 4, 1, "before"}};
+  for (const auto& c : cases) {
+    Machine().Announce("before");
+    G.DemoMode = c.demo;
+    G.Delivered = c.deliveredBefore;
+    G.Level = c.levelBefore;
+    G.Gifts[0] = {1, 351, 150, 1.2f, 0, 0.3f, -3.3f};
+    MoveObject(0);
+    EXPECT_EQ(Machine().Announcement(), c.said) << "delivery " << c.deliveredBefore + 1;
+  }
+}
+
 TEST_F(GameTest, DeliveryAndLossRedrawTheStatus) {
   G.Score = 1;
   G.Level = 2;

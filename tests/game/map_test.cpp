@@ -102,6 +102,28 @@ TEST_F(MapTest, ADemoShowsNoMapAndWaitsForNoKey) {
   EXPECT_EQ(Pixel(160, 100), 11);
 }
 
+// The map says its count and the record for those who cannot see it; a demo's, never shown, says
+// nothing.
+TEST_F(MapTest, TheMapSaysItsCountAndTheRecord) {
+  WriteMap([](int, int) { return true; });
+  const struct {
+    int16_t demo, count, record;
+    const char* said;
+  } cases[] = {{0, 0, 0, "0 gifts delivered; the record is 0"},
+               {0, 1, 7, "1 gift delivered; the record is 7"},
+               {0, 12, 12, "12 gifts delivered; the record is 12"},
+               {1, 12, 12, "before"}};
+  for (const auto& c : cases) {
+    Machine().Announce("before");
+    G.DemoMode = c.demo;
+    G.Record = c.record;
+    if (c.demo == 0) QueueKey("u");
+    ShowMap(c.count);
+    EXPECT_EQ(Machine().Announcement(), c.said) << "count " << c.count;
+    if (c.demo == 0) { EXPECT_EQ(host::PollKey(), "u"); }
+  }
+}
+
 TEST_F(MapTest, WithoutWhiteTheSearchGivesUpAndGoesOnToTheWait) {
   WriteMap([](int, int) { return false; });
   host::SeedRandom(2);

@@ -195,6 +195,20 @@ class MarkTest : public GameTest {
   testsupport::WorkingDirectory inDir_{dir_.path()};
 };
 
+// The menu is said on entering it and again when the map its E shows closes.
+TEST_F(MarkTest, TheMenuIsAnnouncedOnEntryAndAfterItsMap) {
+  testpics::PutPlainPictureSet(dir_.path());
+  Machine().Announce("");
+  EXPECT_EQ(MenuEnter(), State::MenuFrame);
+  EXPECT_EQ(Machine().Announcement(), "Menu");
+  G.Record = 2;
+  QueueKey("e");
+  QueueKey("x");  // closes the map
+  Machine().Announce("");
+  EXPECT_EQ(MenuFrame(), State::MenuFrame);
+  EXPECT_EQ(Machine().Announcement(), "Menu");
+}
+
 TEST_F(MarkTest, ADemoAndAPauseAreMarkedUntilTheyEnd) {
   testpics::PutPlainPictureSet(dir_.path());
   const struct {

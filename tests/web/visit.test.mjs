@@ -608,7 +608,7 @@ test('a screen reader hears the game\'s state as it changes: playing, paused, th
   await page.keyboard.press('Space');
   await pause(2500);
   const steps = [['KeyU', 3000, 'Playing'], ['KeyP', 500, 'Paused'], ['KeyP', 500, 'Playing'],
-    ['Escape', 1500, 'Game over: the map of the gifts delivered']];
+    ['Escape', 1500, 'Game over: 0 gifts delivered; the record is 0']];
   for (const [key, wait, said] of steps) {
     await page.keyboard.press(key);
     await pause(wait);
@@ -616,10 +616,37 @@ test('a screen reader hears the game\'s state as it changes: playing, paused, th
   }
   await page.keyboard.press('Space');   // the map closes; the menu
   await pause(2500);
+  assert.equal(await heard(), 'Menu');
   await page.keyboard.press('KeyD');    // a demo
   await pause(2500);
   assert.equal(await heard(), 'Demo');
   await programWrites(page, [7, 0], '# giftrelay-recording 1\n');
   await page.waitForFunction(() => document.getElementById('state').textContent === 'A new record: 7 gifts', { timeout: 5000 });
+  await page.close();
+});
+
+test('a screen reader hears a scripted game\'s menu, each gift delivered with its level, and the map\'s record', async () => {
+  const page = await freshPage();
+  // Every text the line takes, in order (each is a text node of its own): the run goes faster
+  // than anyone could read it.
+  await page.evaluateOnNewDocument(() => {
+    window.heard = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => window.heard.push(n.textContent))))
+        .observe(document.getElementById('state'), { childList: true });
+    });
+  });
+  const keys = fs.readFileSync(path.join(recordings, 'level_ten.keys'), 'utf8');
+  await page.goto(base + 'index.html?' + new URLSearchParams({ keys, 'start-time': '12:00:00.00' }));
+  await page.waitForFunction(() => window.giftRelay && window.giftRelay.status !== undefined, { timeout: 120000 });
+  const heard = await page.evaluate(() => window.heard);
+  const delivered = heard.filter((s) => /^Delivered /.test(s));
+  assert.equal(heard[0], 'Menu', heard.join(' | '));
+  assert.deepEqual(delivered.slice(0, 6), ['Delivered 1, level 1', 'Delivered 2, level 1', 'Delivered 3, level 1',
+    'Delivered 4, level 1', 'Delivered 5, level 2', 'Delivered 6, level 2']);
+  assert.equal(delivered.at(-1), 'Delivered 48, level 10');
+  const map = heard.indexOf('48 gifts delivered; the record is 48');
+  assert.ok(map > heard.lastIndexOf('Delivered 48, level 10'), heard.slice(-5).join(' | '));
+  assert.equal(heard[map + 1], 'Menu', 'the menu again after the map');
   await page.close();
 });

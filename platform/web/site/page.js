@@ -1025,8 +1025,15 @@
       playing = playersGame;
       tell(playersGame ? 'Playing' : 'Demo');
     },
+    // The game says how it stands (the menu, the gifts delivered, its map); the map that ends a
+    // game says it as the game's end.
+    announce: function (words) {
+      tell((gameOver ? 'Game over: ' : '') + words);
+      gameOver = false;
+    },
     gameEnded: function (recording) {
       playing = false;
+      gameOver = true;
       tell('Game over: the map of the gifts delivered');
       gamesThisRun++;
       gameEndHooks.forEach(function (hook) { hook(recording, lastGameStart, gamesThisRun); });
@@ -1037,6 +1044,7 @@
   var lastGameStart = 0;
   var gamesThisRun = 0;   // the player's games of this run of the program, ended so far
   var playing = false;    // a game of the player's is under way
+  var gameOver = false;   // a game of the player's has just ended; its map is not yet told
 
   Promise.all([siteFiles(), prepareRecord()]).then(function (got) {
     var list = got[0];
