@@ -19,6 +19,7 @@
 #include "tests/game/pcx_files.h"
 #include "tests/game/run_helpers.h"
 #include "tests/support/run_program.h"
+#include "tests/support/trace_shows.h"
 
 namespace {
 
@@ -531,17 +532,6 @@ TEST_F(Program, TooLittleMemoryFailsWithOneLineAndTouchesNoFile) {
   EXPECT_FALSE(testpics::Exists(dir_ / "shot.png"));  // no frame was ever waited for or shown
 }
 
-// Waits up to `seconds` for a trace line holding `text`.
-bool TraceShows(const testpics::TempDir& dir, const std::string& text, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // The exit status, or -1 when the program was still running after `seconds` (it is then killed).
 int ExitWithin(pid_t pid, int seconds) {
   int wstatus = 0;
@@ -561,7 +551,7 @@ TEST_F(Program, ARecordFileThatIsAPipeIsNotWaitedOnAndOneSigtermEnds) {
                        std::vector<uint8_t>{'5', '0', ' ', 'u', '\n', '6', '0', '0', ' ', 'p', '\n'});
   const pid_t pid = e2e::Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
   // A game that waited on the pipe would never come to the paused game; it is asked to end anyway.
-  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  const bool paused = testsupport::TraceShows(dir_ / "trace.jsonl", "\"paused\":-1", 10);
   ::kill(pid, SIGTERM);
   EXPECT_EQ(ExitWithin(pid, 10), platform::kExitOk) << "one SIGTERM must end the program";
   EXPECT_TRUE(paused);
@@ -595,7 +585,7 @@ TEST_F(Program, ANewRecordIsOnTheDiskAsSoonAsItsGameEnds) {
   // in which the program is killed: no shutdown ever runs.
   testpics::WriteBytes(dir_ / "keys.txt", testpics::Bytes("50 u\n600 Esc\n1000 x\n1100 u\n1300 p\n"));
   const pid_t pid = e2e::Launch(dir_, {"--headless", "--keys", "keys.txt", "--trace", "trace.jsonl"});
-  const bool paused = TraceShows(dir_, "\"paused\":-1", 10);
+  const bool paused = testsupport::TraceShows(dir_ / "trace.jsonl", "\"paused\":-1", 10);
   ::kill(pid, SIGKILL);
   EXPECT_EQ(ExitWithin(pid, 10), 128 + SIGKILL);
   ASSERT_TRUE(paused);

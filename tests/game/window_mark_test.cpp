@@ -22,23 +22,13 @@
 #include "tests/game/run_helpers.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/trace_shows.h"
 
 #include "tests/support/png_reader.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool TraceShows(const std::string& path, const std::string& text, int seconds) {
-  const auto give = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < give) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using testsupport::TraceShows;
 
 struct Marked {
   const char* name;
