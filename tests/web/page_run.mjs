@@ -10,7 +10,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const [folderArg, query, outdir, pageName = 'index.html'] = process.argv.slice(2);
@@ -23,14 +23,10 @@ if (!fs.existsSync(path.join(folder, pageName))) {
   console.error(`page_run: no ${pageName} in ${folder}`);
   process.exit(1);
 }
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 const server = await serve(folder);
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-page-run-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--mute-audio'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+const browser = await launchChromium(profile);
 let failed = false;
 try {
   const page = await browser.newPage();

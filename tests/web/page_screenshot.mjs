@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -12,10 +12,7 @@ const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const [out, pageName = 'index.html'] = process.argv.slice(2);
 const server = await serve(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-shot-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, userDataDir: profile });
+const browser = await launchChromium(profile);
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });

@@ -10,14 +10,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
 const serverProgram = process.env.GR_SERVER || path.join(root, 'build/giftrelay-server');
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 const recordings = path.join(root, 'tests/fixtures/recordings');
 
 let browser;
@@ -71,9 +70,7 @@ async function json(url, options) {
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'records.js')), `no web build at ${site} (make web)`);
   assert.ok(fs.existsSync(serverProgram), `no ${serverProgram} (make)`);
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--mute-audio'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: tempDir('gr-web-records-') });
+  browser = await launchChromium(tempDir('gr-web-records-'));
 });
 
 after(async () => {

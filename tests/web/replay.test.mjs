@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 import { gifFrames, pngRgb } from './pictures.mjs';
 
@@ -17,7 +17,6 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
 const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 const recordings = path.join(root, 'tests/fixtures/recordings');
 
 
@@ -28,11 +27,9 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'replay.js')), `no web build at ${site} (make web)`);
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--mute-audio'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-web-replay-'));
   temporary.push(profile);
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+  browser = await launchChromium(profile);
 });
 
 after(async () => {

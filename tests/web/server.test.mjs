@@ -10,14 +10,13 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
 const serverProgram = process.env.GR_SERVER || path.join(root, 'build/giftrelay-server');
 const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 const recordings = path.join(root, 'tests/fixtures/recordings');
 
 let browser, server, base;
@@ -41,9 +40,7 @@ before(async () => {
   });
   const port = /127\.0\.0\.1:(\d+)/.exec(line)[1];
   base = `http://127.0.0.1:${port}/`;
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--mute-audio'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: folder('gr-web-server-profile-') });
+  browser = await launchChromium(folder('gr-web-server-profile-'));
 });
 
 after(async () => {

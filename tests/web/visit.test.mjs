@@ -11,7 +11,7 @@ import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './static_server.mjs';
 import { gifFrames } from './pictures.mjs';
 
@@ -19,7 +19,6 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
 const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 const recordings = path.join(root, 'tests/fixtures/recordings');
 
 let browser, server, base;
@@ -29,12 +28,9 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'index.html')), `no web build at ${site} (make web)`);
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--mute-audio'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-visit-'));
   temporary.push(profile);
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+  browser = await launchChromium(profile, {
     targetFilter: (target) => target.type() !== 'service_worker' });
 });
 

@@ -10,7 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { chromium, launchChromium } from './chromium.mjs';
 import { serve, serveFile } from './static_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -18,7 +18,6 @@ const site = process.env.GR_SITE || path.join(root, 'build-web/site');
 const native = process.env.GR_NATIVE || path.join(root, 'build/giftrelay');
 const pictures = process.env.GR_PICTURES || path.join(root, 'build/pictures');
 const packager = process.env.GR_FILE_PACKAGER || '/usr/share/emscripten/tools/file_packager.py';
-const chromium = process.env.GR_CHROMIUM || '/usr/bin/chromium';
 
 const urlOf = (server) => `http://127.0.0.1:${server.address().port}/`;
 
@@ -29,14 +28,11 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'index.html')), `no web build at ${site} (make web)`);
   assert.ok(fs.existsSync(chromium), `Chromium is needed for these tests: ${chromium}`);
   server = await serve(site);
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--mute-audio'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-web-profile-'));
   temporary.push(profile);
   // The site's service worker is left to the browser: attaching to it is of no use here, and
   // closing a context while it is being attached trips the driver up.
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+  browser = await launchChromium(profile, {
     targetFilter: (target) => target.type() !== 'service_worker' });
 });
 
